@@ -1,0 +1,266 @@
+#include "engine/render/Canvas.hpp"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <vector>
+
+using namespace engine::render;
+
+namespace {
+
+struct Picture {
+    int width;
+    int height;
+    std::vector<std::uint8_t> rgba;
+    ImageView view() const { return {rgba.data(), width, height}; }
+};
+
+Picture solid(int w, int h, Rgba8 c) {
+    Picture p{w, h, {}};
+    for (int i = 0; i < w * h; ++i) {
+        p.rgba.insert(p.rgba.end(), {c.r, c.g, c.b, c.a});
+    }
+    return p;
+}
+
+PixelTransform translate(float x, float y) {
+    return {1, 0, 0, 1, x, y};
+}
+
+PixelTransform rotation(float degrees) {
+    const float r = degrees * 3.14159265358979f / 180.f;
+    return {std::cos(r), std::sin(r), -std::sin(r), std::cos(r), 0, 0};
+}
+
+// Bounding box of the pixels whose colour differs from the background.
+struct Box {
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1, count = 0;
+};
+Box drawnBox(const Canvas& canvas, Rgba8 background) {
+    Box b;
+    for (int y = 0; y < canvas.getHeight(); ++y) {
+        for (int x = 0; x < canvas.getWidth(); ++x) {
+            const Rgba8 p = canvas.getPixel(x, y);
+            if (p.r != background.r || p.g != background.g || p.b != background.b) {
+                b.x0 = std::min(b.x0, x);
+                b.y0 = std::min(b.y0, y);
+                b.x1 = std::max(b.x1, x);
+                b.y1 = std::max(b.y1, y);
+                ++b.count;
+            }
+        }
+    }
+    return b;
+}
+
+constexpr Rgba8 kBlack{0, 0, 0, 255};
+constexpr Rgba8 kWhite{255, 255, 255, 255};
+constexpr Rgba8 kRed{255, 0, 0, 255};
+constexpr Rgba8 kGreen{0, 255, 0, 255};
+constexpr Rgba8 kBlue{0, 0, 255, 255};
+
+} // namespace
+
+// An image turned by a multiple of 90 degrees about its centre lands on an exact pixel rectangle, for both
+// samplers, with no stray or missing edge pixel.
+TEST(CanvasCoverage, QuarterTurnsCoverExactRectangles) {
+    struct Case {
+        float degrees;
+        Sampling sampling;
+    };
+    const Case cases[] = {{0, Sampling::Nearest},   {90, Sampling::Nearest},  {180, Sampling::Bilinear},
+                          {90, Sampling::Bilinear}, {270, Sampling::Nearest}, {-90, Sampling::Bilinear}};
+    const Picture image = solid(20, 10, kRed);
+    for (const Case& c : cases) {
+        Canvas canvas(64, 64);
+        canvas.clear(kBlack);
+        // Centre the 20 x 10 image on (32, 32), then turn it.
+        const PixelTransform t = translate(32, 32) * rotation(c.degrees) * translate(-10, -5);
+        canvas.drawImage(t, image.view(), {0, 0, 20, 10}, kWhite, c.sampling);
+        const bool quarter = std::fmod(std::fabs(c.degrees), 180.f) == 90.f;
+        const int w = quarter ? 10 : 20;
+        const int h = quarter ? 20 : 10;
+        const Box box = drawnBox(canvas, kBlack);
+        SCOPED_TRACE(c.degrees);
+        EXPECT_EQ(box.x0, 32 - w / 2);
+        EXPECT_EQ(box.y0, 32 - h / 2);
+        EXPECT_EQ(box.x1, 32 + w / 2 - 1);
+        EXPECT_EQ(box.y1, 32 + h / 2 - 1);
+        EXPECT_EQ(box.count, w * h);
+        EXPECT_EQ(canvas.getPixel(32, 32).r, 255);
+    }
+}
+
+// A pixel is covered when its centre is inside: left/top edges in, right/bottom edges out.
+TEST(CanvasCoverage, PixelCentresDecideFractionalEdges) {
+    struct Case {
+        float x, w;
+        int first, count;
+    };
+    const Case cases[] = {
+        {2.4f, 3.2f, 2, 4}, {2.5f, 1.0f, 2, 1}, {2.6f, 0.8f, 3, 0}, {0.f, 3.5f, 0, 3}, {-4.f, 6.f, 0, 2}};
+    for (const Case& c : cases) {
+        Canvas canvas(16, 1);
+        canvas.clear(kBlack);
+        canvas.fillQuad(translate(c.x, 0), c.w, 1, kWhite);
+        const Box box = drawnBox(canvas, kBlack);
+        SCOPED_TRACE(c.x);
+        EXPECT_EQ(box.count, c.count);
+        if (c.count > 0) {
+            EXPECT_EQ(box.x0, c.first);
+        }
+    }
+}
+
+TEST(CanvasBlending, HalfOpacityMixesWithTheBackground) {
+    Canvas canvas(4, 4);
+    canvas.clear(kBlue);
+    const Picture image = solid(4, 4, kRed);
+    canvas.drawImage(translate(0, 0), image.view(), {0, 0, 2, 4}, {255, 255, 255, 128}, Sampling::Bilinear);
+    canvas.fillQuad(translate(2, 0), 2, 4, {255, 0, 0, 128});
+    for (int x : {0, 3}) {
+        const Rgba8 p = canvas.getPixel(x, 1);
+        EXPECT_EQ(p.r, 128) << x;
+        EXPECT_EQ(p.g, 0) << x;
+        EXPECT_EQ(p.b, 127) << x;
+        EXPECT_EQ(p.a, 255) << x;
+    }
+}
+
+TEST(CanvasBlending, TintMultipliesTexels) {
+    Canvas canvas(2, 2);
+    canvas.clear(kBlack);
+    const Picture image = solid(2, 2, {200, 100, 50, 255});
+    canvas.drawImage(translate(0, 0), image.view(), {0, 0, 2, 2}, {128, 255, 0, 255}, Sampling::Nearest);
+    const Rgba8 p = canvas.getPixel(0, 0);
+    EXPECT_EQ(p.r, 100);
+    EXPECT_EQ(p.g, 100);
+    EXPECT_EQ(p.b, 0);
+}
+
+// Drawing one half of an image, even magnified and filtered, shows nothing of the other half.
+TEST(CanvasSampling, TexelRectangleDoesNotBleed) {
+    Picture image = solid(8, 4, kRed);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 4; x < 8; ++x) {
+            std::uint8_t* p = &image.rgba[(y * 8 + x) * 4];
+            p[0] = 0;
+            p[1] = 255;
+        }
+    }
+    Canvas canvas(24, 12);
+    canvas.clear(kBlack);
+    canvas.drawImage(PixelTransform{3, 0, 0, 3, 0.3f, 0.2f}, image.view(), {4, 0, 4, 4}, kWhite,
+                     Sampling::Bilinear);
+    for (int y = 1; y < 12; ++y) {
+        for (int x = 1; x < 12; ++x) {
+            const Rgba8 p = canvas.getPixel(x, y);
+            ASSERT_EQ(p.r, 0) << x << "," << y;
+            ASSERT_EQ(p.g, 255) << x << "," << y;
+        }
+    }
+}
+
+// Transparent texels keep their neighbours' colour under bilinear filtering instead of darkening the edge.
+TEST(CanvasSampling, TransparentTexelsDoNotDarkenEdges) {
+    Picture image = solid(2, 1, kWhite);
+    image.rgba[4 + 0] = image.rgba[4 + 1] = image.rgba[4 + 2] = image.rgba[4 + 3] = 0;
+    Canvas canvas(8, 1);
+    canvas.clear(kWhite);
+    canvas.drawImage(PixelTransform{4, 0, 0, 1, 0, 0}, image.view(), {0, 0, 2, 1}, kWhite,
+                     Sampling::Bilinear);
+    for (int x = 0; x < 8; ++x) {
+        EXPECT_EQ(canvas.getPixel(x, 0).r, 255) << x;
+    }
+}
+
+TEST(CanvasLine, ThickLineCoversItsWidth) {
+    Canvas canvas(40, 40);
+    canvas.clear(kBlack);
+    canvas.drawLine(5, 20, 35, 20, 10, kGreen);
+    Box box = drawnBox(canvas, kBlack);
+    EXPECT_EQ(box.x0, 5);
+    EXPECT_EQ(box.x1, 34);
+    EXPECT_EQ(box.y0, 15);
+    EXPECT_EQ(box.y1, 24);
+    EXPECT_EQ(box.count, 300);
+
+    canvas.clear(kBlack);
+    canvas.drawLine(0, 0, 30, 30, 10, kGreen);
+    box = drawnBox(canvas, kBlack);
+    EXPECT_NEAR(box.count, 30 * std::sqrt(2.f) * 10, 25);
+    EXPECT_EQ(canvas.getPixel(15, 15).g, 255);
+    EXPECT_EQ(canvas.getPixel(30, 2).g, 0);
+}
+
+// Stencil with an image whose middle is transparent: a threshold counts only the opaque ring, a
+// threshold of 1 the whole image; normal tests draw inside, inverted tests outside.
+TEST(CanvasStencil, AlphaThresholdAndInversion) {
+    Picture ring = solid(8, 8, kWhite);
+    for (int y = 2; y < 6; ++y) {
+        for (int x = 2; x < 6; ++x) {
+            ring.rgba[(y * 8 + x) * 4 + 3] = 10; // below 0.05 x 255
+        }
+    }
+    struct Case {
+        float threshold;
+        bool inverted;
+        Rgba8 atRing;
+        Rgba8 atHole;
+        Rgba8 outside;
+    };
+    const Case cases[] = {
+        {0.05f, false, kRed, kBlack, kBlack},
+        {0.05f, true, kBlack, kRed, kRed},
+        {1.f, false, kRed, kRed, kBlack},
+        {1.f, true, kBlack, kBlack, kRed},
+    };
+    for (const Case& c : cases) {
+        Canvas canvas(12, 12);
+        canvas.clear(kBlack);
+        canvas.clearStencil();
+        canvas.beginStencilWrite(1, c.threshold);
+        canvas.drawImage(translate(2, 2), ring.view(), {0, 0, 8, 8}, kWhite, Sampling::Nearest);
+        canvas.endStencilWrite();
+        EXPECT_EQ(drawnBox(canvas, kBlack).count, 0) << "stencil writes leave colours alone";
+        canvas.setStencilTest(1, c.inverted ? 0 : 1);
+        canvas.fillQuad(translate(0, 0), 12, 12, kRed);
+        canvas.setStencilTest(0, 0);
+        SCOPED_TRACE(testing::Message() << c.threshold << (c.inverted ? " inverted" : " normal"));
+        EXPECT_EQ(canvas.getPixel(2, 2).r, c.atRing.r);
+        EXPECT_EQ(canvas.getPixel(5, 5).r, c.atHole.r);
+        EXPECT_EQ(canvas.getPixel(11, 11).r, c.outside.r);
+    }
+}
+
+// A nested clip writes its bit only where the outer clip lets it through.
+TEST(CanvasStencil, NestedWritesRespectTheOuterTest) {
+    Canvas canvas(10, 1);
+    canvas.clear(kBlack);
+    canvas.beginStencilWrite(1, 1.f);
+    canvas.fillQuad(translate(0, 0), 6, 1, kWhite);
+    canvas.endStencilWrite();
+    canvas.setStencilTest(1, 1);
+    canvas.beginStencilWrite(2, 1.f);
+    canvas.fillQuad(translate(4, 0), 6, 1, kWhite);
+    canvas.endStencilWrite();
+    canvas.setStencilTest(3, 3);
+    canvas.fillQuad(translate(0, 0), 10, 1, kRed);
+    const Box box = drawnBox(canvas, kBlack);
+    EXPECT_EQ(box.x0, 4);
+    EXPECT_EQ(box.x1, 5);
+}
+
+TEST(CanvasEdges, DegenerateInputDrawsNothing) {
+    Canvas canvas(8, 8);
+    canvas.clear(kBlack);
+    const Picture image = solid(2, 2, kRed);
+    canvas.drawImage(PixelTransform{0, 0, 0, 0, 1, 1}, image.view(), {0, 0, 2, 2}, kWhite,
+                     Sampling::Bilinear);
+    canvas.drawImage(translate(1, 1), ImageView{}, {0, 0, 2, 2}, kWhite, Sampling::Bilinear);
+    canvas.fillQuad(translate(-100, -100), 50, 50, kRed);
+    canvas.fillQuad(translate(1, 1), -3, 3, kRed);
+    canvas.drawLine(3, 3, 3, 3, 4, kRed);
+    EXPECT_EQ(drawnBox(canvas, kBlack).count, 0);
+    EXPECT_EQ(canvas.getPixel(-1, 0).a, 0);
+}
