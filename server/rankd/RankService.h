@@ -1,0 +1,133 @@
+#pragma once
+
+// DESIGN: the server's side of every ranking command, free of any wire format. The request decoder hands
+// it plain values and turns what it returns into reply bodies.
+//
+// Ownership: the service borrows the store and owns one RankIndex per ranking table, rebuilt from the
+// store by load(). A change is written to the store and committed (durably) first; only when that has
+// succeeded is the in-memory index updated, so memory never shows what the disk does not hold. Single
+// threaded: the event loop calls everything.
+
+#include "rankd/RankIndex.h"
+#include "rankd/RankStore.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace rankd {
+
+// Result codes the server sends. 5 and 7 are the client's own and never come from here.
+enum ResultCode : int8_t {
+    kResultOk = 0,
+    kResultUnknownUser = 1, // no such user id, or it was issued to another device id
+    kResultInvalidArgument = 2,
+    kResultUnknownGame = 3,
+    kResultServerError = 4,
+    kResultNotFound = 6,
+    kResultGiftUsed = 8,
+};
+
+// The identity every command after CreateUser carries.
+struct UserHead {
+    int32_t gameId = 0;
+    std::string_view deviceId;
+    int32_t userId = 0;
+};
+
+struct TabSubmission {
+    int32_t value = 0;
+    std::string_view tabKey;
+    char order = 0; // '1' higher is better, '0' lower is better
+};
+
+struct RankCounts {
+    int32_t better = 0;
+    int32_t worse = 0;
+    int32_t equal = 0;
+};
+
+struct UserRank {
+    int32_t rank = -1; // 1-based; -1 when the player has no value in the table
+    int32_t value = 0;
+    int32_t rankedPlayers = 0;
+};
+
+struct RankRow {
+    int32_t rank = 0;
+    int32_t value = 0;
+    std::string name;
+    bool self = false;
+};
+
+struct ChapterLinks {
+    int32_t flag = 0;
+    int32_t value = 0;
+    std::string url1;
+    std::string url2;
+    std::string url3;
+};
+
+class RankService {
+public:
+    static constexpr int kMaxNameBytes = 31;
+    static constexpr int kMaxRowsPerQuery = 100;
+    static constexpr int kMaxChaptersPerReply = 1000;
+
+    RankService(RankStore& store, std::vector<int32_t> games);
+
+    // Rebuilds every table's index from the store. False (logged) when the store cannot be read.
+    bool load();
+
+    int createUser(int32_t gameId, std::string_view deviceId, int32_t& userId);
+    int modifyUserName(const UserHead& head, std::string_view name);
+    // One code per tab, in order; a refused head gives every tab the head's code.
+    void setMissionPoints(const UserHead& head, std::span<const TabSubmission> tabs,
+                          std::vector<int8_t>& codes);
+    int searchRankOnce(const UserHead& head, int32_t value, std::string_view tabKey, RankCounts& counts);
+    int searchUserRank(const UserHead& head, std::span<const std::string_view> tabKeys,
+                       std::vector<UserRank>& ranks);
+    int searchMultiPoints(const UserHead& head, int32_t from, int32_t to, std::string_view tabKey,
+                          std::vector<RankRow>& rows);
+    int searchNearBy(const UserHead& head, int32_t count, std::string_view tabKey,
+                     std::vector<RankRow>& rows);
+
+    int giftRequest(int32_t arg0, int32_t arg1, std::string_view serial, std::string& content);
+    int giftConfirm(int32_t arg0, int32_t arg1, std::string_view serial);
+    int chapterList(int32_t id, int32_t after, std::vector<int32_t>& chapters);
+    int chapterLinks(int32_t id, int32_t chapter, ChapterLinks& links);
+
+    // 1 to 31 bytes of valid UTF-8 without control characters.
+    static bool validName(std::string_view name);
+
+    // Number of ranking tables loaded or created so far.
+    size_t tableCount() const { return m_tables.size(); }
+
+private:
+    struct Table {
+        int64_t tableId = 0;
+        bool higherBetter = true;
+        RankIndex index;
+    };
+
+    bool gameServed(int32_t gameId) const;
+    // kResultOk when the game is served and the user id exists and belongs to that game and device id.
+    int checkHead(const UserHead& head, StoredUser* user = nullptr);
+    Table* findTable(int32_t gameId, std::string_view tabKey);
+    static std::string tableMapKey(int32_t gameId, std::string_view tabKey);
+    bool rowsFor(Table& table, std::span<const RankEntry> entries, int64_t firstRank, int32_t selfId,
+                 std::vector<RankRow>& rows);
+    // The player's entry in a table: Ok, NotFound (no value yet) or Error.
+    StoreStatus entryOf(Table& table, int32_t userId, RankEntry& entry, int32_t& value);
+
+    RankStore& m_store;
+    std::vector<int32_t> m_games;
+    std::unordered_map<std::string, std::unique_ptr<Table>> m_tables;
+    int64_t m_lastSeq = 0;
+};
+
+} // namespace rankd
