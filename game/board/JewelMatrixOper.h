@@ -1,0 +1,298 @@
+#pragma once
+
+#include "board/JewelSpriteInfo.h"
+#include "engine/Geometry.hpp"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Node;
+}
+class JewelSprite;
+class PlayUI;
+
+/// Orders the groups waiting to be cleared: by the tags of their cells, one by one from the first; at the
+/// first difference the smaller tag first, and a list that is a prefix of another comes first.
+struct ElimitGroupLess {
+    bool operator()(const std::vector<_jewel_sprite_info>& a, const std::vector<_jewel_sprite_info>& b) const;
+};
+
+/// The groups waiting to be cleared, each with the elimination kind of what it makes.
+using ElimitJewelsInfoMap = std::map<std::vector<_jewel_sprite_info>, int, ElimitGroupLess>;
+
+/// The board: the grid of cells and the whole match-three cycle on it (swap, match, clear, fall, refill,
+/// cascade) until it is still again.
+///
+/// A plain object owned by its play layer. It has no per-frame logic: every step after the first runs in
+/// the end call-back of a timed action on a piece or on the play layer. The pieces are children of the
+/// play layer's board layer; the board only points at them and removes them by asking them
+/// (`JewelSprite::deleteTheMatrixSprite`). Random numbers come from lrand48.
+///
+/// The virtual operations are declared in the order the modes rely on; internal steps call each other
+/// through them so that a mode's override takes effect everywhere.
+class JewelMatrixOper {
+public:
+    JewelMatrixOper();
+    JewelMatrixOper(const JewelMatrixOper&) = delete;
+    JewelMatrixOper& operator=(const JewelMatrixOper&) = delete;
+
+    // ---- virtual operations, in slot order ----------------------------------------------------------
+    /// Fills a new board: a piece in every cell, none completing a line with the cells before it.
+    virtual void initJewelMatrix(PlayUI* layer, bool visible);
+    /// Rebuilds a saved stone: when `kind` is 8, creates a stone with `blood` hit points in `tag` and
+    /// returns true; otherwise returns false.
+    virtual bool isStoneSprite(int kind, int blood, int tag);
+    /// The player's swap of cell `from` with cell `to`. True when the swap is legal and being carried out;
+    /// false when refused (an earlier swap still sliding) or illegal (the pieces slide there and back).
+    virtual bool moveAndCheckEliminate(int from, int to);
+    /// Hits the stones next to a cell whose piece left by a plain removal; the base board has no such hits.
+    virtual void deleteArroundStone(bool horVerRow, int tag);
+    /// Creates a piece from `file` in cell `tag`, popping in over 0.5 s, and stores it with `kind`.
+    virtual void createJewel(const char* file, int kind, int tag, int elimitKind, bool visible);
+    /// Creates a stone from `pattern` ("%d" is its hit points) in cell `tag` and stores it with kind 8.
+    virtual void createStone(const char* pattern, int tag, int blood);
+    /// A new piece above the board at virtual cell `tag` (a row at or above `row`), with any drops due.
+    virtual JewelSprite* createNewJewels(int tag);
+    /// The refill: every column falls into its empty cells and new pieces drop in from above.
+    virtual void fallDownNewJewels();
+    /// The board has come to rest: still again, moving flags cleared, game over when no move is left.
+    virtual void noJewelsElimit();
+    /// True when no legal swap is left.
+    virtual bool isGameOver();
+
+    virtual int getRow() { return m_row; }
+    virtual void setRow(int row) { m_row = row; }
+    virtual int getCol() { return m_col; }
+    virtual void setCol(int col) { m_col = col; }
+    virtual int getJewels() { return m_jewels; }
+    virtual void setJewels(int jewels) { m_jewels = jewels; }
+    virtual PlayUI* getLayer() { return m_layer; }
+    virtual void setLayer(PlayUI* layer) { m_layer = layer; }
+    virtual int getMoveDone() { return m_moveDone; }
+    virtual void setMoveDone(int moveDone) { m_moveDone = moveDone; }
+
+    virtual engine::Size getJewelSize() { return m_jewelSize; }
+    virtual void setJewelSize(engine::Size size) { m_jewelSize = size; }
+    virtual bool getStaticMatrix() { return m_staticMatrix; }
+    virtual void setStaticMatrix(bool still) { m_staticMatrix = still; }
+    virtual engine::Point getErrorPos() { return m_errorPos; }
+    virtual void setErrorPos(engine::Point pos) { m_errorPos = pos; }
+
+    /// The reshuffle prop: every plain piece without drops is drawn again until a move exists.
+    virtual void propChangeAndRearrange_V2();
+
+    /// The grid itself, indexed by tag; callers read and write cells through it.
+    virtual _jewel_sprite_info* getJewelMatrix() { return m_jewelMatrix.get(); }
+    /// Replaces the grid; takes ownership of an array of `row` × `col` records allocated with new[].
+    virtual void setJewelMatrix(_jewel_sprite_info* matrix) { m_jewelMatrix.reset(matrix); }
+    virtual std::vector<int> getListReposTag() { return m_listReposTag; }
+    virtual void setListReposTag(std::vector<int> tags) { m_listReposTag = std::move(tags); }
+    virtual std::vector<int> getListReposTag_2() { return m_listReposTag_2; }
+    virtual void setListReposTag_2(std::vector<int> tags) { m_listReposTag_2 = std::move(tags); }
+
+    virtual int getLessTotalElimit() { return m_lessTotalElimit; }
+    virtual void setLessTotalElimit(int n) { m_lessTotalElimit = n; }
+    virtual int getMoreTotalElimit() { return m_moreTotalElimit; }
+    virtual void setMoreTotalElimit(int n) { m_moreTotalElimit = n; }
+    virtual int getPropTotalElimit() { return m_propTotalElimit; }
+    virtual void setPropTotalElimit(int n) { m_propTotalElimit = n; }
+    virtual int getTimeTotalElimit() { return m_timeTotalElimit; }
+    virtual void setTimeTotalElimit(int n) { m_timeTotalElimit = n; }
+    virtual int getGroupElimit() { return m_groupElimit; }
+    virtual void setGroupElimit(int depth) { m_groupElimit = depth; }
+
+    virtual int getStep() { return m_step; }
+    virtual void setStep(int step) { m_step = step; }
+    virtual int getAppearStone() { return m_appearStone; }
+    virtual void setAppearStone(int n) { m_appearStone = n; }
+    virtual int getMoreGoldElim() { return m_moreGoldElim; }
+    virtual void setMoreGoldElim(int n) { m_moreGoldElim = n; }
+    virtual int getLessGoldElim() { return m_lessGoldElim; }
+    virtual void setLessGoldElim(int n) { m_lessGoldElim = n; }
+    virtual int getPropElim() { return m_propElim; }
+    virtual void setPropElim(int n) { m_propElim = n; }
+    virtual int getTimeElim() { return m_timeElim; }
+    virtual void setTimeElim(int n) { m_timeElim = n; }
+    virtual bool getPause() { return m_pause; }
+    virtual void setPause(bool pause) { m_pause = pause; }
+
+    virtual int getCaterogyID() { return m_caterogyID; }
+    virtual void setCaterogyID(int id) { m_caterogyID = id; }
+    virtual int getHurdleID() { return m_hurdleID; }
+    virtual void setHurdleID(int id) { m_hurdleID = id; }
+
+    /// Releases the grid. Virtual so that the play layer may delete a mode board through this class.
+    virtual ~JewelMatrixOper();
+
+    // ---- board model and initial fill ---------------------------------------------------------------
+    /// Chooses a colour for cell `tag` that completes no line with the cells filled before it, and
+    /// creates its piece.
+    void initJewel(int tag, bool visible);
+    /// True when `kind` may be placed at `tag`: refused only when, at distance 1 and at distance 2 alike,
+    /// the cell that many rows below or that many places before (index order) holds `kind`.
+    bool isLeftDonwNew(int tag, int kind);
+    /// Writes kind, piece and index into a cell and clears its moving flag.
+    void setMatrixValue(int tag, int kind, JewelSprite* piece);
+    /// Empties a cell: no piece, kind 0, not moving, tag field 0.
+    void setMatrixEmptyByTag(int tag);
+    /// Asks the piece in cell `tag` (if any) to take itself off the board, counting into `deleteCount`.
+    void deleteSpriteInMatrix(int tag);
+    /// The first tag whose piece's bounding box holds `point` (board-layer coordinates), or -1.
+    int getTouchJewelSprite(const engine::Point& point);
+    /// True for two cells side by side in a row, or one above the other.
+    bool isArroundTag(int a, int b);
+    /// `out` = the next (dir > 0) or previous cell of the row; false when it is not in the same row.
+    bool getHorizionTag(int tag, int& out, int dir);
+    /// `out` = the cell one row up (dir > 0) or down; false when it is off the board.
+    bool getVerticalTag(int tag, int& out, int dir);
+    /// Exchanges two cell records whole, then writes each cell's own index into its tag field.
+    void swapJewelPos(int a, int b);
+    /// Sets the moving flag of every cell.
+    void setMatrixMoveStatue(bool moving);
+    /// The targets of a colour piece's lines, read by the play layer's line effect.
+    const std::vector<Sprite_Pos>& getEndPosVec() const { return m_endPosVec; }
+
+    /// Centre of the cell in row tag / col, column tag % col, in board-layer coordinates (also for virtual
+    /// rows above or below the board).
+    engine::Point getCellCentre(int tag);
+    /// A board-layer point in play-layer coordinates.
+    engine::Point toPlayLayer(const engine::Point& boardPoint);
+    /// True when `tag` is a cell of the board.
+    bool isOnBoard(int tag) { return tag >= 0 && tag < m_row * m_col; }
+
+    // ---- match detection and clearing ---------------------------------------------------------------
+    /// True when a waiting group holds a cell whose tag field is `tag`.
+    bool checkTagInElimitMap(int tag);
+    /// Extends `list` and `count` with the equal cells left and right of `tag` (a lone neighbour is taken
+    /// back; a line touching a waiting group empties the list and resets the count to 1).
+    void cmpHorizon(std::vector<_jewel_sprite_info>& list, int tag, int& count);
+    /// The same along the column: downwards first, then upwards.
+    void cmpVertical(std::vector<_jewel_sprite_info>& list, int tag, int& count);
+    /// The cell `tag` followed by its horizontal and then its vertical line; counts start at 1.
+    std::vector<_jewel_sprite_info> cmpJewel(int tag, int& hCount, int& vCount);
+    /// What a cell with these line counts makes: 9, 10, 11 or 12, 13 for a plain three, 0 for no group.
+    int getEliminateType(int hCount, int vCount);
+    void scanFiveElimit();
+    void scanThreeAndThreeElimit();
+    void scanFourElimit();
+    void scanThreeElimit();
+    /// Clears every waiting group in key order (scoring each), then starts the refill.
+    void deleteElimitJewelsInfoMap();
+    /// Position in `list` of the cell that keeps the group's special piece: a random one among the moving
+    /// cells, -1 when none moved.
+    int getMoveStatueInVector(const std::vector<_jewel_sprite_info>& list);
+    /// Makes the special piece of a group of kind `elimitKind` on its kept cell; returns the bonus points.
+    int getNewTypeJewel(int elimitKind, const _jewel_sprite_info& kept);
+    /// Stores a group; a key equal to one already waiting changes nothing.
+    void addElimitGroup(const std::vector<_jewel_sprite_info>& list, int elimitKind);
+    ElimitJewelsInfoMap& getElimitJewelsInfoMap() { return m_elimitJewelsInfoMap; }
+
+    // ---- swaps and special combinations -------------------------------------------------------------
+    /// Legality of the swap that put the pieces into `a` (the cell moved onto) and `b`: the first special
+    /// combination that applies, else the line test. With `test` the combinations only report.
+    bool saveElimitTypeaAndSprite(int a, int b, bool test);
+    bool swapFiveElimitAndNormal(int a, int b, bool test);
+    bool swapHorizonAndVertical(int a, int b, bool test);
+    bool swapRowAndColOrRowAndCol(int a, int b, bool test);
+    bool swapHorVerAndThree(int a, int b, bool test);
+    bool swapFiveElimitAndHorVer(int a, int b, bool test);
+    bool swapFiveElimitAndThree(int a, int b, bool test);
+    bool swapFiveAndFiveElimit(int a, int b, bool test);
+    /// Stores the lines through `a` and then through `b`; true when any group is waiting.
+    bool swapNormalAndNormal(int a, int b);
+    /// End of one slide of an illegal swap.
+    void moveDone();
+    /// End of one slide of a legal swap.
+    void moveDoneAndElimit(int from, int to);
+    /// Starts the clearing: at once, or after the pieces of `horVerJewels` have shown their new kind.
+    void checkElimiteAndCreatNewJewel();
+    /// Second stage of a colour piece swapped with a row or column piece.
+    void deleteFive_HV_Effect(int a, int b);
+    /// Called by the play layer when the colour piece's lines have gone: clears their targets.
+    void deleteNormls();
+
+    // ---- falling, refilling, cascade ----------------------------------------------------------------
+    /// End of every clearing: the refill, after 0.3 s when a detonation or prop has shown.
+    void afterRemoveAllAndFallDown();
+    /// Moves the piece of cell `from` (or the new `piece` at virtual cell `from`) down `rows` rows, in the
+    /// grid at once and on screen over time.
+    void fallDownNewPosInMatrix(int from, int rows, bool late, JewelSprite* piece);
+    /// A new piece has landed; the last one plays the landing sound and starts the cascade scan.
+    void isLastFallDone(engine::Node* piece);
+    /// A new piece has reached its cell (before its bounce). Nothing to do.
+    void playFallDownSound() {}
+    /// The board-wide scan after a refill: another cascade step, or rest.
+    void scanJewelMatrix();
+    const std::vector<int>& getFallDownTags() const { return m_fallDownTags; }
+
+    // ---- board sweeps (detonations) -----------------------------------------------------------------
+    /// Removes the whole row of `tag`, left to right.
+    void deleteHorizon(int tag);
+    /// Removes the whole column of `tag`, bottom to top.
+    void deleteVertical(int tag);
+    /// The row, then the column without `tag` itself.
+    void deleteCross(int tag);
+    /// The 3 × 3 block around `tag`, clipped to the board, row by row from the bottom.
+    void deleteThreeRowAndCol(int tag);
+
+    // ---- other fields -------------------------------------------------------------------------------
+    float getJewelScale() const { return m_jewelScale; }
+    void setJewelScale(float scale) { m_jewelScale = scale; }
+    bool getFiveHorVerSwap() const { return m_fiveHorVerSwap; }
+    bool getSpecialSwap() const { return m_specialSwap; }
+    bool getPropOperated() const { return m_propOperated; }
+    void setPropOperated(bool operated) { m_propOperated = operated; }
+    int getDeleteCount() const { return m_deleteCount; }
+    const std::vector<_jewel_sprite_info>& getHorVerJewels() const { return m_horVerJewels; }
+
+protected:
+    /// Allocates the zero-filled grid of `row` × `col` cells; the mode constructors call it once their
+    /// size is set.
+    void allocateJewelMatrix();
+    /// The cell `tag`; asserts that it lies on the board.
+    _jewel_sprite_info& cell(int tag);
+    /// The elimination kind of the piece in a cell, -1 for an empty cell.
+    int pieceKind(int tag);
+    /// The position of the piece in cell `tag`, or the cell's centre when it is empty.
+    engine::Point piecePosition(int tag);
+    /// Marks the piece in a cell as removed by a sweep (it hits no neighbouring stone).
+    void markSwept(int tag);
+
+    int m_row = 8;
+    int m_col = 8;
+    int m_jewels = 0;
+    PlayUI* m_layer = nullptr;
+    int m_moveDone = 0;
+    engine::Size m_jewelSize{85.f, 86.f};
+    bool m_staticMatrix = true;
+    engine::Point m_errorPos{7.f, 5.f};
+    std::unique_ptr<_jewel_sprite_info[]> m_jewelMatrix;
+    ElimitJewelsInfoMap m_elimitJewelsInfoMap;
+    std::vector<_jewel_sprite_info> m_horVerJewels;
+    std::vector<int> m_fallDownTags;
+    std::vector<int> m_listReposTag;
+    std::vector<int> m_listReposTag_2;
+    int m_deleteCount = 0;
+    int m_lessTotalElimit = 0;
+    int m_moreTotalElimit = 0;
+    int m_propTotalElimit = 0;
+    int m_timeTotalElimit = 0;
+    int m_groupElimit = 0;
+    int m_step = 0;
+    int m_appearStone = 0;
+    int m_moreGoldElim = 0;
+    int m_lessGoldElim = 0;
+    int m_propElim = 0;
+    int m_timeElim = 0;
+    bool m_pause = false;
+    std::vector<Sprite_Pos> m_endPosVec;
+    int m_caterogyID = 0;
+    int m_hurdleID = 1;
+    bool m_fiveHorVerSwap = false;
+    bool m_specialSwap = false;
+    float m_jewelScale = 1.f;
+    bool m_propOperated = false;
+};
