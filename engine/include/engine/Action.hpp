@@ -1,0 +1,65 @@
+#pragma once
+
+#include "engine/Object.hpp"
+
+namespace engine {
+
+class Node;
+
+/// Base of everything a node can run over time.
+///
+/// Timing contract: an action advances by the frame's dt (`step`); an action of duration d finishes in
+/// the frame in which its accumulated time reaches d (within a microsecond, so that 15 steps of 1/60 s
+/// finish a 0.25 s action), lands exactly on its end value, and reports the part of that frame's dt it did
+/// not use, which sequences and repeats hand to what comes next. Zero-duration actions (call-backs,
+/// show, hide) finish on their first step and use no time, so in a sequence they run in the same frame
+/// as the step before them ends.
+///
+/// An action object runs on one target at a time; `clone()` makes a fresh copy for another.
+class Action : public Object {
+public:
+    static constexpr int INVALID_TAG = -1;
+
+    /// A fresh, unstarted copy (autoreleased).
+    virtual Action* clone() const = 0;
+    /// The action that undoes this one (autoreleased), or null (logged) for actions without one
+    /// (absolute ones such as MoveTo).
+    virtual Action* reverse() const;
+
+    /// Binds the action to `target` and captures its start values. Called by the action manager when
+    /// the action is run, and by sequences when a step begins.
+    virtual void startWithTarget(Node* target);
+    /// Detaches from the target. Called once the action is done or removed.
+    virtual void stop();
+    /// Advances by `dt` seconds; returns the time left over once the action has finished (0 while it
+    /// runs).
+    virtual float step(float dt) = 0;
+    virtual bool isDone() const = 0;
+    /// True for actions that never finish by themselves (repeat forever).
+    virtual bool isInfinite() const { return false; }
+
+    /// The node it runs on; null before start and after stop.
+    Node* getTarget() const { return m_target; }
+    void setTag(int tag) { m_tag = tag; }
+    int getTag() const { return m_tag; }
+
+protected:
+    Action() = default;
+
+    Node* m_target = nullptr; // not retained: the action manager retains the target while running
+    int m_tag = INVALID_TAG;
+};
+
+/// An action with a known duration in seconds (0 for instant ones).
+class FiniteTimeAction : public Action {
+public:
+    float getDuration() const { return m_duration; }
+    FiniteTimeAction* clone() const override = 0;
+    FiniteTimeAction* reverse() const override;
+
+protected:
+    FiniteTimeAction() = default;
+    float m_duration = 0.f;
+};
+
+} // namespace engine

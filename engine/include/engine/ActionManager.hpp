@@ -1,0 +1,61 @@
+#pragma once
+
+#include "engine/RefPtr.hpp"
+
+#include <cstddef>
+#include <unordered_set>
+#include <vector>
+
+namespace engine {
+
+class Action;
+class Node;
+
+/// Runs actions on nodes. The director owns one (`Director::getActionManager()`); the scheduler calls
+/// `update` first in every frame. Nodes use it through `Node::runAction` and friends.
+///
+/// Actions advance in the order they were started, whatever their target, so that end callbacks happen
+/// in a deterministic order. An action started during a frame first advances in the next frame.
+class ActionManager {
+public:
+    ActionManager() = default;
+    ActionManager(const ActionManager&) = delete;
+    ActionManager& operator=(const ActionManager&) = delete;
+    ~ActionManager();
+
+    /// Starts `action` on `target` (both retained until the action ends or is removed); `paused` when the
+    /// target is not running.
+    void addAction(Action* action, Node* target, bool paused);
+    void removeAction(Action* action);
+    void removeAllActionsFromTarget(const Node* target);
+    void removeActionByTag(int tag, const Node* target);
+    void removeAllActionsByTag(int tag, const Node* target);
+    void removeAllActions();
+    Action* getActionByTag(int tag, const Node* target) const;
+    std::size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    std::size_t getNumberOfRunningActions() const;
+
+    void pauseTarget(const Node* target);
+    void resumeTarget(const Node* target);
+    bool isTargetPaused(const Node* target) const;
+    /// Removes the target's actions and its pause state.
+    void forgetTarget(const Node* target);
+
+    /// One frame: every live action of an unpaused target advances by `dt`; finished ones stop and go.
+    void update(float dt);
+
+private:
+    struct Entry {
+        RefPtr<Action> action;
+        RefPtr<Node> target; // retained while the action runs, so a callback may drop the node safely
+        bool removed;
+    };
+
+    void sweep();
+
+    std::vector<Entry> m_entries; // in order of starting
+    std::unordered_set<const Node*> m_pausedTargets;
+    int m_updateDepth = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <vector>
+
+namespace engine {
+
+class Object;
+
+/// Holds one reference to each object handed to it and releases them all at once. The director drains
+/// the pool at the end of every frame (`Director::mainLoop`). Main thread only.
+class AutoreleasePool {
+public:
+    /// The process's pool.
+    static AutoreleasePool& getInstance();
+
+    /// Takes over one reference of `object`.
+    void addObject(Object* object);
+    /// Releases every object held. Objects autoreleased while draining are released in the same drain.
+    void clear();
+    /// True when `object` is held (possibly several times).
+    bool contains(const Object* object) const;
+    std::size_t size() const { return m_objects.size(); }
+
+private:
+    std::vector<Object*> m_objects;
+};
+
+} // namespace engine

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "engine/ActionInterval.hpp"
+
+namespace engine {
+
+/// Does nothing for `duration` seconds.
+class DelayTime : public ActionInterval {
+public:
+    static DelayTime* create(float duration);
+    DelayTime* clone() const override;
+    DelayTime* reverse() const override;
+
+private:
+    DelayTime() = default;
+};
+
+} // namespace engine

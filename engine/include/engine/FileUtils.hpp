@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+/// Finds and reads the game's resources and knows the writable directory. Main thread, except the
+/// read-only lookups, which the texture loader also makes (they are guarded).
+///
+/// Resources: a relative file name is looked up in each search path in order (a relative search path is
+/// taken inside the resource root), then in the resource root itself. The resource root defaults to the
+/// environment variable GLIMMERDEEP_RESOURCE_DIR, else "assets/" under the working directory.
+///
+/// Writable directory: GLIMMERDEEP_WRITABLE_DIR when set, else $XDG_DATA_HOME/glimmerdeep/, else
+/// ~/.local/share/glimmerdeep/; `setWritablePath` (from a command-line option) overrides both. It
+/// always ends with '/', and is created on first use.
+class FileUtils {
+public:
+    static FileUtils& getInstance();
+
+    void setResourceRoot(const std::string& directory);
+    /// Always ends with '/'.
+    const std::string& getResourceRoot() const { return m_resourceRoot; }
+    /// Replaces the search paths (e.g. {"CN"}); each gets a trailing '/'.
+    void setSearchPaths(const std::vector<std::string>& paths);
+    void addSearchPath(const std::string& path, bool front = false);
+    const std::vector<std::string>& getSearchPaths() const { return m_searchPaths; }
+
+    /// The full path of an existing resource, or "" (logged at debug level) when none is found. Absolute
+    /// names are returned as they are when the file exists.
+    std::string fullPathForFilename(const std::string& filename) const;
+    /// True when the resource (or absolute file) exists as a regular file.
+    bool isFileExist(const std::string& filename) const;
+    static bool isAbsolutePath(const std::string& path) { return !path.empty() && path[0] == '/'; }
+
+    /// The whole file; false (logged) when it cannot be found or read.
+    bool getContents(const std::string& filename, std::vector<std::uint8_t>& out) const;
+    /// The whole file as text; "" when it cannot be read.
+    std::string getStringFromFile(const std::string& filename) const;
+
+    /// Writes `data` to `fullPath` through a temporary file in the same directory and a rename, so that
+    /// a crash leaves either the old file or the new one. False (logged) on failure.
+    static bool writeFileAtomically(const std::string& fullPath, const std::string& data);
+    /// Creates the directory and its parents; true when it exists afterwards.
+    static bool createDirectory(const std::string& path);
+
+    /// The writable directory, ending with '/'.
+    std::string getWritablePath() const;
+    /// Overrides the writable directory (a '/' is appended when missing). "" returns to the default.
+    void setWritablePath(const std::string& directory);
+
+    /// Back to the defaults (tests).
+    void reset();
+
+private:
+    FileUtils();
+
+    std::string m_resourceRoot;
+    std::vector<std::string> m_searchPaths;
+    std::string m_writableOverride;
+};
+
+} // namespace engine

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <new>
+#include <utility>
+
+namespace engine {
+
+/// Base of every engine object that is shared through intrusive reference counting.
+///
+/// A new object starts with a count of 1, owned by whoever called `new`. `create` functions hand that
+/// reference to the current autorelease pool (`autorelease()`), so the object lives until the end of the
+/// frame unless someone retains it; adding a node to a parent, running an action or registering a listener
+/// retains. `release()` deletes the object when the count reaches 0. Objects are main-thread only.
+class Object {
+public:
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+    virtual ~Object();
+
+    /// Adds one reference.
+    void retain();
+    /// Drops one reference; deletes the object when none is left. Releasing an object whose count is
+    /// already 0 is a programmer error (asserted).
+    void release();
+    /// Hands one reference to the current autorelease pool, which releases it when the frame ends.
+    Object* autorelease();
+    /// The number of references held, including those held by the autorelease pool.
+    unsigned getReferenceCount() const { return m_referenceCount; }
+
+protected:
+    Object() = default;
+
+private:
+    unsigned m_referenceCount = 1;
+};
+
+/// Builds a `T`, calls its `init(args...)`, and hands the object to the autorelease pool. Returns null
+/// (and deletes the object) when `init` returns false. The usual body of a `create` function.
+template <class T, class... Args> T* createAndInit(Args&&... args) {
+    T* object = new (std::nothrow) T();
+    if (object != nullptr && object->init(std::forward<Args>(args)...)) {
+        object->autorelease();
+        return object;
+    }
+    delete object;
+    return nullptr;
+}
+
+} // namespace engine

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "engine/ActionInterval.hpp"
+#include "engine/RefPtr.hpp"
+
+#include <initializer_list>
+#include <vector>
+
+namespace engine {
+
+/// Runs actions one after another. The time a step leaves over in the frame it ends goes to the next
+/// step in the same frame, so a chain keeps exact time and zero-duration steps run in the frame the step
+/// before them ends. If a step's callback stops the sequence (or removes its node with clean-up), the
+/// steps after it do not run.
+class Sequence : public ActionInterval {
+public:
+    /// Null entries are skipped; null (logged) when nothing is left.
+    static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);
+    static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
+
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    float step(float dt) override;
+    Sequence* clone() const override;
+    /// The reversed steps in reverse order; null when a step has no reverse.
+    Sequence* reverse() const override;
+
+    std::size_t getStepCount() const { return m_actions.size(); }
+
+private:
+    Sequence() = default;
+    bool initWithActions(const std::vector<FiniteTimeAction*>& actions);
+
+    std::vector<RefPtr<FiniteTimeAction>> m_actions;
+    std::size_t m_current = 0;
+    bool m_currentStarted = false;
+};
+
+} // namespace engine

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "engine/RefPtr.hpp"
+#include "engine/Texture.hpp"
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace engine {
+
+/// Loads pictures into textures once and shares them by file name. The director owns one.
+///
+/// Asynchronous loads are decoded on one loader thread, in the order asked; their completions run on the
+/// main thread, at the start of a frame, in that same order. A load that fails still completes, with a
+/// null texture.
+class TextureCache {
+public:
+    using Completion = std::function<void(Texture*)>;
+
+    TextureCache() = default;
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+    /// Stops the loader thread (pending completions are dropped).
+    ~TextureCache();
+
+    /// The texture of `file` (resolved through FileUtils), loading it now if needed; null (logged) when
+    /// it cannot be found or decoded.
+    Texture* addImage(const std::string& file);
+    /// Loads `file` on the loader thread; `completion` runs on the main thread with the texture (or
+    /// null). Already cached files complete too, in order with the others.
+    void addImageAsync(const std::string& file, const Completion& completion);
+    /// Blocks until the loader has decoded everything asked so far; the completions then run at the next
+    /// frame. For tests and loading screens.
+    void waitForAsyncLoads();
+    /// Asynchronous loads not yet completed.
+    std::size_t getPendingAsyncCount() const;
+
+    /// The cached texture for `file`, or null.
+    Texture* getTextureForKey(const std::string& file) const;
+    /// Adds a texture made elsewhere (e.g. drawn text) under `key`.
+    void addTexture(Texture* texture, const std::string& key);
+    void removeTextureForKey(const std::string& file);
+    /// Drops textures nothing else holds.
+    void removeUnusedTextures();
+    /// Drops every texture and forgets pending asynchronous loads.
+    void removeAllTextures();
+    std::size_t getTextureCount() const { return m_textures.size(); }
+
+private:
+    struct Request;
+    void loaderMain();
+    void ensureLoader();
+
+    std::map<std::string, RefPtr<Texture>> m_textures; // key: the name as given
+
+    mutable std::mutex m_mutex; // guards the fields below
+    std::condition_variable m_wake;
+    std::condition_variable m_idle;
+    std::deque<std::shared_ptr<Request>> m_queue;
+    std::size_t m_pending = 0;           // asked and not yet completed on the main thread
+    std::size_t m_decoding = 0;          // taken by the loader and not yet handed over
+    unsigned long long m_generation = 0; // bumped by removeAllTextures: stale completions are dropped
+    bool m_stop = false;
+    std::thread m_loader;
+};
+
+} // namespace engine

@@ -1,0 +1,33 @@
+#include "engine/AutoreleasePool.hpp"
+
+#include "engine/Object.hpp"
+
+#include <algorithm>
+
+namespace engine {
+
+AutoreleasePool& AutoreleasePool::getInstance() {
+    // Never destroyed: objects may still be autoreleased while the process shuts down.
+    static AutoreleasePool* pool = new AutoreleasePool();
+    return *pool;
+}
+
+void AutoreleasePool::addObject(Object* object) {
+    m_objects.push_back(object);
+}
+
+void AutoreleasePool::clear() {
+    // Releasing may destroy objects whose destructors autorelease others; loop until nothing is left.
+    while (!m_objects.empty()) {
+        std::vector<Object*> batch;
+        batch.swap(m_objects);
+        for (Object* object : batch)
+            object->release();
+    }
+}
+
+bool AutoreleasePool::contains(const Object* object) const {
+    return std::find(m_objects.begin(), m_objects.end(), object) != m_objects.end();
+}
+
+} // namespace engine
