@@ -15,7 +15,10 @@
 namespace engine {
 
 class Action;
+class ActionManager;
+class EventDispatcher;
 class Renderer;
+class Scheduler;
 class Scene;
 class Touch;
 
@@ -210,6 +213,11 @@ public:
     bool isScheduled(const std::string& key) const;
     /// Every timer of this node, and the per-frame update.
     void unscheduleAllCallbacks();
+
+    /// The director's dispatcher, scheduler and action manager (shortcuts).
+    EventDispatcher* getEventDispatcher() const;
+    Scheduler* getScheduler() const;
+    ActionManager* getActionManager() const;
 
     // ---- pause ------------------------------------------------------------------------------------------
     /// Freezes this node's timers, actions and event listeners (not those of its children).
