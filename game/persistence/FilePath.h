@@ -1,0 +1,12 @@
+#pragma once
+
+// The platform's language code, read once at start-up: 1 Chinese, 0 English, other codes other languages.
+// Screens use it to pick the language folder of pictures and to move captions that differ in width.
+class FilePath {
+public:
+    static int getLanguageType() { return m_languageType; }
+    static void setLanguageType(int code) { m_languageType = code; }
+
+private:
+    static inline int m_languageType = 1;
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <string>
+
+class PlayUI;
+
+// What the play scene needs from parts of the game that are built elsewhere: the local best-score tables,
+// analytics, the pause and game-over dialogs. Each is a small interface; with none installed the play
+// scene still runs (no stored best, nothing reported, no dialog opens).
+
+// The local best-score tables, one per mode.
+class BestScoreStore {
+public:
+    virtual ~BestScoreStore() = default;
+    // Makes sure the table exists, holding one row with a best of 0 when it is new.
+    virtual void ensureTable(const std::string& table) = 0;
+    // The stored best of a table; 0 when it cannot be read.
+    virtual int getMaxScore(const std::string& table) = 0;
+    // Stores `maxScore` when it beats the stored best and reports it to the ranking service; true then.
+    virtual bool isExceedMaxScore(const std::string& table, int maxScore, int caterogyID, int hurdleID) = 0;
+};
+
+// Analytics events sent to the platform.
+class Analytics {
+public:
+    virtual ~Analytics() = default;
+    virtual void onEvent(const std::string& event, const std::string& label) = 0;
+    virtual void onEventDuration(const std::string& event, const std::string& label, long value) = 0;
+};
+
+// The dialogs the play layer opens. Each adds itself to the play scene with its tag.
+class PlayDialogs {
+public:
+    virtual ~PlayDialogs() = default;
+    virtual void openPauseDialog(PlayUI* playLayer, int caterogyID, int hurdleID) = 0;
+    virtual void openGameOverDialog(PlayUI* playLayer, int score, int caterogyID, int hurdleID) = 0;
+};
+
+// Told of every group the play layer scores (tools and tests print or check it).
+class ScoreObserver {
+public:
+    virtual ~ScoreObserver() = default;
+    virtual void scored(int groupElimit, int count, int bonus, int kind, int points) = 0;
+};
+
+// The process-wide set; every pointer is optional and not owned.
+struct PlayServices {
+    BestScoreStore* bestScores = nullptr;
+    Analytics* analytics = nullptr;
+    PlayDialogs* dialogs = nullptr;
+    ScoreObserver* scoreObserver = nullptr;
+};
+
+PlayServices& playServices();

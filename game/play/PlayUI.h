@@ -1,0 +1,161 @@
+#pragma once
+
+#include <list>
+#include <string>
+
+#include "engine/Geometry.hpp"
+#include "engine/KeyCode.hpp"
+#include "engine/Layer.hpp"
+#include "engine/RefPtr.hpp"
+#include "engine/TouchEvent.hpp"
+
+namespace engine {
+class Action;
+class ClippingNode;
+class Event;
+class Label;
+class Layout;
+class Scene;
+class Sprite;
+class Touch;
+} // namespace engine
+
+class JewelMatrixOper;
+class MyLabel;
+class MySprite;
+
+// The layer that hosts one running game: one board of one mode. It builds the play screen, turns touches
+// into swap requests on the board, keeps the score, and offers the board and the dialogs a fixed set of
+// operations. The three mode layers derive from it; each creates its own board in its constructor, and the
+// play layer owns that board from then on.
+class PlayUI : public engine::Layer {
+public:
+    // A new scene (tag 1) holding the play layer of `mode` (tag 0, z-order 0); null for an unknown mode.
+    static engine::Scene* createScene(int mode, bool newGame);
+    // The play layer of mode 1, 2 or 3, initialised; null for any other mode or when initialisation fails.
+    static PlayUI* create(int mode, bool newGame);
+
+    ~PlayUI() override;
+    void onEnter() override;
+    void onExit() override;
+    void update(float dt) override;
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
+    void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
+    void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
+    void onKeyReleased(engine::KeyCode key, engine::Event* event) override;
+
+    // ---- virtual operations, in slot order ----------------------------------------------------------------
+    virtual bool init(bool newGame);
+    virtual float getPlayTime() { return playTime; }
+    virtual void setPlayTime(float t) { playTime = t; }
+    virtual MySprite* getSelectSprt1() { return selectSprt1; }
+    virtual void setSelectSprt1(MySprite* s) { selectSprt1 = s; }
+    virtual engine::ClippingNode* getBkClippingNode() { return bkClippingNode; }
+    virtual void setBkClippingNode(engine::ClippingNode* n) { bkClippingNode = n; }
+    virtual engine::Point getBeginPos() { return beginPos; }
+    virtual void setBeginPos(engine::Point p) { beginPos = p; }
+    virtual int getBeginTag() { return beginTag; }
+    virtual void setBeginTag(int tag) { beginTag = tag; }
+    virtual bool getShieldPropBtn() { return shieldPropBtn; }
+    virtual void setShieldPropBtn(bool shield) { shieldPropBtn = shield; }
+    // Board window: lower left corner and size, in play-layer coordinates.
+    virtual void getClippingInfo(engine::Point& origin, engine::Size& size);
+    virtual void getDragonPosInfo(engine::Point& pos);
+    virtual void getScorePosInfo(engine::Point& captionPos, engine::Point& valuePos);
+    virtual void getMaxScorePosInfo(engine::Point& captionPos, engine::Point& valuePos);
+    virtual void getGoldPosInfo(engine::Point& pos);
+    virtual void getPausePosInfo(engine::Point& pos);
+    virtual void getPropLayeroutPos(engine::Point& pos);
+    virtual engine::Sprite* getDragonSprite() { return dragonSprite; }
+    virtual void setDragonSprite(engine::Sprite* s) { dragonSprite = s; }
+    virtual engine::Action* getBlinkSeq() { return blinkSeq.get(); }
+    virtual void setBlinkSeq(engine::Action* seq) { blinkSeq.reset(seq); }
+    virtual void initScoreUI(int score, int maxScore);
+    virtual void initLastGameInfo();
+    virtual MyLabel* getScoreLabel() { return scoreLabel; }
+    virtual void setScoreLabel(MyLabel* l) { scoreLabel = l; }
+    virtual engine::Label* getMaxScoreLabel() { return maxScoreLabel; }
+    virtual void setMaxScoreLabel(engine::Label* l) { maxScoreLabel = l; }
+    virtual engine::Label* getGlodLabel() { return glodLabel; }
+    virtual void setGlodLabel(engine::Label* l) { glodLabel = l; }
+    virtual engine::Sprite* getGlodSprite() { return glodSprite; }
+    virtual void setGlodSprite(engine::Sprite* s) { glodSprite = s; }
+    virtual engine::Layout* getBkLayerout() { return bkLayerout; }
+    virtual void setBkLayerout(engine::Layout* l) { bkLayerout = l; }
+    virtual engine::Layout* getLayoutProp() { return layoutProp; }
+    virtual void setLayoutProp(engine::Layout* l) { layoutProp = l; }
+    virtual engine::Layout* getHideLayerout() { return hideLayerout; }
+    virtual void setHideLayerout(engine::Layout* l) { hideLayerout = l; }
+    virtual bool getHorizion() { return horizion; }
+    virtual void setHorizion(bool h) { horizion = h; }
+    virtual JewelMatrixOper* getJewelMatrixOper() { return jewelMatrixOper; }
+    virtual void setJewelMatrixOper(JewelMatrixOper* board) { jewelMatrixOper = board; }
+    virtual bool getPropBtnDown() { return propBtnDown; }
+    virtual void setPropBtnDown(bool down) { propBtnDown = down; }
+
+    // ---- scoring ------------------------------------------------------------------------------------------
+    // One cleared group: adds (groupElimit * 5 + 20) * count + bonus to the score, floats the points at
+    // `pos` (play-layer coordinates) and keeps the process-wide best score up to date.
+    void setScore(int groupElimit, int count, int bonus, int kind, const engine::Point& pos);
+    // `format` with the piece kind clamped to the board's number of colours, or "" for a kind below 1.
+    std::string getFileSrcByJewelType(int kind, const std::string& format);
+    // Stores a best score above the stored one; true when it did.
+    bool writeHigherScoreToDB();
+
+    // ---- line effects -------------------------------------------------------------------------------------
+    // Fans lines from a colour piece at `pos` (board-layer coordinates) to every target the board listed.
+    void drawLineEffects(const engine::Point& pos);
+    // End of one line; the last line of a fan lets the board clear the targets.
+    void removeLineNode(engine::Node* line);
+
+    // ---- game flow ----------------------------------------------------------------------------------------
+    void initNewGameInfo();
+    void gameOver();
+    void pauseBtnDown();
+    void touchPauseBtn(engine::Object* sender, engine::TouchEvent event);
+
+    // State read by tools and tests.
+    bool isGameRunning() const { return gameRunning; }
+    bool isNewGame() const { return newGame; }
+    bool isTouchLocked() const { return touchLocked; }
+    const std::list<int>& getSelectedTags() const { return selectedTags; }
+    const std::string& getMaxScoreTable() const { return maxScoreTable; }
+    // Touch point (play-layer coordinates) to board-layer coordinates.
+    engine::Point toBoardPoint(const engine::Point& p);
+
+protected:
+    PlayUI();
+
+    void initBackground();
+    void initBoardLayer();
+    void blinkTimer(float dt);
+    void floatScore(int points, int kind, const engine::Point& pos);
+
+    // Fields in declaration order.
+    float playTime = 0.f;
+    MySprite* selectSprt1 = nullptr;
+    engine::ClippingNode* bkClippingNode = nullptr;
+    engine::Point beginPos;
+    int beginTag = -1;
+    bool shieldPropBtn = false;
+    engine::Sprite* dragonSprite = nullptr;
+    engine::RefPtr<engine::Action> blinkSeq;
+    MyLabel* scoreLabel = nullptr;
+    engine::Label* maxScoreLabel = nullptr;
+    engine::Label* glodLabel = nullptr;
+    engine::Sprite* glodSprite = nullptr;
+    engine::Layout* bkLayerout = nullptr;
+    engine::Layout* layoutProp = nullptr;
+    engine::Layout* hideLayerout = nullptr;
+    bool horizion = true;
+    bool touchLocked = false;
+    JewelMatrixOper* jewelMatrixOper = nullptr;
+    bool propBtnDown = false;
+    std::list<int> selectedTags;
+    int lineNodeCount = 0;
+    std::string bkFileSrc = "playui/bk2.jpg";
+    std::string maxScoreTable;
+    bool gameRunning = false;
+    bool newGame = true;
+    bool recordBroken = false;
+};
