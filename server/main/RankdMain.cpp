@@ -1,0 +1,186 @@
+// glimmerdeep-rankd: the ranking server, and the operator commands that fill its gift and chapter tables.
+
+#include "rankd/Config.h"
+#include "rankd/Log.h"
+#include "rankd/RankRequestHandler.h"
+#include "rankd/RankService.h"
+#include "rankd/Server.h"
+#include "rankd/SqliteStore.h"
+
+#include <charconv>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/resource.h>
+
+using namespace rankd;
+
+namespace {
+
+// Gift contents travel in one reply; keep them well inside what a client accepts.
+constexpr size_t kMaxGiftBytes = 60000;
+constexpr size_t kGiftSerialBytes = 16;
+
+bool parseNumber(const std::string& text, long long low, long long high, long long& value) {
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() && value >= low && value <= high;
+}
+
+int addGift(RankStore& store, const std::vector<std::string>& args) {
+    const std::string& serial = args[0];
+    if (serial.empty() || serial.size() > kGiftSerialBytes || serial.find('\0') != std::string::npos) {
+        std::fprintf(stderr, "glimmerdeep-rankd: a gift serial has 1 to %zu bytes\n", kGiftSerialBytes);
+        return 2;
+    }
+    if (args[1].size() > kMaxGiftBytes) {
+        std::fprintf(stderr, "glimmerdeep-rankd: a gift content has at most %zu bytes\n", kMaxGiftBytes);
+        return 2;
+    }
+    switch (store.addGift(serial, args[1])) {
+    case StoreStatus::Ok:
+        std::printf("gift %s added\n", serial.c_str());
+        return 0;
+    case StoreStatus::Conflict:
+        std::fprintf(stderr, "glimmerdeep-rankd: gift %s exists already\n", serial.c_str());
+        return 1;
+    default:
+        return 1;
+    }
+}
+
+int addChapter(RankStore& store, const std::vector<std::string>& args) {
+    long long id = 0, major = 0, minor = 0, sub = 0, flag = 0, value = 0;
+    if (!parseNumber(args[0], INT32_MIN, INT32_MAX, id) || !parseNumber(args[1], 0, 2146, major) ||
+        !parseNumber(args[2], 0, 999, minor) || !parseNumber(args[3], 0, 999, sub) ||
+        !parseNumber(args[4], INT32_MIN, INT32_MAX, flag) ||
+        !parseNumber(args[5], INT32_MIN, INT32_MAX, value)) {
+        std::fprintf(stderr,
+                     "glimmerdeep-rankd: --add-chapter wants ID, MAJOR (0-2146), MINOR and SUB (0-999), "
+                     "FLAG and VALUE as numbers\n");
+        return 2;
+    }
+    StoredChapter chapter{static_cast<int32_t>(major * 1000000 + minor * 1000 + sub),
+                          static_cast<int32_t>(flag),
+                          static_cast<int32_t>(value),
+                          args[6],
+                          args[7],
+                          args[8]};
+    switch (store.addChapter(static_cast<int32_t>(id), chapter)) {
+    case StoreStatus::Ok:
+        std::printf("chapter %lld.%lld.%lld added to %lld\n", major, minor, sub, id);
+        return 0;
+    case StoreStatus::Conflict:
+        std::fprintf(stderr, "glimmerdeep-rankd: that chapter exists already\n");
+        return 1;
+    default:
+        return 1;
+    }
+}
+
+// Room for every allowed connection plus the database and a few spares.
+void raiseDescriptorLimit(int maxConnections) {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return;
+    rlim_t wanted = static_cast<rlim_t>(maxConnections) + 64;
+    if (limit.rlim_cur >= wanted)
+        return;
+    limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, limit.rlim_max);
+    setrlimit(RLIMIT_NOFILE, &limit);
+    if (limit.rlim_cur < wanted)
+        logWarn("only %llu file descriptors allowed; fewer than %d connections will fit",
+                static_cast<unsigned long long>(limit.rlim_cur), maxConnections);
+}
+
+bool writePortFile(const std::string& path, uint16_t port) {
+    // Written aside and renamed, so that whoever waits for the file never reads half of it.
+    std::string temporary = path + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::trunc);
+        out << port << '\n';
+        if (!out.flush())
+            return false;
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, path, error);
+    return !error;
+}
+
+int serve(const ServerConfig& config, SqliteStore& store) {
+    raiseDescriptorLimit(config.maxConnections);
+    RankService service(store, config.games);
+    auto started = std::chrono::steady_clock::now();
+    if (!service.load()) {
+        logError("cannot load the rankings from %s", config.dbPath.c_str());
+        return 1;
+    }
+    long long loadMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
+            .count();
+    logInfo("loaded %zu ranking tables in %lld ms", service.tableCount(), loadMs);
+
+    RankRequestHandler handler(service, config.cipherKey);
+    ServerLimits limits;
+    limits.maxConnections = config.maxConnections;
+    limits.idleTimeoutMs = config.idleTimeoutMs;
+    limits.maxRequestBytes = config.maxRequestBytes;
+    Server server(limits, handler);
+    if (!server.open(config.listenHost, config.listenPort) || !server.watchSignals())
+        return 1;
+    if (!config.portFile.empty() && !writePortFile(config.portFile, server.port())) {
+        logError("cannot write the port file %s", config.portFile.c_str());
+        return 1;
+    }
+    logInfo("listening on %s:%u, database %s", config.listenHost.c_str(), server.port(),
+            config.dbPath.c_str());
+    bool ok = server.run();
+    logInfo("stopped");
+    return ok ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Signals are taken through the event loop; block them before anything else runs.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    Command command;
+    std::string error;
+    if (!parseCommand(
+            argc, argv, [](const char* name) { return std::getenv(name); }, command, error)) {
+        std::fprintf(stderr, "glimmerdeep-rankd: %s\n%s", error.c_str(), usageText());
+        return 2;
+    }
+    if (command.action == CommandAction::Help) {
+        std::fputs(usageText(), stdout);
+        return 0;
+    }
+    const ServerConfig& config = command.config;
+    setLogLevel(config.logLevel);
+
+    std::filesystem::path directory = std::filesystem::path(config.dbPath).parent_path();
+    std::error_code ignored;
+    if (!directory.empty())
+        std::filesystem::create_directories(directory, ignored);
+    std::unique_ptr<SqliteStore> store = SqliteStore::open(config.dbPath);
+    if (!store)
+        return 1;
+
+    switch (command.action) {
+    case CommandAction::AddGift:
+        return addGift(*store, command.args);
+    case CommandAction::AddChapter:
+        return addChapter(*store, command.args);
+    default:
+        return serve(config, *store);
+    }
+}

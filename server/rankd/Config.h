@@ -1,0 +1,57 @@
+#pragma once
+
+// The server's settings and its command line. Every setting can come, in rising order of precedence,
+// from its default, from a config file (lines "name = value", '#' comments), from the environment
+// (GLIMMERDEEP_RANKD_ followed by the name in capitals with '_' for '-') and from the command line
+// ("--name VALUE" or "--name=VALUE"). Names: listen, db, key, games, max-connections, idle-timeout-ms,
+// max-request-bytes, log-level, port-file, config (the file itself: flag or environment only).
+
+#include "netlib/NetSettings.h"
+#include "rankd/Log.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace rankd {
+
+struct ServerConfig {
+    std::string listenHost = "127.0.0.1";
+    uint16_t listenPort = 6600;
+    std::string dbPath; // the default lives in the XDG data directory, see defaultDatabasePath
+    uint32_t cipherKey = netlib::TransportSettings{}.cipherKey; // the client's default
+    std::vector<int32_t> games{14};
+    int maxConnections = 1024;
+    int idleTimeoutMs = 10000;
+    int maxRequestBytes = 64 * 1024;
+    LogLevel logLevel = LogLevel::Info;
+    std::string portFile; // when set, the bound port is written there once the server listens
+};
+
+enum class CommandAction {
+    Serve,
+    AddGift,    // args: SERIAL CONTENT
+    AddChapter, // args: ID MAJOR MINOR SUB FLAG VALUE URL1 URL2 URL3
+    Help,
+};
+
+struct Command {
+    CommandAction action = CommandAction::Serve;
+    ServerConfig config;
+    std::vector<std::string> args;
+};
+
+// Reads one environment variable; null when unset. Tests pass their own.
+using EnvironmentLookup = std::function<const char*(const char* name)>;
+
+// False with a message saying what to fix when a value does not parse or is out of range.
+bool parseCommand(int argc, const char* const* argv, const EnvironmentLookup& environment, Command& command,
+                  std::string& error);
+
+// $XDG_DATA_HOME/glimmerdeep/rankd.db, else $HOME/.local/share/glimmerdeep/rankd.db, else ./rankd.db.
+std::string defaultDatabasePath(const EnvironmentLookup& environment);
+
+const char* usageText();
+
+} // namespace rankd

@@ -1,0 +1,34 @@
+#pragma once
+
+// DESIGN: the protocol layer between the event loop and the ranking service. It deciphers a request
+// frame, checks its header (type 1, a known command, a body exactly as long as the frame holds),
+// decodes the body with the network library's request decoders, asks the RankService and encodes the
+// answer with the library's reply encoders, sealed as one frame. The framing, the cipher and the
+// record layouts are the network library's, shared with the client, never copied here.
+//
+// A request that cannot be deciphered into a well-formed message of a known command is refused (the
+// connection closes unanswered); a well-formed request with bad values gets a result code.
+
+#include "rankd/RankService.h"
+#include "rankd/RequestHandler.h"
+
+#include <cstdint>
+
+namespace rankd {
+
+class RankRequestHandler final : public RequestHandler {
+public:
+    RankRequestHandler(RankService& service, uint32_t cipherKey) : m_service(service), m_key(cipherKey) {}
+
+    bool handleFrame(std::vector<uint8_t>& payload, std::vector<uint8_t>& replyFrame,
+                     std::string& why) override;
+
+    // The answer to one deciphered message (header and body), unsealed; false with `why` when refused.
+    bool answer(const uint8_t* message, size_t length, std::vector<char>& reply, std::string& why);
+
+private:
+    RankService& m_service;
+    uint32_t m_key;
+};
+
+} // namespace rankd

@@ -1,0 +1,22 @@
+#pragma once
+
+// Small POSIX socket helpers for the server: the listening socket and printable peer addresses.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace rankd {
+
+// Splits "ADDR:PORT" (a dotted IPv4 address and a port from 0 to 65535; 0 asks the system for a free
+// one). False when the text is not of that form.
+bool parseListenAddress(std::string_view text, std::string& host, uint16_t& port);
+
+// A non-blocking, close-on-exec TCP socket bound to host:port and listening; -1 with a log line on
+// failure. boundPort receives the port actually bound.
+int openListener(const std::string& host, uint16_t port, uint16_t& boundPort);
+
+// "1.2.3.4:5678" for a connected socket's peer, "?" when it cannot be told.
+std::string peerName(int fd);
+
+} // namespace rankd

@@ -1,0 +1,32 @@
+#pragma once
+
+// A plain blocking TCP connection to the server under test, for clients that misbehave on purpose.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace rankd::testing {
+
+class RawConnection {
+public:
+    RawConnection() = default;
+    ~RawConnection();
+    RawConnection(RawConnection&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    bool connect(unsigned short port);
+    bool send(const void* data, size_t size);
+    bool send(const std::vector<uint8_t>& bytes) { return send(bytes.data(), bytes.size()); }
+    // One reply frame, deciphered with key; false on end of stream, error or timeout.
+    bool readReply(uint32_t key, std::vector<uint8_t>& message, int timeoutMs = 5000);
+    // True when the server closes the connection without sending anything within timeoutMs.
+    bool closedUnanswered(int timeoutMs);
+
+private:
+    bool readExactly(uint8_t* out, size_t size, int timeoutMs);
+    int m_fd = -1;
+};
+
+} // namespace rankd::testing

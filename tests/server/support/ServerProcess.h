@@ -1,0 +1,40 @@
+#pragma once
+
+// Runs the real glimmerdeep-rankd executable on an ephemeral loopback port with a database in a
+// temporary directory, and stops it with SIGTERM as an operator would.
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace rankd::testing {
+
+class ServerProcess {
+public:
+    // dir: where the database, the port file and the log go. extraArgs are appended to the defaults.
+    ServerProcess(std::string dir, std::vector<std::string> extraArgs = {});
+    ~ServerProcess();
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    // Starts the process and waits until it has written its port file. False when it did not come up.
+    bool start();
+    // SIGTERM and wait; the exit status (or -1 when it had to be killed or was not running).
+    int stop();
+
+    bool running() const { return m_pid > 0; }
+    unsigned short port() const { return m_port; }
+    std::string databasePath() const { return m_dir + "/rank.db"; }
+    std::string log() const; // everything the server wrote to standard error so far
+
+    // Runs the executable once with these arguments (after --db) and returns its exit status.
+    static int runOnce(const std::string& dir, const std::vector<std::string>& args);
+
+private:
+    std::string m_dir;
+    std::vector<std::string> m_extraArgs;
+    pid_t m_pid = -1;
+    unsigned short m_port = 0;
+};
+
+} // namespace rankd::testing
