@@ -7,10 +7,10 @@
 // fan's origin; its box spans the offset to the target and the line runs across the box from the origin's
 // corner to the target's corner.
 struct LineEffectGeometry {
-    engine::Point anchor;  // the box corner placed on the origin
-    engine::Size size;     // |offset| after the adjustment below
-    engine::Point start;   // line start in the layer's own coordinates
-    engine::Point end;     // line end in the layer's own coordinates
+    engine::Point anchor; // the box corner placed on the origin
+    engine::Size size;    // |offset| after the adjustment below
+    engine::Point start;  // line start in the layer's own coordinates
+    engine::Point end;    // line end in the layer's own coordinates
 };
 
 // Geometry for a target at `offset` from the fan's origin. A target straight to the right or left gets a

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
-
 #include "engine/Label.hpp"
+
+#include <string>
 
 // A label whose text is also read and written as an integer: the score, the gold counter and the prop
 // badges keep their values in their text and nowhere else.

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <string>
-
 #include "engine/Animate.hpp"
 #include "engine/RefPtr.hpp"
 #include "engine/Sprite.hpp"
+
+#include <string>
 
 // A sprite that can keep a ready-made frame animation for whoever runs it, and can pulse.
 class MySprite : public engine::Sprite {

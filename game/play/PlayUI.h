@@ -1,20 +1,20 @@
 #pragma once
 
-#include <list>
-#include <string>
-
+#include "engine/Action.hpp"
 #include "engine/Geometry.hpp"
 #include "engine/KeyCode.hpp"
 #include "engine/Layer.hpp"
+#include "engine/Layout.hpp"
 #include "engine/RefPtr.hpp"
 #include "engine/TouchEvent.hpp"
 
+#include <list>
+#include <string>
+
 namespace engine {
-class Action;
 class ClippingNode;
 class Event;
 class Label;
-class Layout;
 class Scene;
 class Sprite;
 class Touch;

@@ -1,0 +1,6 @@
+#include "play/PlayServices.h"
+
+PlayServices& playServices() {
+    static PlayServices services;
+    return services;
+}
