@@ -27,8 +27,8 @@ public:
     virtual void setBombAminate(engine::Action* action) { m_bombAminate.reset(action); }
     virtual bool getVirticalTag() { return m_virticalTag; }
     virtual void setVirticalTag(bool hit) { m_virticalTag = hit; }
-    virtual engine::Sprite* getNewStone() { return m_newStone; }
-    virtual void setNewStone(engine::Sprite* stone) { m_newStone = stone; }
+    virtual engine::Sprite* getNewStone() { return m_newStone.get(); }
+    virtual void setNewStone(engine::Sprite* stone) { m_newStone.reset(stone); }
 
     /// Takes the hit: the first break frames, and a hidden weaker stone in the cell when hit points remain.
     void deleteStone();
@@ -43,5 +43,6 @@ private:
     int m_stoneBlood = 0;
     engine::RefPtr<engine::Action> m_bombAminate;
     bool m_virticalTag = false;
-    engine::Sprite* m_newStone = nullptr; // not owned: a child of the board layer
+    // Kept alive until it is shown, even if the board lets go of it meanwhile.
+    engine::RefPtr<engine::Sprite> m_newStone;
 };

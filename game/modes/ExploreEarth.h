@@ -8,4 +8,7 @@
 class ExploreEarth : public JewelMatrixOper {
 public:
     ExploreEarth();
+
+    /// Rebuilds a saved stone with this mode's stone pictures.
+    bool isStoneSprite(int kind, int blood, int tag) override;
 };

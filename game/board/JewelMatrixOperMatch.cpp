@@ -1,0 +1,286 @@
+// Match detection, classification of the groups, and their clearing.
+//
+// A cell belongs to at most one waiting group: every line search drops a line that touches a claimed cell,
+// so the scans run from the strongest shape (five) to the weakest (three) and each claims first.
+
+#include "board/JewelFiles.h"
+#include "board/JewelMatrixOper.h"
+#include "board/JewelSprite.h"
+#include "engine/Layout.hpp"
+#include "persistence/SoundManager.h"
+#include "play/PlayUI.h"
+
+#include <cstdlib>
+
+namespace {
+
+using CellList = std::vector<_jewel_sprite_info>;
+
+// What every line search does once its two directions are walked: a lone neighbour is no line, and a line
+// touching a claimed cell is dropped whole.
+void finishLineSearch(JewelMatrixOper& board, CellList& list, int& count) {
+    if (count == 2)
+        list.pop_back();
+    for (const _jewel_sprite_info& c : list) {
+        if (board.checkTagInElimitMap(c.tag)) {
+            count = 1;
+            list.clear();
+            return;
+        }
+    }
+}
+
+} // namespace
+
+bool JewelMatrixOper::checkTagInElimitMap(int tag) {
+    for (const auto& [group, kind] : m_elimitJewelsInfoMap) {
+        for (const _jewel_sprite_info& c : group) {
+            if (c.tag == tag)
+                return true;
+        }
+    }
+    return false;
+}
+
+void JewelMatrixOper::addElimitGroup(const std::vector<_jewel_sprite_info>& list, int elimitKind) {
+    m_elimitJewelsInfoMap.emplace(list, elimitKind);
+}
+
+void JewelMatrixOper::cmpHorizon(std::vector<_jewel_sprite_info>& list, int tag, int& count) {
+    if (checkTagInElimitMap(tag))
+        return;
+    const int kind = cell(tag).kind;
+    // Stones never line up, and an empty cell is no colour.
+    if (kind == 8 || kind == 0)
+        return;
+    const int row = tag / m_col;
+    for (int t = tag + 1; isOnBoard(t) && t / m_col == row && cell(t).kind == kind; ++t) {
+        ++count;
+        list.push_back(cell(t));
+    }
+    for (int t = tag - 1; t >= 0 && t / m_col == row && cell(t).kind == kind; --t) {
+        ++count;
+        list.push_back(cell(t));
+    }
+    finishLineSearch(*this, list, count);
+}
+
+void JewelMatrixOper::cmpVertical(std::vector<_jewel_sprite_info>& list, int tag, int& count) {
+    if (checkTagInElimitMap(tag))
+        return;
+    const int kind = cell(tag).kind;
+    if (kind == 8 || kind == 0)
+        return;
+    for (int t = tag - m_col; t >= 0 && cell(t).kind == kind; t -= m_col) {
+        ++count;
+        list.push_back(cell(t));
+    }
+    for (int t = tag + m_col; isOnBoard(t) && cell(t).kind == kind; t += m_col) {
+        ++count;
+        list.push_back(cell(t));
+    }
+    finishLineSearch(*this, list, count);
+}
+
+std::vector<_jewel_sprite_info> JewelMatrixOper::cmpJewel(int tag, int& hCount, int& vCount) {
+    CellList list{cell(tag)};
+    cmpHorizon(list, tag, hCount);
+    cmpVertical(list, tag, vCount);
+    return list;
+}
+
+int JewelMatrixOper::getEliminateType(int hCount, int vCount) {
+    if (hCount > 4 || vCount > 4)
+        return 9;
+    if (hCount == 3)
+        return (vCount == 3 || vCount == 4) ? 10 : 13;
+    if (vCount == 3)
+        return (hCount == 3 || hCount == 4) ? 10 : 13;
+    if (hCount == 4 || vCount == 4)
+        return m_layer->getHorizion() ? 11 : 12;
+    return 0;
+}
+
+// ---- board-wide scans ------------------------------------------------------------------------------------
+
+void JewelMatrixOper::scanFiveElimit() {
+    for (int tag = 0; tag < m_row * m_col; ++tag) {
+        CellList list{cell(tag)};
+        int count = 1;
+        cmpHorizon(list, tag, count);
+        if (count >= 5) {
+            addElimitGroup(list, 9);
+            continue;
+        }
+        list = {cell(tag)};
+        count = 1;
+        cmpVertical(list, tag, count);
+        if (count >= 5)
+            addElimitGroup(list, 9);
+    }
+}
+
+void JewelMatrixOper::scanThreeAndThreeElimit() {
+    for (int tag = 0; tag < m_row * m_col; ++tag) {
+        CellList list{cell(tag)};
+        int count = 1;
+        cmpHorizon(list, tag, count);
+        bool inserted = false;
+        if (count == 3 || count == 4) {
+            // The list grows while it is walked: the crossing lines found join it.
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                const int from = list[i].tag;
+                int crossing = 1;
+                cmpVertical(list, from, crossing);
+                if (crossing == 3 || crossing == 4) {
+                    addElimitGroup(list, 10);
+                    inserted = true;
+                }
+            }
+        }
+        if (inserted)
+            continue;
+        list = {cell(tag)};
+        count = 1;
+        cmpVertical(list, tag, count);
+        if (count == 3 || count == 4) {
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                const int from = list[i].tag;
+                int crossing = 1;
+                cmpHorizon(list, from, crossing);
+                if (crossing == 3 || crossing == 4)
+                    addElimitGroup(list, 10);
+            }
+        }
+    }
+}
+
+void JewelMatrixOper::scanFourElimit() {
+    for (int tag = 0; tag < m_row * m_col; ++tag) {
+        CellList list{cell(tag)};
+        int count = 1;
+        cmpHorizon(list, tag, count);
+        if (count == 4) {
+            addElimitGroup(list, getEliminateType(4, 1));
+            continue;
+        }
+        list = {cell(tag)};
+        count = 1;
+        cmpVertical(list, tag, count);
+        if (count == 4)
+            addElimitGroup(list, getEliminateType(1, 4));
+    }
+}
+
+void JewelMatrixOper::scanThreeElimit() {
+    for (int tag = 0; tag < m_row * m_col; ++tag) {
+        CellList list{cell(tag)};
+        int count = 1;
+        cmpHorizon(list, tag, count);
+        if (count == 3) {
+            addElimitGroup(list, 13);
+            continue;
+        }
+        list = {cell(tag)};
+        count = 1;
+        cmpVertical(list, tag, count);
+        if (count == 3)
+            addElimitGroup(list, 13);
+    }
+}
+
+// ---- clearing --------------------------------------------------------------------------------------------
+
+int JewelMatrixOper::getMoveStatueInVector(const std::vector<_jewel_sprite_info>& list) {
+    std::vector<int> moving;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (list[i].moving)
+            moving.push_back(static_cast<int>(i));
+    }
+    if (moving.empty())
+        return -1;
+    return moving[static_cast<std::size_t>(lrand48() % static_cast<long>(moving.size()))];
+}
+
+void JewelMatrixOper::deleteElimitJewelsInfoMap() {
+    if (m_elimitJewelsInfoMap.empty())
+        return;
+    while (!m_elimitJewelsInfoMap.empty()) {
+        const auto first = m_elimitJewelsInfoMap.begin();
+        const CellList list = first->first;
+        const int value = first->second;
+        m_deleteCount = 0;
+        int kind = 0;
+        std::size_t kept = 0;
+        if (list.size() == 1) {
+            kind = list[0].kind;
+            deleteSpriteInMatrix(list[0].tag);
+        } else {
+            // A group in which no cell moved (a line the reshuffle left) keeps its first cell: the cell its
+            // search started from, without drawing a random number.
+            const int chosen = getMoveStatueInVector(list);
+            kept = chosen < 0 ? 0 : static_cast<std::size_t>(chosen);
+            const engine::Point keptPos = piecePosition(list[kept].tag);
+            for (std::size_t p = 0; p < list.size(); ++p) {
+                if (p == kept)
+                    continue;
+                kind = list[p].kind;
+                // The piece now in the cell: an earlier detonation of this clearing may have taken the one
+                // the group recorded.
+                if (JewelSprite* piece = cell(list[p].tag).sprite) {
+                    if (piece->getElimitKind() < 9 || piece->getElimitKind() > 12)
+                        piece->setComposeKind(value);
+                    piece->setMovePos(keptPos);
+                }
+                deleteSpriteInMatrix(list[p].tag);
+            }
+        }
+        const engine::Point pos = toPlayLayer(piecePosition(list[kept].tag));
+        const int bonus = getNewTypeJewel(value, list[kept]);
+        m_layer->setScore(m_groupElimit, m_deleteCount, bonus, kind, pos);
+        m_lessTotalElimit += m_deleteCount;
+        m_moreTotalElimit += m_deleteCount;
+        m_propTotalElimit += m_deleteCount;
+        m_timeTotalElimit += m_deleteCount;
+        m_elimitJewelsInfoMap.erase(list);
+    }
+    afterRemoveAllAndFallDown();
+}
+
+int JewelMatrixOper::getNewTypeJewel(int elimitKind, const _jewel_sprite_info& kept) {
+    std::string image;
+    int newKind = kept.kind;
+    int bonus = 50;
+    switch (elimitKind) {
+    case 9:
+        image = kColourJewelFile;
+        newKind = 9;
+        bonus = 100;
+        break;
+    case 10:
+        image = jewelFile(kAreaJewelFile, kept.kind);
+        break;
+    case 11:
+        image = jewelFile(kRowJewelFile, kept.kind);
+        break;
+    case 12:
+        image = jewelFile(kColumnJewelFile, kept.kind);
+        break;
+    default:
+        deleteSpriteInMatrix(kept.tag);
+        return 0;
+    }
+    SoundManager::getInstance()->playEffect("sound/compose.wav");
+    const engine::Point pos = piecePosition(kept.tag);
+    if (JewelSprite* old = cell(kept.tag).sprite)
+        old->setBombLight(false);
+    deleteSpriteInMatrix(kept.tag);
+    JewelSprite* piece = JewelSprite::createJewelSprite(image.c_str(), this, newKind, elimitKind);
+    if (piece == nullptr)
+        return bonus;
+    piece->setPosition(pos);
+    piece->setScale(m_jewelScale);
+    m_layer->getBkLayerout()->addChild(piece);
+    setMatrixValue(kept.tag, newKind, piece);
+    return bonus;
+}

@@ -1,0 +1,190 @@
+// Falling, refilling and the cascade loop.
+//
+// The whole refill is computed at once in the grid; only the sprites travel afterwards, as engine actions.
+// The new pieces count themselves down in `fallDownTags` as they land, and the last landing starts the
+// next scan, which either clears again (one cascade step deeper) or lets the board come to rest.
+
+#include "board/JewelFiles.h"
+#include "board/JewelMatrixOper.h"
+#include "board/JewelSprite.h"
+#include "board/SmallGlodSprite.h"
+#include "board/SmallPropSprite.h"
+#include "engine/Actions.hpp"
+#include "engine/Layout.hpp"
+#include "persistence/SoundManager.h"
+#include "play/PlayUI.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+// Prop drop images by prop kind: hammer, bomb, cross bomb, reshuffle.
+constexpr const char* kPropDropFiles[4] = {"playui/propbtn/elimiteone.png",
+                                           "playui/propbtn/elimiterowcol.png",
+                                           "playui/propbtn/elimitecross.png", "playui/propbtn/rearrange.png"};
+
+// The small dip and rebound of every piece at the end of its fall.
+constexpr float kBounce = 4.5f;
+
+} // namespace
+
+void JewelMatrixOper::afterRemoveAllAndFallDown() {
+    if (!m_pause) {
+        fallDownNewJewels();
+        return;
+    }
+    // Let the detonations show before pieces fall into their cells.
+    m_layer->runAction(engine::Sequence::create(
+        {engine::DelayTime::create(0.3f), engine::CallFunc::create([this] { fallDownNewJewels(); })}));
+    m_pause = false;
+}
+
+void JewelMatrixOper::fallDownNewJewels() {
+    m_fallDownTags.clear();
+    for (int c = 0; c < m_col; ++c) {
+        int empty = 0;
+        for (int r = 0; r < m_row; ++r) {
+            if (cell(r * m_col + c).kind == 0)
+                ++empty;
+        }
+        std::vector<JewelSprite*> created;
+        for (int j = 0; j < empty; ++j)
+            created.push_back(createNewJewels(c + m_col * (m_row + j)));
+
+        bool anyFell = false;
+        int below = 0;
+        for (int r = 0; r < m_row; ++r) {
+            const int t = r * m_col + c;
+            if (cell(t).kind == 0) {
+                ++below;
+            } else if (below > 0) {
+                fallDownNewPosInMatrix(t, below, anyFell, nullptr);
+                anyFell = true;
+            }
+        }
+        for (int j = 0; j < empty; ++j) {
+            const int virtualTag = c + m_col * (m_row + j);
+            JewelSprite* piece = created[static_cast<std::size_t>(j)];
+            if (piece == nullptr) {
+                // No picture for the new piece: leave its cell empty rather than pointing at nothing.
+                setMatrixEmptyByTag(virtualTag - empty * m_col);
+                continue;
+            }
+            m_fallDownTags.push_back(virtualTag - empty * m_col);
+            fallDownNewPosInMatrix(virtualTag, empty, anyFell, piece);
+        }
+    }
+    if (m_fallDownTags.size() == 1)
+        SoundManager::getInstance()->setBombEffect(false);
+}
+
+void JewelMatrixOper::fallDownNewPosInMatrix(int from, int rows, bool late, JewelSprite* piece) {
+    const float d = static_cast<float>(rows) * m_jewelSize.height;
+    const float t = std::max(d / (130.f * static_cast<float>(rows) + 500.f), 0.2f);
+    const float b = 0.005f * static_cast<float>(rows) + 0.074f;
+    const int dest = from - rows * m_col;
+    if (piece != nullptr) {
+        piece->runAction(engine::Sequence::create({
+            engine::DelayTime::create(late ? 2.f * t : t),
+            engine::MoveBy::create(t, engine::Point(0.f, -d)),
+            engine::CallFunc::create([this] { playFallDownSound(); }),
+            engine::MoveBy::create(b, engine::Point(0.f, -kBounce)),
+            engine::MoveBy::create(b, engine::Point(0.f, kBounce)),
+            engine::CallFuncN::create([this](engine::Node* landed) { isLastFallDone(landed); }),
+        }));
+        _jewel_sprite_info& target = cell(dest);
+        target.kind = piece->getTag();
+        target.sprite = piece;
+        target.tag = dest;
+        piece->setTag(dest);
+    } else {
+        JewelSprite* falling = cell(from).sprite;
+        falling->runAction(engine::Sequence::create({
+            engine::DelayTime::create(t),
+            engine::MoveBy::create(t, engine::Point(0.f, -d)),
+            engine::MoveBy::create(b, engine::Point(0.f, -kBounce)),
+            engine::MoveBy::create(b, engine::Point(0.f, kBounce)),
+        }));
+        // The cell left behind keeps its record until a piece from higher up or a new one overwrites it.
+        cell(dest) = cell(from);
+        cell(dest).tag = dest;
+    }
+    cell(dest).moving = true;
+}
+
+JewelSprite* JewelMatrixOper::createNewJewels(int tag) {
+    const int kind = static_cast<int>(lrand48() % m_jewels) + 1;
+    JewelSprite* piece =
+        JewelSprite::createJewelSprite(jewelFile(kNormalJewelFile, kind).c_str(), this, kind, 0);
+    if (piece == nullptr)
+        return nullptr;
+    piece->setPosition(getCellCentre(tag));
+    piece->setScale(m_jewelScale);
+    m_layer->getBkLayerout()->addChild(piece);
+    // The colour travels in the engine tag until the fall is set up.
+    piece->setTag(kind);
+    const engine::Point centre = piece->getContentSize().centre();
+
+    if (m_lessTotalElimit >= m_lessGoldElim) {
+        if (SmallGlodSprite* gold =
+                SmallGlodSprite::createSprite(kGoldDropFile, static_cast<int>(lrand48() % 5) + 1)) {
+            gold->setPosition(centre);
+            piece->addChild(gold, 10);
+            gold->setParentPos(piece->getPosition());
+            gold->setTag(1);
+            gold->initAnimation_V2();
+        }
+        m_lessTotalElimit = 0;
+    }
+    if (m_moreTotalElimit >= m_moreGoldElim) {
+        if (SmallGlodSprite* gold =
+                SmallGlodSprite::createSprite(kGoldDropFile, static_cast<int>(lrand48() % 5) + 6)) {
+            gold->setPosition(centre);
+            piece->addChild(gold, -1);
+            gold->setParentPos(piece->getPosition());
+            gold->initAnimation_V2();
+            gold->setTag(2);
+        }
+        m_moreTotalElimit = 0;
+    }
+    if (m_propTotalElimit >= m_propElim) {
+        const int prop = static_cast<int>(lrand48() % 4);
+        if (SmallPropSprite* drop = SmallPropSprite::createSprite(kPropDropFiles[prop], prop)) {
+            drop->setPosition(engine::Point(67.f, 20.f));
+            piece->addChild(drop, 3);
+            drop->setParentPos(piece->getPosition());
+            drop->setTag(3);
+        }
+        m_propTotalElimit = 0;
+    }
+    return piece;
+}
+
+void JewelMatrixOper::isLastFallDone(engine::Node* /*piece*/) {
+    if (m_fallDownTags.empty())
+        return;
+    m_fallDownTags.pop_back();
+    if (m_fallDownTags.size() == 1)
+        SoundManager::getInstance()->setBombEffect(false);
+    if (m_fallDownTags.empty()) {
+        SoundManager::getInstance()->playEffect("sound/falldown.wav");
+        scanJewelMatrix();
+    }
+}
+
+void JewelMatrixOper::scanJewelMatrix() {
+    // Lines of four found by a cascade are not the player's drag: they make column pieces.
+    m_layer->setHorizion(false);
+    scanFiveElimit();
+    scanThreeAndThreeElimit();
+    scanFourElimit();
+    scanThreeElimit();
+    if (!m_elimitJewelsInfoMap.empty()) {
+        ++m_groupElimit;
+        checkElimiteAndCreatNewJewel();
+        return;
+    }
+    setGroupElimit(0);
+    noJewelsElimit();
+}

@@ -1,0 +1,73 @@
+// The board at rest: the dead-board check and the reshuffle.
+
+#include "board/JewelMatrixOper.h"
+#include "board/JewelSprite.h"
+#include "engine/Actions.hpp"
+#include "engine/Logger.hpp"
+#include "play/PlayUI.h"
+
+namespace {
+
+// A reshuffle draws again while no move exists. On a board where no drawing can give a move (one crowded
+// with stones and special pieces) that would never end: after this many drawings the board gives up and the
+// game ends as a dead board does.
+constexpr int kMaxReshuffles = 100;
+
+} // namespace
+
+void JewelMatrixOper::noJewelsElimit() {
+    setStaticMatrix(true);
+    setMatrixMoveStatue(false);
+    if (isGameOver())
+        m_layer->gameOver();
+}
+
+bool JewelMatrixOper::isGameOver() {
+    const int cells = m_row * m_col;
+    for (int i = 0; i < cells; ++i) {
+        const int neighbours[2] = {(i + 1) / m_col == i / m_col ? i + 1 : cells, i + m_col};
+        for (const int n : neighbours) {
+            if (n >= cells || cell(i).kind == 8 || cell(n).kind == 8)
+                continue;
+            if (cell(i).sprite == nullptr || cell(n).sprite == nullptr)
+                continue;
+            swapJewelPos(n, i);
+            const bool legal = saveElimitTypeaAndSprite(n, i, true);
+            swapJewelPos(n, i);
+            if (legal) {
+                m_elimitJewelsInfoMap.clear();
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void JewelMatrixOper::propChangeAndRearrange_V2() {
+    for (int round = 0; round < kMaxReshuffles; ++round) {
+        for (int tag = 0; tag < m_row * m_col; ++tag) {
+            JewelSprite* piece = cell(tag).sprite;
+            if (piece == nullptr) {
+                initJewel(tag, true);
+                continue;
+            }
+            const int kind = piece->getElimitKind();
+            if ((kind >= 8 && kind <= 12) || piece->getChildrenCount() > 0) {
+                piece->setScale(0.f);
+                piece->runAction(engine::ScaleTo::create(0.5f, m_jewelScale));
+                continue;
+            }
+            // The engine's own removal: no burst, no drop hand-over, nothing counted.
+            static_cast<engine::Node*>(piece)->removeFromParent();
+            setMatrixEmptyByTag(tag);
+            initJewel(tag, true);
+        }
+        if (!isGameOver()) {
+            setStaticMatrix(true);
+            return;
+        }
+    }
+    engine::logWarning("board: no move after %d reshuffles; the game ends", kMaxReshuffles);
+    setStaticMatrix(true);
+    m_layer->gameOver();
+}

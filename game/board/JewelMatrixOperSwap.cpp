@@ -1,0 +1,345 @@
+// Swap resolution: the player's swap, its legality, the special combinations of two special pieces, and the
+// line effects that delay a colour piece's clearing.
+//
+// Below, `a` is the cell the player moved onto (Q) and `b` the cell the drag began in (P); the pieces have
+// already been exchanged, so `a` holds the moved piece.
+
+#include "board/JewelFiles.h"
+#include "board/JewelMatrixOper.h"
+#include "board/JewelSprite.h"
+#include "engine/Actions.hpp"
+#include "engine/Layout.hpp"
+#include "persistence/SoundManager.h"
+#include "play/PlayUI.h"
+
+#include <cstdlib>
+
+namespace {
+
+constexpr float kSlideSeconds = 0.25f;
+constexpr const char* kFiveBombSound = "sound/fivebomb.mp3";
+
+bool isLinePiece(int elimitKind) {
+    return elimitKind == 11 || elimitKind == 12;
+}
+
+} // namespace
+
+bool JewelMatrixOper::moveAndCheckEliminate(int from, int to) {
+    if (m_moveDone > 0)
+        return false;
+    if (!isOnBoard(from) || !isOnBoard(to) || from == to)
+        return false;
+    JewelSprite* p = cell(from).sprite;
+    JewelSprite* q = cell(to).sprite;
+    if (p == nullptr || q == nullptr)
+        return false;
+    setGroupElimit(0);
+    engine::Node* board = m_layer->getBkLayerout();
+    board->reorderChild(p, 2);
+    board->reorderChild(q, 1);
+    const engine::Point posP = p->getPosition();
+    const engine::Point posQ = q->getPosition();
+    setMoveDone(0);
+    setStaticMatrix(false);
+    swapJewelPos(from, to);
+    cell(from).moving = true;
+    cell(to).moving = true;
+
+    if (saveElimitTypeaAndSprite(to, from, false)) {
+        auto arrived = [this, from, to] { moveDoneAndElimit(from, to); };
+        p->runAction(engine::Sequence::create(
+            {engine::MoveTo::create(kSlideSeconds, posQ), engine::CallFunc::create(arrived)}));
+        // In a special combination only the moved piece travels: the other is consumed where it stands.
+        if (!m_specialSwap) {
+            q->runAction(engine::Sequence::create(
+                {engine::MoveTo::create(kSlideSeconds, posP), engine::CallFunc::create(arrived)}));
+        }
+        return true;
+    }
+
+    swapJewelPos(from, to);
+    auto back = [this] { moveDone(); };
+    p->runAction(engine::Sequence::create({engine::MoveTo::create(kSlideSeconds, posQ),
+                                           engine::MoveTo::create(kSlideSeconds, posP),
+                                           engine::CallFunc::create(back)}));
+    q->runAction(engine::Sequence::create({engine::MoveTo::create(kSlideSeconds, posP),
+                                           engine::MoveTo::create(kSlideSeconds, posQ),
+                                           engine::CallFunc::create(back)}));
+    cell(from).moving = false;
+    cell(to).moving = false;
+    return false;
+}
+
+bool JewelMatrixOper::saveElimitTypeaAndSprite(int a, int b, bool test) {
+    return swapFiveElimitAndNormal(a, b, test) || swapHorizonAndVertical(a, b, test) ||
+           swapRowAndColOrRowAndCol(a, b, test) || swapHorVerAndThree(a, b, test) ||
+           swapFiveElimitAndHorVer(a, b, test) || swapFiveElimitAndThree(a, b, test) ||
+           swapFiveAndFiveElimit(a, b, test) || swapNormalAndNormal(a, b);
+}
+
+bool JewelMatrixOper::swapFiveElimitAndNormal(int a, int b, bool test) {
+    const int ka = pieceKind(a);
+    const int kb = pieceKind(b);
+    int colourCell = -1;
+    int normalCell = -1;
+    if (ka == 9 && kb >= 0 && kb <= 6) {
+        colourCell = a;
+        normalCell = b;
+    } else if (kb == 9 && ka >= 0 && ka <= 6) {
+        colourCell = b;
+        normalCell = a;
+    } else {
+        return false;
+    }
+    if (test)
+        return true;
+    m_specialSwap = true;
+    const int colour = cell(normalCell).kind;
+    for (int t = 0; t < m_row * m_col; ++t) {
+        if (cell(t).kind == colour)
+            m_endPosVec.push_back({piecePosition(t), cell(t)});
+    }
+    m_endPosVec.push_back({piecePosition(colourCell), cell(colourCell)});
+    cell(colourCell).sprite->setElimitKind(0);
+    cell(normalCell).sprite->setElimitKind(0);
+    SoundManager::getInstance()->playBombEffect(kFiveBombSound);
+    cell(normalCell).sprite->deleteFive_N_Effect(getCellCentre(a));
+    return true;
+}
+
+bool JewelMatrixOper::swapHorizonAndVertical(int a, int b, bool test) {
+    if (!isLinePiece(pieceKind(a)) || !isLinePiece(pieceKind(b)))
+        return false;
+    if (test)
+        return true;
+    m_specialSwap = true;
+    std::vector<_jewel_sprite_info> group;
+    const int row = a / m_col;
+    const int column = a % m_col;
+    auto collect = [&](int t) {
+        if (cell(t).kind == 8)
+            return;
+        markSwept(t);
+        group.push_back(cell(t));
+    };
+    for (int c = 0; c < m_col; ++c)
+        collect(row * m_col + c);
+    for (int r = 0; r < m_row; ++r)
+        collect(r * m_col + column);
+    // Along a row the piece left in the drag's first cell sweeps the row; along a column the piece
+    // moved onto does.
+    if (a / m_col == b / m_col) {
+        cell(b).sprite->setElimitKind(11);
+        cell(a).sprite->setElimitKind(12);
+    } else {
+        cell(a).sprite->setElimitKind(11);
+        cell(b).sprite->setElimitKind(12);
+    }
+    addElimitGroup(group, 0);
+    return true;
+}
+
+bool JewelMatrixOper::swapRowAndColOrRowAndCol(int a, int b, bool test) {
+    if (pieceKind(a) != 10 || pieceKind(b) != 10)
+        return false;
+    if (test)
+        return true;
+    m_specialSwap = true;
+    std::vector<_jewel_sprite_info> group;
+    const int row = a / m_col;
+    const int column = a % m_col;
+    for (int r = row - 2; r <= row + 2; ++r) {
+        for (int c = column - 2; c <= column + 2; ++c) {
+            if (r < 0 || r >= m_row || c < 0 || c >= m_col)
+                continue;
+            markSwept(r * m_col + c);
+            group.push_back(cell(r * m_col + c));
+        }
+    }
+    cell(b).sprite->setElimitKind(0);
+    cell(a).sprite->setElimitKind(16);
+    addElimitGroup(group, 0);
+    return true;
+}
+
+bool JewelMatrixOper::swapHorVerAndThree(int a, int b, bool test) {
+    const int ka = pieceKind(a);
+    const int kb = pieceKind(b);
+    if (!((isLinePiece(ka) && kb == 10) || (ka == 10 && isLinePiece(kb))))
+        return false;
+    if (test)
+        return true;
+    m_specialSwap = true;
+    std::vector<_jewel_sprite_info> group;
+    const int row = a / m_col;
+    const int column = a % m_col;
+    for (int r = row - 1; r <= row + 1; ++r) {
+        if (r < 0 || r >= m_row)
+            continue;
+        for (int c = 0; c < m_col; ++c) {
+            markSwept(r * m_col + c);
+            group.push_back(cell(r * m_col + c));
+        }
+    }
+    for (int c = column - 1; c <= column + 1; ++c) {
+        if (c < 0 || c >= m_col)
+            continue;
+        for (int r = 0; r < m_row; ++r) {
+            markSwept(r * m_col + c);
+            group.push_back(cell(r * m_col + c));
+        }
+    }
+    cell(b).sprite->setElimitKind(0);
+    cell(a).sprite->setElimitKind(17);
+    addElimitGroup(group, 0);
+    return true;
+}
+
+bool JewelMatrixOper::swapFiveElimitAndHorVer(int a, int b, bool test) {
+    const int ka = pieceKind(a);
+    const int kb = pieceKind(b);
+    if (!((ka == 9 && isLinePiece(kb)) || (isLinePiece(ka) && kb == 9)))
+        return false;
+    if (test)
+        return true;
+    m_specialSwap = true;
+    m_fiveHorVerSwap = true;
+    SoundManager::getInstance()->playBombEffect(kFiveBombSound);
+    return true;
+}
+
+bool JewelMatrixOper::swapFiveElimitAndThree(int a, int b, bool test) {
+    const int ka = pieceKind(a);
+    const int kb = pieceKind(b);
+    int colourCell = -1;
+    int areaCell = -1;
+    if (ka == 9 && kb == 10) {
+        colourCell = a;
+        areaCell = b;
+    } else if (ka == 10 && kb == 9) {
+        colourCell = b;
+        areaCell = a;
+    } else {
+        return false;
+    }
+    if (test)
+        return true;
+    m_specialSwap = true;
+    const int first = cell(areaCell).kind;
+    int second = first;
+    while (second == first)
+        second = static_cast<int>(lrand48() % m_jewels) + 1;
+    for (const int colour : {first, second}) {
+        for (int t = 0; t < m_row * m_col; ++t) {
+            if (cell(t).kind == colour)
+                m_endPosVec.push_back({piecePosition(t), cell(t)});
+        }
+    }
+    m_endPosVec.push_back({piecePosition(colourCell), cell(colourCell)});
+    cell(colourCell).sprite->setElimitKind(0);
+    cell(areaCell).sprite->setElimitKind(0);
+    SoundManager::getInstance()->playBombEffect(kFiveBombSound);
+    cell(areaCell).sprite->deleteFive_N_Effect(getCellCentre(a));
+    return true;
+}
+
+bool JewelMatrixOper::swapFiveAndFiveElimit(int a, int b, bool test) {
+    if (pieceKind(a) != 9 || pieceKind(b) != 9)
+        return false;
+    if (test)
+        return true;
+    m_specialSwap = true;
+    std::vector<_jewel_sprite_info> group;
+    for (int t = 0; t < m_row * m_col; ++t)
+        group.push_back(cell(t));
+    cell(a).sprite->setElimitKind(0);
+    cell(b).sprite->setElimitKind(0);
+    addElimitGroup(group, 0);
+    SoundManager::getInstance()->playEffect(kFiveBombSound);
+    return true;
+}
+
+bool JewelMatrixOper::swapNormalAndNormal(int a, int b) {
+    for (const int t : {a, b}) {
+        int h = 1;
+        int v = 1;
+        const std::vector<_jewel_sprite_info> list = cmpJewel(t, h, v);
+        const int kind = getEliminateType(h, v);
+        if (kind != 0)
+            addElimitGroup(list, kind);
+    }
+    return !m_elimitJewelsInfoMap.empty();
+}
+
+// ---- after the slide
+// ---------------------------------------------------------------------------------------
+
+void JewelMatrixOper::moveDoneAndElimit(int from, int to) {
+    if (m_specialSwap) {
+        if (m_fiveHorVerSwap) {
+            deleteFive_HV_Effect(from, to);
+            m_fiveHorVerSwap = false;
+            m_specialSwap = false;
+        } else {
+            checkElimiteAndCreatNewJewel();
+            m_specialSwap = false;
+        }
+        return;
+    }
+    ++m_moveDone;
+    if (m_moveDone == 2) {
+        setStaticMatrix(false);
+        m_moveDone = 0;
+        checkElimiteAndCreatNewJewel();
+    }
+}
+
+void JewelMatrixOper::moveDone() {
+    ++m_moveDone;
+    if (m_moveDone == 2) {
+        SoundManager::getInstance()->playEffect("sound/failmove.wav");
+        setStaticMatrix(true);
+        m_moveDone = 0;
+    }
+}
+
+void JewelMatrixOper::deleteFive_HV_Effect(int a, int b) {
+    const int colourCell = pieceKind(a) == 9 ? a : b;
+    const int lineCell = colourCell == a ? b : a;
+    const int colour = cell(lineCell).kind;
+    for (int t = 0; t < m_row * m_col; ++t) {
+        if (t == lineCell || cell(t).kind != colour || cell(t).sprite == nullptr)
+            continue;
+        cell(t).sprite->setElimitKind(lrand48() % 2 == 1 ? 11 : 12);
+        m_horVerJewels.push_back(cell(t));
+    }
+    m_horVerJewels.push_back(cell(lineCell));
+    addElimitGroup({cell(colourCell)}, 0);
+    checkElimiteAndCreatNewJewel();
+}
+
+void JewelMatrixOper::checkElimiteAndCreatNewJewel() {
+    if (m_horVerJewels.empty()) {
+        deleteElimitJewelsInfoMap();
+        return;
+    }
+    // Each piece shows its new kind and, 0.6 s later, asks for the clearing; the first request clears
+    // every group and the later ones find nothing left.
+    for (const _jewel_sprite_info& c : m_horVerJewels) {
+        if (JewelSprite* piece = cell(c.tag).sprite)
+            piece->changeJewelType_HorVer(this, c.tag);
+        addElimitGroup({c}, 0);
+    }
+    m_horVerJewels.clear();
+}
+
+void JewelMatrixOper::deleteNormls() {
+    std::vector<_jewel_sprite_info> group;
+    for (const Sprite_Pos& target : m_endPosVec)
+        group.push_back(target.cell);
+    if (!group.empty())
+        addElimitGroup(group, 0);
+    checkElimiteAndCreatNewJewel();
+    m_endPosVec.clear();
+}

@@ -1,0 +1,222 @@
+// A piece: creation, idle animations, the removal dispatch, the plain removal and the drop hand-over.
+
+#include "board/JewelSprite.h"
+
+#include "board/CustomSprite.h"
+#include "board/JewelFiles.h"
+#include "board/JewelMatrixOper.h"
+#include "engine/Actions.hpp"
+#include "engine/Layout.hpp"
+#include "persistence/SoundManager.h"
+#include "play/PlayUI.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Merged pieces fly to the new special piece at this speed (design units per second, along the longer axis).
+constexpr float kComposeSpeed = 900.f;
+
+bool isComposeKind(int kind) {
+    return kind >= 9 && kind <= 12;
+}
+
+// A pulse between two scales, one second each way, repeated forever.
+engine::Action* breathe(float lowX, float lowY, float highX, float highY) {
+    return engine::RepeatForever::create(engine::Sequence::create(
+        {engine::ScaleTo::create(1.f, lowX, lowY), engine::ScaleTo::create(1.f, highX, highY)}));
+}
+
+} // namespace
+
+JewelSprite* JewelSprite::createJewelSprite(const char* file, JewelMatrixOper* board, int kind,
+                                            int elimitKind) {
+    auto* piece = new JewelSprite();
+    if (!piece->initWithFile(file)) {
+        delete piece;
+        return nullptr;
+    }
+    piece->setJewelType(kind);
+    piece->myInit(elimitKind, file, board);
+    piece->autorelease();
+    return piece;
+}
+
+void JewelSprite::myInit(int elimitKind, const char* file, JewelMatrixOper* board) {
+    setHorVerRow(false);
+    setElimitKind(elimitKind);
+    setOverTime(0);
+    setfileSrc(file);
+    setJewelMatrixOper(board);
+    setComposeKind(0);
+    setBombLight(true);
+
+    // Row and column pieces breathe along their own axis only; the other axis stays at the board's scale.
+    const float scale = board != nullptr ? board->getJewelScale() : 1.f;
+    switch (elimitKind) {
+    case 9:
+        if (engine::Animation* frames =
+                engine::Animation::createWithPattern(kColourJewelFrames, 1, 6, 0.35f)) {
+            if (engine::Animate* animate = engine::Animate::create(frames))
+                runAction(engine::RepeatForever::create(animate));
+        }
+        runAction(breathe(0.98f, 0.98f, 1.02f, 1.02f));
+        break;
+    case 10:
+        runAction(breathe(0.95f, 0.95f, 1.05f, 1.05f));
+        break;
+    case 11:
+        runAction(breathe(0.95f, scale, 1.05f, scale));
+        break;
+    case 12:
+        runAction(breathe(scale, 0.95f, scale, 1.05f));
+        break;
+    default:
+        break;
+    }
+}
+
+void JewelSprite::deleteTheMatrixSprite(int& count, int tag) {
+    // A detonation sweeps the piece's own cell and may let the last reference to this piece go before
+    // the sweep returns here.
+    const engine::RefPtr<JewelSprite> keepAlive(this);
+    setDeleteTag(tag);
+    const int kind = m_elimitKind;
+    if (kind != 0 && kind != 8 && kind != 13)
+        m_jewelMatrixOper->setPause(true);
+    switch (kind) {
+    case 10:
+        SoundManager::getInstance()->playBombEffect("sound/horbomb.mp3");
+        deleteThreeRowAndCol();
+        break;
+    case 11:
+        deleteHorizon();
+        break;
+    case 12:
+        deleteVertical();
+        break;
+    case 14:
+        deleteCross();
+        break;
+    case 15:
+        deleteThreeRowAndCol();
+        break;
+    case 16:
+        deleteRowCol_RowCol();
+        break;
+    case 17:
+        deleteRowCol_HV();
+        break;
+    case 19:
+    case 20:
+        deleteRowCol_HV_Prop();
+        break;
+    default:
+        deleteSelf(count);
+        break;
+    }
+}
+
+void JewelSprite::deleteSelf(int& count) {
+    const engine::RefPtr<JewelSprite> keepAlive(this);
+    if (isComposeKind(m_composeKind)) {
+        if (getParent() != nullptr)
+            getParent()->reorderChild(this, 0);
+        const engine::Point d = getPosition() - m_movePos;
+        const float seconds = std::max(std::fabs(d.x), std::fabs(d.y)) / kComposeSpeed;
+        runAction(engine::Sequence::create({engine::MoveTo::create(seconds, m_movePos),
+                                            engine::CallFunc::create([this] { removeFromParent(); })}));
+    }
+    if (m_bombLight && !isComposeKind(m_composeKind)) {
+        runAction(engine::Sequence::create({engine::ScaleTo::create(0.05f, 1.1f),
+                                            engine::ScaleTo::create(0.05f, 1.f),
+                                            engine::CallFunc::create([this] { starBomb(); })}));
+    }
+    ++count;
+    m_jewelMatrixOper->setMatrixEmptyByTag(m_deleteTag);
+    if (m_elimitKind == 0 || m_elimitKind <= m_jewelMatrixOper->getJewels())
+        m_jewelMatrixOper->deleteArroundStone(m_horVerRow, m_deleteTag);
+    if (!m_bombLight)
+        removeFromParent();
+}
+
+void JewelSprite::starBomb() {
+    const std::string image =
+        m_jewelMatrixOper->getLayer()->getFileSrcByJewelType(m_jewelType, "playui/bomb/normal/%d.png");
+    setVisible(false);
+    engine::Sprite* star = image.empty() ? nullptr : engine::Sprite::create(image);
+    engine::Node* parent = getParent();
+    if (star != nullptr && parent != nullptr) {
+        star->setPosition(getPosition());
+        parent->addChild(star);
+        star->setScale(0.1f);
+        setStarSprite(star);
+    }
+    SoundManager::getInstance()->playEffect("sound/elimiteordina.wav");
+    if (star == nullptr || parent == nullptr) {
+        removeFromParent();
+        return;
+    }
+    const engine::RefPtr<JewelSprite> self(this);
+    star->runAction(
+        engine::Sequence::create({engine::ScaleTo::create(0.15f, 0.3f),
+                                  engine::CallFunc::create([self, star] { self->removeSingleBomb(star); })}));
+}
+
+void JewelSprite::removeSingleBomb(engine::Node* star) {
+    star->removeFromParent();
+    removeFromParent();
+}
+
+void JewelSprite::removeEffect(engine::Node* node) {
+    node->removeFromParent();
+}
+
+void JewelSprite::removeFromParent() {
+    std::vector<CustomSprite*> drops;
+    const std::vector<engine::RefPtr<engine::Node>> children = getChildrenSnapshot();
+    for (const engine::RefPtr<engine::Node>& child : children) {
+        if (auto* drop = dynamic_cast<CustomSprite*>(child.get()))
+            drops.push_back(drop);
+    }
+    if (drops.empty()) {
+        engine::Node::removeFromParent();
+        return;
+    }
+    // The drops take the piece away: the first one to leave removes it, the others find it gone.
+    const engine::RefPtr<JewelSprite> keepAlive(this);
+    std::vector<engine::Point> targets;
+    getChildParentPos(targets, static_cast<int>(children.size()));
+    PlayUI* layer = m_jewelMatrixOper->getLayer();
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        if (auto* drop = dynamic_cast<CustomSprite*>(children[i].get()))
+            drop->flyOnTheCurve(layer, targets[i]);
+    }
+}
+
+engine::Point JewelSprite::getChildParentPos() {
+    return m_jewelMatrixOper->toPlayLayer(getPosition());
+}
+
+void JewelSprite::getChildParentPos(std::vector<engine::Point>& out, int n) {
+    const std::vector<engine::Node*>& children = getChildren();
+    const std::size_t count = std::min(children.size(), static_cast<std::size_t>(std::max(n, 0)));
+    for (std::size_t i = 0; i < count; ++i) {
+        engine::Point target = getChildParentPos();
+        auto* drop = dynamic_cast<CustomSprite*>(children[i]);
+        if (drop != nullptr && drop->getTag() == 3) {
+            // A prop flies to the button of its kind on the prop bar (when the bar is there).
+            engine::Node* bar = m_jewelMatrixOper->getLayer()->getLayoutProp();
+            engine::Node* button = bar != nullptr ? bar->getChildByTag(drop->getValue()) : nullptr;
+            if (button != nullptr)
+                target = bar->getPosition() - bar->getContentSize().centre() + button->getPosition();
+            drop->setParentPos(getPosition());
+        }
+        out.push_back(target);
+    }
+}
+
+void JewelSprite::deleteFive_N_Effect(const engine::Point& pos) {
+    m_jewelMatrixOper->getLayer()->drawLineEffects(pos);
+}
