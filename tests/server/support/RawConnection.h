@@ -17,6 +17,8 @@ public:
     RawConnection& operator=(const RawConnection&) = delete;
 
     bool connect(unsigned short port);
+    // Every send goes out as its own segment, so that a split request really arrives split.
+    void sendEachWriteAtOnce();
     bool send(const void* data, size_t size);
     bool send(const std::vector<uint8_t>& bytes) { return send(bytes.data(), bytes.size()); }
     // One reply frame, deciphered with key; false on end of stream, error or timeout.

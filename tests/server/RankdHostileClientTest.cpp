@@ -1,0 +1,200 @@
+// Clients that misbehave on purpose, against the real server process: each must lose only its own
+// connection, while other clients are answered and nothing stored is lost.
+#include "netlib/Frame.h"
+#include "netlib/RequestCodec.h"
+#include "netlib/WireBytes.h"
+#include "support/RankClient.h"
+#include "support/RawConnection.h"
+#include "support/ServerProcess.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+namespace rankd::testing {
+namespace {
+
+constexpr uint32_t kKey = 0x6B3C29D1u; // the default both sides share
+constexpr int kIdleMs = 400;
+const std::string kSecretDevice = "hostile-test-device-7c1e04d2b9a8";
+
+std::vector<uint8_t> sealed(const std::vector<char>& message, uint32_t key = kKey) {
+    return netlib::sealFrame(message.data(), message.size(), key);
+}
+
+std::vector<char> createUserMessage(const std::string& device) {
+    SUserCreateParam param;
+    param.nGameID = kTestGame;
+    netlib::setText(param.szDevID, device);
+    return netlib::encodeCreateUserRequest(param);
+}
+
+// True when the reply is a CreateUser answer carrying a new user id.
+bool isNewUserReply(const std::vector<uint8_t>& message) {
+    return message.size() == 16 && netlib::getU16(message.data() + 2) == 0x1001 &&
+           netlib::getI32(message.data() + 4) == CMD_CREATE_USER && netlib::getI32(message.data() + 12) > 0;
+}
+
+class RankdHostileClientTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        // A thousand connections of our own need descriptors beyond the usual soft limit of 1024.
+        rlimit limit{};
+        getrlimit(RLIMIT_NOFILE, &limit);
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+
+    void SetUp() override {
+        server = std::make_unique<ServerProcess>(
+            dir.path().string(), std::vector<std::string>{"--idle-timeout-ms", std::to_string(kIdleMs),
+                                                          "--max-connections", "1100"});
+        ASSERT_TRUE(server->start()) << server->log();
+        client = std::make_unique<RankClient>(server->port());
+        keeper = client->create(kSecretDevice);
+        ASSERT_GT(keeper.userId, 0);
+        ASSERT_EQ(client->rename(keeper, "Keeper"), 0);
+        ASSERT_EQ(client->submit(keeper, 4242), std::vector<int>{0});
+    }
+
+    void TearDown() override {
+        expectStoredDataIntact();
+        EXPECT_EQ(server->stop(), 0);
+        // The log may name the player's device only in part.
+        EXPECT_EQ(server->log().find(kSecretDevice), std::string::npos);
+        if (getenv("RANKD_SHOW_LOG"))
+            std::fputs(server->log().c_str(), stderr);
+    }
+
+    void expectStoredDataIntact() {
+        std::vector<SPointSearchNtoMResult> rows;
+        ASSERT_EQ(client->top(keeper, 1, 1, rows), 0);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].nValue, 4242);
+        EXPECT_STREQ(rows[0].szUserName, "Keeper");
+    }
+
+    void expectOthersAnswered() { EXPECT_GT(client->create("bystander-device-01").userId, 0); }
+
+    TempDir dir;
+    std::unique_ptr<ServerProcess> server;
+    std::unique_ptr<RankClient> client;
+    Player keeper;
+};
+
+TEST_F(RankdHostileClientTest, ARequestWrittenOneByteAtATimeIsAnswered) {
+    RawConnection slow;
+    ASSERT_TRUE(slow.connect(server->port()));
+    slow.sendEachWriteAtOnce();
+    std::vector<uint8_t> frame = sealed(createUserMessage("slow-device-000001"));
+    for (size_t i = 0; i < frame.size(); ++i) {
+        ASSERT_TRUE(slow.send(&frame[i], 1));
+        if (i == frame.size() / 2)
+            expectOthersAnswered(); // a half-read request blocks nobody
+    }
+    std::vector<uint8_t> reply;
+    ASSERT_TRUE(slow.readReply(kKey, reply));
+    EXPECT_TRUE(isNewUserReply(reply));
+}
+
+TEST_F(RankdHostileClientTest, FramesThatAreRefusedCloseOnlyTheirConnection) {
+    std::vector<char> valid = createUserMessage("refused-device-0001");
+    std::vector<char> unknownCommand = valid;
+    netlib::putI32(reinterpret_cast<uint8_t*>(unknownCommand.data()) + 4, 99);
+    std::vector<char> wrongType = valid;
+    netlib::putU16(reinterpret_cast<uint8_t*>(wrongType.data()) + 2, 2);
+    std::vector<char> shortBody = valid;
+    shortBody.pop_back();
+    netlib::putI32(reinterpret_cast<uint8_t*>(shortBody.data()) + 8,
+                   static_cast<int32_t>(shortBody.size() - 12));
+    std::vector<char> lengthLies = valid;
+    netlib::putI32(reinterpret_cast<uint8_t*>(lengthLies.data()) + 8, 4000);
+    uint8_t huge[4];
+    netlib::encodeFramePrefix(0x7fffffff, huge);
+    uint8_t negative[4];
+    netlib::encodeFramePrefix(-1, negative);
+    uint8_t oversized[4];
+    netlib::encodeFramePrefix(64 * 1024 + 1, oversized);
+
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"length 2^31-1", std::vector<uint8_t>(huge, huge + 4)},
+        {"negative length", std::vector<uint8_t>(negative, negative + 4)},
+        {"length above the limit", std::vector<uint8_t>(oversized, oversized + 4)},
+        {"wrong cipher key", sealed(valid, 0x12345678u)},
+        {"unknown command", sealed(unknownCommand)},
+        {"wrong message type", sealed(wrongType)},
+        {"body too short for the command", sealed(shortBody)},
+        {"header announces more than the frame holds", sealed(lengthLies)},
+        {"frame shorter than a header", sealed(std::vector<char>(5, 'x'))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RawConnection hostile;
+        ASSERT_TRUE(hostile.connect(server->port()));
+        ASSERT_TRUE(hostile.send(c.bytes));
+        EXPECT_TRUE(hostile.closedUnanswered(3000));
+        expectOthersAnswered();
+    }
+    EXPECT_NE(server->log().find("unknown command 99"), std::string::npos);
+}
+
+TEST_F(RankdHostileClientTest, GarbageAfterAValidFrameDoesNotSpoilTheAnswer) {
+    RawConnection chatty;
+    ASSERT_TRUE(chatty.connect(server->port()));
+    std::vector<uint8_t> bytes = sealed(createUserMessage("chatty-device-00001"));
+    bytes.insert(bytes.end(), 3000, 0xAB);
+    ASSERT_TRUE(chatty.send(bytes));
+    std::vector<uint8_t> reply;
+    ASSERT_TRUE(chatty.readReply(kKey, reply));
+    EXPECT_TRUE(isNewUserReply(reply));
+}
+
+TEST_F(RankdHostileClientTest, SilentConnectionsAreClosedAfterTheIdleTimeout) {
+    RawConnection silent;
+    ASSERT_TRUE(silent.connect(server->port()));
+    RawConnection halfway;
+    ASSERT_TRUE(halfway.connect(server->port()));
+    ASSERT_TRUE(halfway.send(sealed(createUserMessage("halfway-device-0001")).data(), 10));
+    expectOthersAnswered();
+    EXPECT_TRUE(silent.closedUnanswered(kIdleMs * 10));
+    EXPECT_TRUE(halfway.closedUnanswered(kIdleMs * 10));
+}
+
+TEST_F(RankdHostileClientTest, AThousandIdleConnectionsDoNotStopTheService) {
+    std::vector<RawConnection> idle(1000);
+    for (RawConnection& connection : idle)
+        ASSERT_TRUE(connection.connect(server->port()));
+    for (int i = 0; i < 20; ++i)
+        expectOthersAnswered();
+    expectStoredDataIntact();
+    // Every one of them is let go in time.
+    for (RawConnection& connection : idle)
+        ASSERT_TRUE(connection.closedUnanswered(kIdleMs * 20));
+}
+
+TEST_F(RankdHostileClientTest, ConnectionsBeyondTheLimitAreRefused) {
+    ASSERT_EQ(server->stop(), 0);
+    server = std::make_unique<ServerProcess>(dir.path().string(),
+                                             std::vector<std::string>{"--max-connections", "3"});
+    ASSERT_TRUE(server->start());
+    client = std::make_unique<RankClient>(server->port());
+    std::vector<RawConnection> held(3);
+    for (RawConnection& connection : held)
+        ASSERT_TRUE(connection.connect(server->port()));
+    RawConnection extra;
+    ASSERT_TRUE(extra.connect(server->port())); // the kernel accepts; the server closes it at once
+    EXPECT_TRUE(extra.closedUnanswered(3000));
+    held.clear();
+    // Once they are gone, service resumes (the closes may take a moment to be seen).
+    bool answered = false;
+    for (int attempt = 0; attempt < 50 && !answered; ++attempt)
+        answered = client->create("after-limit-device").userId > 0;
+    EXPECT_TRUE(answered);
+}
+
+} // namespace
+} // namespace rankd::testing
