@@ -54,9 +54,19 @@ HttpWorker::~HttpWorker() {
 void HttpWorker::get(const std::string& url, Done done) {
     {
         std::lock_guard lock(m_mutex);
-        m_jobs.push_back({url, std::move(done)});
+        m_jobs.push_back({url, m_settings, std::move(done)});
     }
     m_wake.notify_one();
+}
+
+HttpSettings HttpWorker::getSettings() const {
+    std::lock_guard lock(m_mutex);
+    return m_settings;
+}
+
+void HttpWorker::setSettings(const HttpSettings& settings) {
+    std::lock_guard lock(m_mutex);
+    m_settings = settings;
 }
 
 void HttpWorker::run() {
@@ -71,7 +81,7 @@ void HttpWorker::run() {
             job = std::move(m_jobs.front());
             m_jobs.pop_front();
         }
-        HttpResult result = transfer(job.url);
+        HttpResult result = transfer(job.url, job.settings);
         {
             std::lock_guard lock(m_mutex);
             if (m_stopping) {
@@ -84,22 +94,22 @@ void HttpWorker::run() {
     }
 }
 
-HttpResult HttpWorker::transfer(const std::string& url) {
+HttpResult HttpWorker::transfer(const std::string& url, const HttpSettings& settings) {
     HttpResult result;
     CURL* curl = curl_easy_init();
     if (curl == nullptr) {
         result.error = "cannot start a transfer";
         return result;
     }
-    TransferState state{&result.body, m_settings.maxBodyBytes, false, &m_abort};
+    TransferState state{&result.body, settings.maxBodyBytes, false, &m_abort};
     char errorBuffer[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, m_settings.maxRedirects);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, m_settings.connectTimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, m_settings.totalTimeoutMs);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, settings.maxRedirects);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, settings.connectTimeoutMs);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, settings.totalTimeoutMs);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collectBody);
@@ -107,8 +117,8 @@ HttpResult HttpWorker::transfer(const std::string& url) {
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkAbort);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &state);
-    if (static_cast<curl_off_t>(m_settings.maxBodyBytes) > 0) {
-        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_settings.maxBodyBytes));
+    if (static_cast<curl_off_t>(settings.maxBodyBytes) > 0) {
+        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(settings.maxBodyBytes));
     }
     const CURLcode code = curl_easy_perform(curl);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.responseCode);
@@ -116,11 +126,11 @@ HttpResult HttpWorker::transfer(const std::string& url) {
 
     if (state.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
         result.body.clear();
-        result.error = "response body exceeds " + std::to_string(m_settings.maxBodyBytes) + " bytes";
+        result.error = "response body exceeds " + std::to_string(settings.maxBodyBytes) + " bytes";
     } else if (code != CURLE_OK) {
         result.body.clear();
         result.error = errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(code);
-    } else if (result.responseCode < 200 || result.responseCode >= 300) {
+    } else if (result.responseCode >= 400) {
         result.error = "HTTP status " + std::to_string(result.responseCode);
     } else {
         result.succeeded = true;

@@ -1,5 +1,7 @@
 #include "engine/render/PngWriter.hpp"
 
+#include "engine/Logger.hpp"
+
 #include <cstdio>
 #include <png.h>
 
@@ -7,7 +9,7 @@ namespace engine::render {
 
 bool writePng(const std::string& path, const ImageView& image) {
     if (image.pixels == nullptr || image.width <= 0 || image.height <= 0) {
-        std::fprintf(stderr, "writePng: nothing to write to %s (empty image)\n", path.c_str());
+        logError("writePng: nothing to write to %s (empty image)", path.c_str());
         return false;
     }
     png_image png{};
@@ -18,12 +20,12 @@ bool writePng(const std::string& path, const ImageView& image) {
 
     const std::string temporary = path + ".part";
     if (png_image_write_to_file(&png, temporary.c_str(), 0, image.pixels, image.width * 4, nullptr) == 0) {
-        std::fprintf(stderr, "writePng: cannot write %s: %s\n", temporary.c_str(), png.message);
+        logError("writePng: cannot write %s: %s", temporary.c_str(), png.message);
         std::remove(temporary.c_str());
         return false;
     }
     if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::fprintf(stderr, "writePng: cannot rename %s to %s\n", temporary.c_str(), path.c_str());
+        logError("writePng: cannot rename %s to %s", temporary.c_str(), path.c_str());
         std::remove(temporary.c_str());
         return false;
     }

@@ -1,5 +1,7 @@
 #include "engine/render/TextRasterizer.hpp"
 
+#include "engine/Logger.hpp"
+
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -7,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <map>
 #include <utility>
 
@@ -108,7 +109,7 @@ struct TextRasterizer::Impl {
         }
         FT_Face face = nullptr;
         if (FT_New_Face(library, file.c_str(), index, &face) != 0) {
-            std::fprintf(stderr, "TextRasterizer: cannot open font %s\n", file.c_str());
+            logWarning("TextRasterizer: cannot open font %s", file.c_str());
             face = nullptr;
         }
         faces[key] = face;
@@ -246,7 +247,7 @@ struct TextRasterizer::Impl {
                 const float step = advance(face, index, size);
                 if (wrapWidth > 0.f && !line.glyphs.empty() && pen + step > wrapWidth && c != U' ') {
                     Line next;
-                    if (lastSpace > 0) {
+                    if (lastSpace > 0 && !style.breakAnywhere) {
                         // Carry the word after the last space over; the space itself ends the line.
                         const std::size_t space = static_cast<std::size_t>(lastSpace);
                         const float shift =
@@ -288,13 +289,13 @@ struct TextRasterizer::Impl {
 
 TextRasterizer::TextRasterizer() : m_impl(std::make_unique<Impl>()) {
     if (FT_Init_FreeType(&m_impl->library) != 0) {
-        std::fprintf(stderr, "TextRasterizer: FreeType did not start\n");
+        logError("TextRasterizer: FreeType did not start");
         m_impl->library = nullptr;
         return;
     }
     m_impl->config = FcInitLoadConfigAndFonts();
     if (m_impl->config == nullptr) {
-        std::fprintf(stderr, "TextRasterizer: fontconfig did not start\n");
+        logError("TextRasterizer: fontconfig did not start");
     }
 }
 

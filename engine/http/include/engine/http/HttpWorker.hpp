@@ -20,8 +20,8 @@ struct HttpSettings {
     long maxRedirects = 5;
 };
 
-// What one GET ended with. `succeeded` means the whole body of a 2xx answer arrived; any other outcome
-// (no connection, time-out, body too large, an HTTP error status) has an error text.
+// What one GET ended with. `succeeded` means the whole body of an answer with a status below 400 arrived;
+// any other outcome (no connection, time-out, body too large, an HTTP error status) has an error text.
 struct HttpResult {
     bool succeeded = false;
     long responseCode = 0; // 0 when no HTTP answer came
@@ -43,20 +43,24 @@ public:
     HttpWorker(const HttpWorker&) = delete;
     HttpWorker& operator=(const HttpWorker&) = delete;
 
+    // Queues a GET of `url` under the settings in force now.
     void get(const std::string& url, Done done);
-    const HttpSettings& getSettings() const { return m_settings; }
+    HttpSettings getSettings() const;
+    // Applies to requests queued from now on.
+    void setSettings(const HttpSettings& settings);
 
 private:
     struct Job {
         std::string url;
+        HttpSettings settings;
         Done done;
     };
 
     void run();
-    HttpResult transfer(const std::string& url);
+    HttpResult transfer(const std::string& url, const HttpSettings& settings);
 
-    const HttpSettings m_settings;
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
+    HttpSettings m_settings; // guarded by m_mutex
     std::condition_variable m_wake;
     std::deque<Job> m_jobs;           // guarded by m_mutex
     bool m_stopping = false;          // guarded by m_mutex

@@ -16,6 +16,7 @@ struct TextStyle {
     int fixedHeight = 0;   // 0: as high as the lines; otherwise the text is aligned inside and clipped
     TextAlign horizontal = TextAlign::Start;
     TextAlign vertical = TextAlign::Start;
+    bool breakAnywhere = false; // with a fixed width: break between any two characters, never at spaces
 };
 
 // White text whose alpha is the glyph coverage, RGBA8 rows from the top, so a tint colours it.

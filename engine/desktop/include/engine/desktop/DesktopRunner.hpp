@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+
+namespace engine {
+class ApplicationDelegate;
+}
+
+namespace engine::desktop {
+
+// What the desktop executable is told on its command line:
+//   --writable DIR    where the game writes its files (default: the engine's XDG data directory)
+//   --resources DIR   where the game's pictures and sounds are (default: the engine's resource root)
+//   --scale F         window size as a fraction of 720 x 1280 (default: as large as fits the screen, at most
+//   1)
+//   --headless        no window and no sound: the same loop stepped at a fixed dt of the animation interval
+//   --frames N        headless: stop after N frames (default: run until the director ends)
+//   --save-frame FILE write the last frame drawn as a PNG when the run ends (headless runs then draw)
+struct DesktopOptions {
+    std::string writableDir;
+    std::string resourceDir;
+    float scale = 0.f; // 0: fit the screen
+    bool headless = false;
+    long frames = 0;
+    std::string saveFrame;
+};
+
+// Parses argv[1..]; false with a message naming the bad option.
+bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& options, std::string& error);
+std::string desktopUsage(const std::string& program);
+
+// Runs the application: installs the desktop backends in the director (software renderer, FreeType fonts,
+// libcurl HTTP, and for windowed runs SDL_mixer audio and the SDL window), launches the delegate, runs
+// frames until the director ends, the window is closed or SIGINT/SIGTERM arrives, then terminates the
+// application so the delegate's teardown runs. Returns the process exit code (0 normal end, 1 failure).
+int runDesktopApp(const DesktopOptions& options, ApplicationDelegate& delegate);
+// Parses the command line first; a bad one prints the usage and returns 2.
+int runDesktopApp(int argc, const char* const* argv, ApplicationDelegate& delegate);
+
+} // namespace engine::desktop

@@ -1,0 +1,305 @@
+#include "engine/desktop/SdlView.hpp"
+
+#include "engine/Application.hpp"
+#include "engine/Director.hpp"
+#include "engine/Logger.hpp"
+
+#include <SDL.h>
+#include <cmath>
+#include <new>
+
+namespace engine::desktop {
+
+namespace {
+
+int g_windows = 0; // open SdlViews; the video subsystem lives while there is one
+
+} // namespace
+
+SdlView* SdlView::create(const std::string& title, float scale) {
+    auto* view = new (std::nothrow) SdlView();
+    if (view == nullptr || !view->initWindow(title, scale)) {
+        delete view;
+        return nullptr;
+    }
+    view->autorelease();
+    return view;
+}
+
+bool SdlView::initWindow(const std::string& title, float scale) {
+    if (!View::init(title, Size(720, 1280))) {
+        return false;
+    }
+    if (!(scale > 0.f)) {
+        scale = 1.f;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        logError("SdlView: no display for the window: %s", SDL_GetError());
+        return false;
+    }
+    m_videoStarted = true;
+    ++g_windows;
+    const int width = std::max(1, static_cast<int>(std::lround(720.f * scale)));
+    const int height = std::max(1, static_cast<int>(std::lround(1280.f * scale)));
+    m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                SDL_WINDOW_RESIZABLE);
+    if (m_window == nullptr) {
+        logError("SdlView: cannot open a %dx%d window: %s", width, height, SDL_GetError());
+        return false;
+    }
+    m_renderer = SDL_CreateRenderer(m_window, -1, 0);
+    if (m_renderer == nullptr) {
+        logError("SdlView: cannot draw into the window: %s", SDL_GetError());
+        return false;
+    }
+    // Text input only while a text field is attached; SDL starts with it on.
+    SDL_StopTextInput();
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(m_window, &w, &h);
+    setFrameSize(Size(static_cast<float>(w), static_cast<float>(h)));
+    return true;
+}
+
+SdlView::~SdlView() {
+    end();
+    if (m_videoStarted) {
+        if (--g_windows == 0) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+    }
+}
+
+void SdlView::end() {
+    if (m_texture != nullptr) {
+        SDL_DestroyTexture(m_texture);
+        m_texture = nullptr;
+    }
+    if (m_renderer != nullptr) {
+        SDL_DestroyRenderer(m_renderer);
+        m_renderer = nullptr;
+    }
+    if (m_window != nullptr) {
+        SDL_DestroyWindow(m_window);
+        m_window = nullptr;
+    }
+}
+
+bool SdlView::insideWindow(int x, int y) const {
+    const Size& frame = getFrameSize();
+    return x >= 0 && y >= 0 && x < static_cast<int>(frame.width) && y < static_cast<int>(frame.height);
+}
+
+Point SdlView::toDesign(int x, int y) const {
+    // Pixel centres, so the window's corners map inside the canvas.
+    return convertFrameToDesign(Point(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f));
+}
+
+void SdlView::cancelTouch(int x, int y) {
+    m_touchDown = false;
+    Director::getInstance()->getEventDispatcher()->dispatchTouchCancelled(0, toDesign(x, y));
+}
+
+void SdlView::pollEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        handleEvent(event);
+    }
+}
+
+KeyCode SdlView::translateKey(int key) {
+    if (key >= SDLK_a && key <= SDLK_z) {
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (key - SDLK_a));
+    }
+    if (key >= SDLK_0 && key <= SDLK_9) {
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::Digit0) + (key - SDLK_0));
+    }
+    if (key >= SDLK_F1 && key <= SDLK_F12) {
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (key - SDLK_F1));
+    }
+    switch (key) {
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK:
+        return KeyCode::Back;
+    case SDLK_BACKSPACE:
+        return KeyCode::Backspace;
+    case SDLK_TAB:
+        return KeyCode::Tab;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return KeyCode::Enter;
+    case SDLK_MENU:
+        return KeyCode::Menu;
+    case SDLK_SPACE:
+        return KeyCode::Space;
+    case SDLK_LEFT:
+        return KeyCode::LeftArrow;
+    case SDLK_RIGHT:
+        return KeyCode::RightArrow;
+    case SDLK_UP:
+        return KeyCode::UpArrow;
+    case SDLK_DOWN:
+        return KeyCode::DownArrow;
+    case SDLK_DELETE:
+        return KeyCode::Delete;
+    case SDLK_HOME:
+        return KeyCode::Home;
+    case SDLK_END:
+        return KeyCode::End;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+        return KeyCode::Shift;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+        return KeyCode::Ctrl;
+    case SDLK_LALT:
+    case SDLK_RALT:
+        return KeyCode::Alt;
+    case SDLK_PAUSE:
+        return KeyCode::Pause;
+    case SDLK_SCROLLLOCK:
+        return KeyCode::ScrollLock;
+    case SDLK_PRINTSCREEN:
+        return KeyCode::Print;
+    case SDLK_SYSREQ:
+        return KeyCode::SysReq;
+    default:
+        return KeyCode::None;
+    }
+}
+
+void SdlView::handleEvent(const SDL_Event& event) {
+    Director* director = Director::getInstance();
+    EventDispatcher* dispatcher = director->getEventDispatcher();
+    Application& app = Application::getInstance();
+    switch (event.type) {
+    case SDL_QUIT:
+        m_closeRequested = true;
+        break;
+    case SDL_WINDOWEVENT:
+        if (m_window == nullptr || event.window.windowID != SDL_GetWindowID(m_window)) {
+            break;
+        }
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            m_closeRequested = true;
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            setFrameSize(
+                Size(static_cast<float>(event.window.data1), static_cast<float>(event.window.data2)));
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (!app.isInBackground()) {
+                app.enterBackground();
+            }
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            if (app.isInBackground()) {
+                app.enterForeground();
+            }
+            break;
+        default:
+            break;
+        }
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button == SDL_BUTTON_LEFT && !m_touchDown &&
+            insideWindow(event.button.x, event.button.y)) {
+            m_touchDown = true;
+            dispatcher->dispatchTouchBegan(0, toDesign(event.button.x, event.button.y));
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        if (m_touchDown) {
+            if (insideWindow(event.motion.x, event.motion.y)) {
+                dispatcher->dispatchTouchMoved(0, toDesign(event.motion.x, event.motion.y));
+            } else {
+                cancelTouch(event.motion.x, event.motion.y);
+            }
+        }
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_LEFT && m_touchDown) {
+            if (insideWindow(event.button.x, event.button.y)) {
+                m_touchDown = false;
+                dispatcher->dispatchTouchEnded(0, toDesign(event.button.x, event.button.y));
+            } else {
+                cancelTouch(event.button.x, event.button.y);
+            }
+        }
+        break;
+    case SDL_KEYDOWN: {
+        const KeyCode key = translateKey(event.key.keysym.sym);
+        if (key == KeyCode::Backspace && director->getSoftKeyboard()->isOpen()) {
+            director->getSoftKeyboard()->deleteBackward();
+        }
+        if (key != KeyCode::None && event.key.repeat == 0) {
+            dispatcher->dispatchKeyPressed(key);
+        }
+        break;
+    }
+    case SDL_KEYUP: {
+        const KeyCode key = translateKey(event.key.keysym.sym);
+        if (key != KeyCode::None) {
+            dispatcher->dispatchKeyReleased(key);
+        }
+        break;
+    }
+    case SDL_TEXTINPUT:
+        if (director->getSoftKeyboard()->isOpen()) {
+            director->getSoftKeyboard()->insertText(event.text.text);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void SdlView::setKeyboardOpen(bool open) {
+    if (open) {
+        SDL_StartTextInput();
+    } else {
+        SDL_StopTextInput();
+    }
+}
+
+void SdlView::present() {
+    if (m_renderer == nullptr) {
+        return;
+    }
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(m_renderer);
+    if (m_canvas != nullptr && m_canvas->getWidth() > 0 && m_canvas->getHeight() > 0) {
+        if (m_texture == nullptr || m_textureWidth != m_canvas->getWidth() ||
+            m_textureHeight != m_canvas->getHeight()) {
+            if (m_texture != nullptr) {
+                SDL_DestroyTexture(m_texture);
+            }
+            m_textureWidth = m_canvas->getWidth();
+            m_textureHeight = m_canvas->getHeight();
+            m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                          m_textureWidth, m_textureHeight);
+            if (m_texture == nullptr) {
+                logError("SdlView: cannot make the frame texture: %s", SDL_GetError());
+            }
+        }
+        if (m_texture != nullptr) {
+            SDL_UpdateTexture(m_texture, nullptr, m_canvas->getPixels().data(), m_textureWidth * 4);
+            // Exact fit: the whole frame stretched over the whole window.
+            SDL_RenderCopy(m_renderer, m_texture, nullptr, nullptr);
+        }
+    }
+    SDL_RenderPresent(m_renderer);
+}
+
+bool SdlView::readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) const {
+    if (m_renderer == nullptr || SDL_GetRendererOutputSize(m_renderer, &width, &height) != 0) {
+        return false;
+    }
+    rgba.assign(static_cast<std::size_t>(width) * height * 4, 0);
+    return SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), width * 4) == 0;
+}
+
+} // namespace engine::desktop
