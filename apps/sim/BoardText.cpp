@@ -1,0 +1,131 @@
+#include "BoardText.h"
+
+#include "board/JewelMatrixOper.h"
+#include "board/JewelSprite.h"
+#include "board/StoneSprite.h"
+#include "engine/Action.hpp"
+#include "engine/Node.hpp"
+
+namespace {
+
+constexpr int kStone = 8;
+constexpr int kColourPiece = 9;
+
+struct CellSpec {
+    int kind = 0;       // cell kind: colour, 8 stone, 9 colour piece
+    int elimitKind = 0; // piece state, or a stone's hit points
+};
+
+CellSpec parseToken(const std::string& token) {
+    if (token == "C") {
+        return {kColourPiece, 9};
+    }
+    if (token[0] == 'S') {
+        return {kStone, token[1] - '0'};
+    }
+    CellSpec spec{token[0] - '0', 0};
+    if (token.size() == 2) {
+        spec.elimitKind = token[1] == 'a' ? 10 : token[1] == 'h' ? 11 : 12;
+    }
+    return spec;
+}
+
+// The picture a restored piece is made from, by its elimination kind.
+std::string restoredImage(const CellSpec& spec) {
+    const std::string colour = std::to_string(spec.kind);
+    switch (spec.elimitKind) {
+    case 9:
+        return "playui/jewel/zys/1zys.png";
+    case 10:
+        return "playui/jewel/" + colour + "3c3z.png";
+    case 11:
+        return "playui/jewel/" + colour + "hz.png";
+    case 12:
+        return "playui/jewel/" + colour + "sz.png";
+    default:
+        return "playui/jewel/" + colour + ".png";
+    }
+}
+
+} // namespace
+
+std::string cellToken(JewelMatrixOper& board, int tag) {
+    const _jewel_sprite_info& cell = board.getJewelMatrix()[tag];
+    if (cell.kind == 0) {
+        return ".";
+    }
+    if (cell.kind == kStone) {
+        auto* stone = dynamic_cast<StoneSprite*>(cell.sprite);
+        return "S" + std::to_string(stone != nullptr ? stone->getStoneBlood() : 0);
+    }
+    if (cell.kind == kColourPiece) {
+        return "C";
+    }
+    std::string token = std::to_string(cell.kind);
+    if (cell.sprite != nullptr) {
+        switch (cell.sprite->getElimitKind()) {
+        case 10:
+            token += 'a';
+            break;
+        case 11:
+            token += 'h';
+            break;
+        case 12:
+            token += 'v';
+            break;
+        default:
+            break;
+        }
+    }
+    return token;
+}
+
+std::vector<std::string> boardRows(JewelMatrixOper& board) {
+    std::vector<std::string> rows;
+    const int cols = board.getCol();
+    for (int r = board.getRow() - 1; r >= 0; --r) {
+        std::string line;
+        for (int c = 0; c < cols; ++c) {
+            if (c > 0) {
+                line += ' ';
+            }
+            line += cellToken(board, r * cols + c);
+        }
+        rows.push_back(line);
+    }
+    return rows;
+}
+
+std::string replaceBoard(JewelMatrixOper& board, const std::vector<std::vector<std::string>>& rows) {
+    const int rowCount = board.getRow();
+    const int cols = board.getCol();
+    if (static_cast<int>(rows.size()) != rowCount) {
+        return "board needs " + std::to_string(rowCount) + " rows, got " + std::to_string(rows.size());
+    }
+    for (const auto& row : rows) {
+        if (static_cast<int>(row.size()) != cols) {
+            return "board rows need " + std::to_string(cols) + " cells, got " + std::to_string(row.size());
+        }
+    }
+    for (int tag = 0; tag < rowCount * cols; ++tag) {
+        _jewel_sprite_info& cell = board.getJewelMatrix()[tag];
+        if (cell.sprite != nullptr) {
+            // The engine's own removal: a piece's removal would hand its drops over to the counters.
+            static_cast<engine::Node*>(cell.sprite)->removeFromParent();
+        }
+        board.setMatrixEmptyByTag(tag);
+    }
+    for (int r = 0; r < rowCount; ++r) {
+        const auto& row = rows[rowCount - 1 - r];
+        for (int c = 0; c < cols; ++c) {
+            const int tag = r * cols + c;
+            const CellSpec spec = parseToken(row[c]);
+            if (board.isStoneSprite(spec.kind, spec.elimitKind, tag)) {
+                continue;
+            }
+            board.createJewel(restoredImage(spec).c_str(), spec.kind, tag, spec.elimitKind, true);
+        }
+    }
+    board.setStaticMatrix(true);
+    return {};
+}

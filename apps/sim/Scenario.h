@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// One command of a scenario file, with the line it came from so that run-time errors can name it.
+struct ScenarioCommand {
+    enum class Kind { Mode, Seed, Start, Board, Swap, Tap, Drag, Frames, Seconds, Print };
+
+    Kind kind = Kind::Print;
+    int line = 0;
+    long long number = 0;  // mode, seed, first cell, frame count
+    int second = 0;        // second cell of a swap
+    double seconds = 0.0;  // seconds to step
+    std::string direction; // left, right, up or down for a drag
+    // Cell tokens of a board command, top row first; each token is checked when the board is parsed.
+    std::vector<std::vector<std::string>> rows;
+};
+
+struct ScenarioParseResult {
+    bool ok = false;
+    std::string error; // "line N: what is wrong" when ok is false
+    std::vector<ScenarioCommand> commands;
+};
+
+// Parses a whole scenario text. Comments start with '#', blank lines are ignored; every other line is one
+// command. Board dimensions are not known here (they depend on the mode), so only the tokens are checked.
+ScenarioParseResult parseScenario(const std::string& text);
+
+// True when the token names something a board command may place: 1-6 with an optional h, v or a suffix,
+// C, or S1-S3.
+bool isPlaceableCellToken(const std::string& token);

@@ -1,0 +1,63 @@
+#include "SimEvents.h"
+
+void SimEvents::install() {
+    SoundManager::getInstance()->setObserver(this);
+    PlayServices& services = playServices();
+    services.analytics = this;
+    services.dialogs = this;
+    services.scoreObserver = this;
+}
+
+void SimEvents::uninstall() {
+    PlayServices& services = playServices();
+    if (services.analytics == this) {
+        services.analytics = nullptr;
+    }
+    if (services.dialogs == this) {
+        services.dialogs = nullptr;
+    }
+    if (services.scoreObserver == this) {
+        services.scoreObserver = nullptr;
+    }
+    SoundManager::getInstance()->setObserver(nullptr);
+}
+
+std::vector<std::string> SimEvents::take() {
+    std::vector<std::string> lines;
+    lines.swap(m_lines);
+    return lines;
+}
+
+void SimEvents::effectPlayed(const std::string& file) {
+    m_lines.push_back("sound " + file);
+}
+
+void SimEvents::bombEffectPlayed(const std::string& file) {
+    m_lines.push_back("bomb " + file);
+}
+
+void SimEvents::musicStarted(int track) {
+    m_lines.push_back("music " + std::to_string(track));
+}
+
+void SimEvents::onEvent(const std::string& event, const std::string& label) {
+    m_lines.push_back("analytics " + event + " " + label);
+}
+
+void SimEvents::onEventDuration(const std::string& event, const std::string& label, long value) {
+    m_lines.push_back("analytics " + event + " " + label + " " + std::to_string(value));
+}
+
+// The runner has no dialogs: opening the pause dialog is not an event of the format, so it is dropped.
+void SimEvents::openPauseDialog(PlayUI* /*playLayer*/, int /*caterogyID*/, int /*hurdleID*/) {}
+
+void SimEvents::openGameOverDialog(PlayUI* /*playLayer*/, int /*score*/, int /*caterogyID*/,
+                                   int /*hurdleID*/) {
+    m_lines.push_back("gameover");
+    m_gameOver = true;
+}
+
+void SimEvents::scored(int groupElimit, int count, int bonus, int kind, int points) {
+    m_lines.push_back("score " + std::to_string(groupElimit) + " " + std::to_string(count) + " " +
+                      std::to_string(bonus) + " " + std::to_string(kind) + " " + std::to_string(points));
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "persistence/SoundManager.h"
+#include "play/PlayServices.h"
+
+#include <string>
+#include <vector>
+
+// Collects, in order, what a scenario made the game do: sounds, music, analytics, scores, the end of the
+// game. Each event is one line of the runner's output, in the form the runner prints.
+class SimEvents : public SoundObserver, public Analytics, public PlayDialogs, public ScoreObserver {
+public:
+    // Plugs itself into the sound manager and the play scene's services.
+    void install();
+    // Unplugs itself (only where it is still the one plugged in).
+    void uninstall();
+
+    // The lines gathered since the last call, which empties the list.
+    std::vector<std::string> take();
+    const std::vector<std::string>& pending() const { return m_lines; }
+    // True once the play layer declared the game over since the last reset.
+    bool gameOverSeen() const { return m_gameOver; }
+    void resetGameOver() { m_gameOver = false; }
+
+    void effectPlayed(const std::string& file) override;
+    void bombEffectPlayed(const std::string& file) override;
+    void musicStarted(int track) override;
+    void onEvent(const std::string& event, const std::string& label) override;
+    void onEventDuration(const std::string& event, const std::string& label, long value) override;
+    void openPauseDialog(PlayUI* playLayer, int caterogyID, int hurdleID) override;
+    void openGameOverDialog(PlayUI* playLayer, int score, int caterogyID, int hurdleID) override;
+    void scored(int groupElimit, int count, int bonus, int kind, int points) override;
+
+private:
+    std::vector<std::string> m_lines;
+    bool m_gameOver = false;
+};

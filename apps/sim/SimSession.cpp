@@ -1,0 +1,174 @@
+#include "SimSession.h"
+
+#include "BoardText.h"
+#include "board/JewelMatrixOper.h"
+#include "engine/ActionManager.hpp"
+#include "engine/Director.hpp"
+#include "engine/EventDispatcher.hpp"
+#include "engine/FileUtils.hpp"
+#include "engine/Scene.hpp"
+#include "engine/SettingsStore.hpp"
+#include "persistence/GlobalCounters.h"
+#include "persistence/SoundManager.h"
+#include "play/MyLabel.h"
+#include "play/PlayUI.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+engine::Director* director() {
+    return engine::Director::getInstance();
+}
+
+// Actions in the subtree that will end by themselves.
+bool hasFiniteActions(const engine::Node* node) {
+    if (director()->getActionManager()->getNumberOfFiniteActionsInTarget(node) > 0) {
+        return true;
+    }
+    for (const engine::Node* child : node->getChildren()) {
+        if (hasFiniteActions(child)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+SimSession::SimSession(const std::string& writableDir) {
+    engine::FileUtils::getInstance().setWritablePath(writableDir);
+    engine::SettingsStore::getInstance().setFilePath(engine::FileUtils::getInstance().getWritablePath() +
+                                                     "settings.json");
+    SoundManager::getInstance()->reload();
+    m_events.install();
+}
+
+SimSession::~SimSession() {
+    m_events.uninstall();
+    director()->reset();
+}
+
+PlayUI* SimSession::layer() const {
+    engine::Scene* scene = director()->getRunningScene();
+    if (scene == nullptr) {
+        return nullptr;
+    }
+    return dynamic_cast<PlayUI*>(scene->getChildByTag(0));
+}
+
+JewelMatrixOper* SimSession::board() const {
+    PlayUI* play = layer();
+    return play != nullptr ? play->getJewelMatrixOper() : nullptr;
+}
+
+bool SimSession::start(int mode, long seed) {
+    srand48(seed);
+    m_events.resetGameOver();
+    engine::Scene* scene = PlayUI::createScene(mode, true);
+    if (scene == nullptr) {
+        return false;
+    }
+    if (director()->getRunningScene() == nullptr) {
+        director()->runWithScene(scene);
+    } else {
+        director()->replaceScene(scene);
+    }
+    // The scene change happens at the start of the next frame; the board is filled as the layer enters.
+    stepFrames(1);
+    return hasGame() && runUntilStill();
+}
+
+void SimSession::stepFrames(long frames) {
+    for (long i = 0; i < frames; ++i) {
+        director()->mainLoop(kFrame);
+    }
+}
+
+void SimSession::stepSeconds(double seconds) {
+    stepFrames(std::lround(seconds / kFrame));
+}
+
+bool SimSession::isStill() const {
+    PlayUI* play = layer();
+    JewelMatrixOper* b = board();
+    if (play == nullptr || b == nullptr) {
+        return true;
+    }
+    return b->getStaticMatrix() &&
+           (play->getBkLayerout() == nullptr || !hasFiniteActions(play->getBkLayerout()));
+}
+
+bool SimSession::runUntilStill() {
+    const long limit = std::lround(kStillLimitSeconds / kFrame);
+    for (long frame = 0; frame < limit; ++frame) {
+        if (isStill()) {
+            return true;
+        }
+        director()->mainLoop(kFrame);
+    }
+    return isStill();
+}
+
+void SimSession::swap(int from, int to) {
+    if (JewelMatrixOper* b = board()) {
+        b->moveAndCheckEliminate(from, to);
+    }
+}
+
+engine::Point SimSession::cellCentreOnCanvas(int tag) const {
+    JewelMatrixOper* b = board();
+    PlayUI* play = layer();
+    // The play layer covers the canvas from its origin, so its coordinates are the touch coordinates.
+    return play->convertToWorldSpace(b->toPlayLayer(b->getCellCentre(tag)));
+}
+
+void SimSession::tap(int tag) {
+    const engine::Point at = cellCentreOnCanvas(tag);
+    engine::EventDispatcher* dispatcher = director()->getEventDispatcher();
+    const int id = m_nextTouchId++;
+    dispatcher->dispatchTouchBegan(id, at);
+    dispatcher->dispatchTouchEnded(id, at);
+}
+
+void SimSession::drag(int tag, Direction direction) {
+    JewelMatrixOper* b = board();
+    const engine::Size cell = b->getJewelSize();
+    const bool horizontal = direction == Direction::Left || direction == Direction::Right;
+    const float reach = 1.5f * (horizontal ? cell.width : cell.height);
+    const engine::Point unit = direction == Direction::Left    ? engine::Point(-1.f, 0.f)
+                               : direction == Direction::Right ? engine::Point(1.f, 0.f)
+                               : direction == Direction::Up    ? engine::Point(0.f, 1.f)
+                                                               : engine::Point(0.f, -1.f);
+    const engine::Point start = cellCentreOnCanvas(tag);
+    engine::EventDispatcher* dispatcher = director()->getEventDispatcher();
+    const int id = m_nextTouchId++;
+    dispatcher->dispatchTouchBegan(id, start);
+    engine::Point at = start;
+    for (float offset = 10.f; offset <= reach; offset += 10.f) {
+        at = start + unit * offset;
+        dispatcher->dispatchTouchMoved(id, at);
+    }
+    dispatcher->dispatchTouchEnded(id, at);
+}
+
+std::vector<std::string> SimSession::describe() const {
+    PlayUI* play = layer();
+    JewelMatrixOper* b = board();
+    std::vector<std::string> lines;
+    MyLabel* scoreLabel = play->getScoreLabel();
+    const int score = scoreLabel != nullptr ? scoreLabel->getString() : 0;
+    lines.push_back("score " + std::to_string(score) + " best " + std::to_string(g_nMaxScore) + " still " +
+                    (b->getStaticMatrix() ? "1" : "0") + " over " + (play->isGameRunning() ? "0" : "1") +
+                    " depth " + std::to_string(b->getGroupElimit()));
+    lines.push_back("counters " + std::to_string(b->getLessTotalElimit()) + " " +
+                    std::to_string(b->getMoreTotalElimit()) + " " + std::to_string(b->getPropTotalElimit()) +
+                    " " + std::to_string(b->getTimeTotalElimit()));
+    lines.push_back("board");
+    for (std::string& row : boardRows(*b)) {
+        lines.push_back(std::move(row));
+    }
+    lines.push_back("end");
+    return lines;
+}

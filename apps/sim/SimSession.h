@@ -1,0 +1,61 @@
+#pragma once
+
+#include "SimEvents.h"
+#include "engine/Geometry.hpp"
+
+#include <string>
+#include <vector>
+
+class JewelMatrixOper;
+class PlayUI;
+
+// A headless game session: one play scene at a time, driven by 1/60 s frames, touches and board requests.
+// The scenario runner is built on it, and so is anything else that wants to play the game without a
+// window (benchmarks, bots). It uses the process's director and sound manager: one session at a time.
+class SimSession {
+public:
+    enum class Direction { Left, Right, Up, Down };
+
+    static constexpr float kFrame = 1.f / 60.f;
+    // "Until still" gives up after this much game time.
+    static constexpr double kStillLimitSeconds = 120.0;
+
+    // Points the settings store and the writable directory at `writableDir` and plugs in the event recorder.
+    explicit SimSession(const std::string& writableDir);
+    ~SimSession();
+    SimSession(const SimSession&) = delete;
+    SimSession& operator=(const SimSession&) = delete;
+
+    // A new game of `mode` with lrand48 seeded by `seed`; runs until still. False when no play scene could
+    // be made (unknown mode) or the board did not come to rest in time.
+    bool start(int mode, long seed);
+    bool hasGame() const { return layer() != nullptr; }
+    PlayUI* layer() const;
+    JewelMatrixOper* board() const;
+
+    void stepFrames(long frames);
+    void stepSeconds(double seconds);
+    // True when the board is still and nothing on the board layer is still moving (idle animations that
+    // repeat forever do not count).
+    bool isStill() const;
+    // Frames until still, at most kStillLimitSeconds of game time; false when that time ran out.
+    bool runUntilStill();
+
+    // The board's own swap request (cell indices).
+    void swap(int from, int to);
+    // A touch that begins and ends at the centre of a cell, through the play layer's touch handling.
+    void tap(int tag);
+    // A touch that begins at the centre of a cell, moves in steps of 10 units for one and a half cells in
+    // `direction`, and ends.
+    void drag(int tag, Direction direction);
+    // The centre of a cell in design-canvas (touch) coordinates.
+    engine::Point cellCentreOnCanvas(int tag) const;
+
+    // The state block of the runner's print command (without the events).
+    std::vector<std::string> describe() const;
+    SimEvents& events() { return m_events; }
+
+private:
+    SimEvents m_events;
+    int m_nextTouchId = 0;
+};

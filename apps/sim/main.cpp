@@ -1,0 +1,96 @@
+// glimmerdeep-sim: plays a scenario file headless and prints what the game shows and does.
+//
+//   glimmerdeep-sim [--writable DIR] FILE|-
+//
+// Exit codes: 0 the scenario ran; 1 bad usage or unreadable file; 2 malformed scenario; 3 the board did not
+// come to rest within 120 s of game time. Errors are one line on standard error, naming the line.
+#include "Scenario.h"
+#include "ScenarioRunner.h"
+#include "SimSession.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+int usage() {
+    std::cerr << "usage: glimmerdeep-sim [--writable DIR] FILE|-\n";
+    return 1;
+}
+
+// A fresh directory for this run, so that the player's own settings and saved games are never touched.
+std::string makeTemporaryDirectory() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "glimmerdeep-sim-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        return {};
+    }
+    return pattern;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string writable;
+    std::string file;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--writable") {
+            if (i + 1 >= argc) {
+                return usage();
+            }
+            writable = argv[++i];
+        } else if (file.empty() && (arg == "-" || arg.rfind("--", 0) != 0)) {
+            file = arg;
+        } else {
+            return usage();
+        }
+    }
+    if (file.empty()) {
+        return usage();
+    }
+
+    std::stringstream text;
+    if (file == "-") {
+        text << std::cin.rdbuf();
+    } else {
+        std::ifstream in(file);
+        if (!in) {
+            std::cerr << file << ": cannot be read\n";
+            return 1;
+        }
+        text << in.rdbuf();
+    }
+    const std::string name = file == "-" ? "<stdin>" : file;
+    const ScenarioParseResult parsed = parseScenario(text.str());
+    if (!parsed.ok) {
+        std::cerr << name << ": " << parsed.error << '\n';
+        return ScenarioRunner::kMalformed;
+    }
+
+    const bool temporary = writable.empty();
+    if (temporary) {
+        writable = makeTemporaryDirectory();
+        if (writable.empty()) {
+            std::cerr << "glimmerdeep-sim: cannot create a temporary directory\n";
+            return 1;
+        }
+    }
+    int code = ScenarioRunner::kOk;
+    {
+        SimSession session(writable);
+        ScenarioRunner runner(session, std::cout);
+        code = runner.run(parsed.commands);
+        if (code != ScenarioRunner::kOk) {
+            std::cerr << name << ": " << runner.error() << '\n';
+        }
+    }
+    if (temporary) {
+        std::error_code ignored;
+        std::filesystem::remove_all(writable, ignored);
+    }
+    return code;
+}
