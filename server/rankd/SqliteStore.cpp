@@ -118,7 +118,8 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path) {
         wal = text && std::string_view(reinterpret_cast<const char*>(text)) == "wal";
     }
     sqlite3_finalize(mode);
-    if (!wal) {
+    // ":memory:" has nothing to make durable and is meant for tests and measurements only.
+    if (!wal && path != ":memory:") {
         logError("store: database %s cannot use write-ahead logging", path.c_str());
         return nullptr;
     }

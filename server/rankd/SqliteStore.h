@@ -17,6 +17,7 @@ namespace rankd {
 class SqliteStore final : public RankStore {
 public:
     // Opens (creating when missing) the database file and its schema; null with a log line on failure.
+    // ":memory:" gives a store that lives and dies with the object (tests and measurements).
     static std::unique_ptr<SqliteStore> open(const std::string& path);
     ~SqliteStore() override;
 

@@ -1,0 +1,126 @@
+// Where each setting comes from: defaults, a config file, the environment and the command line, in
+// rising precedence; and the messages for values that do not parse.
+#include "rankd/Config.h"
+
+#include "support/TempDir.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace rankd {
+namespace {
+
+struct Sources {
+    std::vector<std::string> args;
+    std::map<std::string, std::string> environment;
+};
+
+bool parse(const Sources& sources, Command& command, std::string& error) {
+    std::vector<const char*> argv = {"glimmerdeep-rankd"};
+    for (const std::string& arg : sources.args)
+        argv.push_back(arg.c_str());
+    auto lookup = [&](const char* name) -> const char* {
+        auto it = sources.environment.find(name);
+        return it == sources.environment.end() ? nullptr : it->second.c_str();
+    };
+    return parseCommand(static_cast<int>(argv.size()), argv.data(), lookup, command, error);
+}
+
+TEST(Config, DefaultsServeGame14OnTheLoopbackWithADatabaseInTheDataDirectory) {
+    Command command;
+    std::string error;
+    ASSERT_TRUE(parse({{}, {{"HOME", "/home/pat"}}}, command, error)) << error;
+    EXPECT_EQ(command.action, CommandAction::Serve);
+    EXPECT_EQ(command.config.listenHost, "127.0.0.1");
+    EXPECT_EQ(command.config.listenPort, 6600);
+    EXPECT_EQ(command.config.dbPath, "/home/pat/.local/share/glimmerdeep/rankd.db");
+    EXPECT_EQ(command.config.cipherKey, 0x6B3C29D1u);
+    EXPECT_EQ(command.config.games, std::vector<int32_t>{14});
+    EXPECT_EQ(command.config.maxRequestBytes, 65536);
+
+    ASSERT_TRUE(parse({{}, {{"HOME", "/home/pat"}, {"XDG_DATA_HOME", "/data"}}}, command, error));
+    EXPECT_EQ(command.config.dbPath, "/data/glimmerdeep/rankd.db");
+}
+
+TEST(Config, CommandLineBeatsEnvironmentBeatsConfigFile) {
+    testing::TempDir dir;
+    std::string file = dir.file("rankd.conf");
+    std::ofstream(file) << "# test settings\n"
+                           "listen = 127.0.0.1:7001\n"
+                           "games = 14, 15\n"
+                           "idle-timeout-ms=2500\n";
+    const std::map<std::string, std::string> environment = {{"GLIMMERDEEP_RANKD_CONFIG", file},
+                                                            {"GLIMMERDEEP_RANKD_LISTEN", "127.0.0.1:7002"},
+                                                            {"GLIMMERDEEP_RANKD_MAX_CONNECTIONS", "77"}};
+    struct Case {
+        Sources sources;
+        uint16_t port;
+    };
+    const Case cases[] = {
+        {{{}, {{"GLIMMERDEEP_RANKD_CONFIG", file}}}, 7001},
+        {{{}, environment}, 7002},
+        {{{"--listen", "127.0.0.1:7003"}, environment}, 7003},
+        {{{"--listen=127.0.0.1:7004"}, environment}, 7004},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.port);
+        Command command;
+        std::string error;
+        ASSERT_TRUE(parse(c.sources, command, error)) << error;
+        EXPECT_EQ(command.config.listenPort, c.port);
+        EXPECT_EQ(command.config.games, (std::vector<int32_t>{14, 15}));
+        EXPECT_EQ(command.config.idleTimeoutMs, 2500);
+    }
+    Command command;
+    std::string error;
+    ASSERT_TRUE(parse({{"--config", file, "--key", "0xA1B2", "--log-level", "debug"}, {}}, command, error));
+    EXPECT_EQ(command.config.cipherKey, 0xA1B2u);
+    EXPECT_EQ(command.config.logLevel, LogLevel::Debug);
+}
+
+TEST(Config, OperatorCommandsTakeTheirArguments) {
+    Command command;
+    std::string error;
+    ASSERT_TRUE(parse({{"--db", "/tmp/x.db", "--add-gift", "SN-1", "gold=5"}, {}}, command, error)) << error;
+    EXPECT_EQ(command.action, CommandAction::AddGift);
+    EXPECT_EQ(command.args, (std::vector<std::string>{"SN-1", "gold=5"}));
+    EXPECT_EQ(command.config.dbPath, "/tmp/x.db");
+    ASSERT_TRUE(parse({{"--add-chapter", "1", "2", "3", "4", "1", "0", "a", "b", "c"}, {}}, command, error));
+    EXPECT_EQ(command.action, CommandAction::AddChapter);
+    EXPECT_EQ(command.args.size(), 9u);
+}
+
+TEST(Config, ValuesThatDoNotParseAreRefusedWithTheSettingsName) {
+    struct Case {
+        Sources sources;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {{{"--listen", "localhost"}, {}}, "listen"},
+        {{{"--listen", "127.0.0.1:70000"}, {}}, "listen"},
+        {{{"--listen", "999.1.1.1:80"}, {}}, "listen"},
+        {{{"--key", "not-hex"}, {}}, "key"},
+        {{{"--games", "14,,15"}, {}}, "games"},
+        {{{"--max-connections", "0"}, {}}, "max-connections"},
+        {{{"--max-request-bytes", "12"}, {}}, "max-request-bytes"},
+        {{{"--idle-timeout-ms", "soon"}, {}}, "idle-timeout-ms"},
+        {{{"--log-level", "loud"}, {}}, "log-level"},
+        {{{}, {{"GLIMMERDEEP_RANKD_GAMES", "x"}}}, "games"},
+        {{{"--frobnicate", "1"}, {}}, "--frobnicate"},
+        {{{"--db"}, {}}, "--db"},
+        {{{"--add-gift", "only-serial"}, {}}, "--add-gift"},
+        {{{"stray"}, {}}, "stray"},
+        {{{"--config", "/nonexistent/rankd.conf"}, {}}, "/nonexistent/rankd.conf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mentions);
+        Command command;
+        std::string error;
+        EXPECT_FALSE(parse(c.sources, command, error));
+        EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
+    }
+}
+
+} // namespace
+} // namespace rankd
