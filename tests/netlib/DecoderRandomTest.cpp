@@ -80,7 +80,7 @@ TEST(ReplyDecoders, SurviveRandomAndMutatedReplies) {
     for (const Bytes& seed : base) {
         netlib_test::decodeAnyReply(seed.data(), seed.size());
     }
-    for (int round = 0; round < 20000; ++round) {
+    for (int round = 0; round < 100000; ++round) {
         Bytes input;
         if (round % 4 == 0) {
             input.resize(static_cast<std::size_t>(lrand48() % 96));
