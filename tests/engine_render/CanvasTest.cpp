@@ -8,15 +8,20 @@ using namespace engine::render;
 
 namespace {
 
+// Straight-alpha pixels; view() hands the canvas the premultiplied copy it draws from.
 struct Picture {
     int width;
     int height;
     std::vector<std::uint8_t> rgba;
-    ImageView view() const { return {rgba.data(), width, height}; }
+    std::vector<std::uint8_t> premul;
+    ImageView view() {
+        premul = premultiplied({rgba.data(), width, height});
+        return {premul.data(), width, height};
+    }
 };
 
 Picture solid(int w, int h, Rgba8 c) {
-    Picture p{w, h, {}};
+    Picture p{w, h, {}, {}};
     for (int i = 0; i < w * h; ++i) {
         p.rgba.insert(p.rgba.end(), {c.r, c.g, c.b, c.a});
     }
@@ -70,7 +75,7 @@ TEST(CanvasCoverage, QuarterTurnsCoverExactRectangles) {
     };
     const Case cases[] = {{0, Sampling::Nearest},   {90, Sampling::Nearest},  {180, Sampling::Bilinear},
                           {90, Sampling::Bilinear}, {270, Sampling::Nearest}, {-90, Sampling::Bilinear}};
-    const Picture image = solid(20, 10, kRed);
+    Picture image = solid(20, 10, kRed);
     for (const Case& c : cases) {
         Canvas canvas(64, 64);
         canvas.clear(kBlack);
@@ -115,7 +120,7 @@ TEST(CanvasCoverage, PixelCentresDecideFractionalEdges) {
 TEST(CanvasBlending, HalfOpacityMixesWithTheBackground) {
     Canvas canvas(4, 4);
     canvas.clear(kBlue);
-    const Picture image = solid(4, 4, kRed);
+    Picture image = solid(4, 4, kRed);
     canvas.drawImage(translate(0, 0), image.view(), {0, 0, 2, 4}, {255, 255, 255, 128}, Sampling::Bilinear);
     canvas.fillQuad(translate(2, 0), 2, 4, {255, 0, 0, 128});
     for (int x : {0, 3}) {
@@ -130,7 +135,7 @@ TEST(CanvasBlending, HalfOpacityMixesWithTheBackground) {
 TEST(CanvasBlending, TintMultipliesTexels) {
     Canvas canvas(2, 2);
     canvas.clear(kBlack);
-    const Picture image = solid(2, 2, {200, 100, 50, 255});
+    Picture image = solid(2, 2, {200, 100, 50, 255});
     canvas.drawImage(translate(0, 0), image.view(), {0, 0, 2, 2}, {128, 255, 0, 255}, Sampling::Nearest);
     const Rgba8 p = canvas.getPixel(0, 0);
     EXPECT_EQ(p.r, 100);
@@ -254,7 +259,7 @@ TEST(CanvasStencil, NestedWritesRespectTheOuterTest) {
 TEST(CanvasEdges, DegenerateInputDrawsNothing) {
     Canvas canvas(8, 8);
     canvas.clear(kBlack);
-    const Picture image = solid(2, 2, kRed);
+    Picture image = solid(2, 2, kRed);
     canvas.drawImage(PixelTransform{0, 0, 0, 0, 1, 1}, image.view(), {0, 0, 2, 2}, kWhite,
                      Sampling::Bilinear);
     canvas.drawImage(translate(1, 1), ImageView{}, {0, 0, 2, 2}, kWhite, Sampling::Bilinear);

@@ -1,6 +1,7 @@
 #include "engine/render/Canvas.hpp"
 
 #include <cmath>
+#include <cstring>
 
 namespace engine::render {
 
@@ -32,26 +33,6 @@ inline void blendPixel(std::uint8_t* d, std::uint32_t r, std::uint32_t g, std::u
     d[3] = static_cast<std::uint8_t>(a + div255(d[3] * inv));
 }
 
-// "Over" with a premultiplied source: the blend of sampled texels, which are premultiplied anyway.
-inline void blendPremultiplied(std::uint8_t* d, std::uint32_t r, std::uint32_t g, std::uint32_t b,
-                               std::uint32_t a) {
-    if (a == 0) {
-        return;
-    }
-    if (a == 255) {
-        d[0] = static_cast<std::uint8_t>(r);
-        d[1] = static_cast<std::uint8_t>(g);
-        d[2] = static_cast<std::uint8_t>(b);
-        d[3] = 255;
-        return;
-    }
-    const std::uint32_t inv = 255 - a;
-    d[0] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, r + div255(d[0] * inv)));
-    d[1] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, g + div255(d[1] * inv)));
-    d[2] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, b + div255(d[2] * inv)));
-    d[3] = static_cast<std::uint8_t>(a + div255(d[3] * inv));
-}
-
 // Narrows [lo, hi) of pixel indices to those whose centre x + 0.5 keeps base + coef * (x + 0.5) inside
 // [0, limit).
 void narrow(double coef, double base, double limit, double& lo, double& hi) {
@@ -77,7 +58,232 @@ float snap(float v) {
     return std::fabs(v) < 1e-6f ? 0.f : v;
 }
 
+// One row of a textured draw, everything the inner loop needs in locals (writes through byte pointers
+// may alias any member, so the loops never read members).
+struct RowJob {
+    std::uint8_t* dst = nullptr;
+    std::uint8_t* stencil = nullptr;
+    int count = 0;
+    std::uint8_t testMask = 0;
+    std::uint8_t testValue = 0;
+    std::uint8_t writeBit = 0;
+    int alphaThreshold = -1;
+    const std::uint8_t* pixels = nullptr;
+    int stride = 0;
+    int maxX = 0;
+    int maxY = 0;
+    // 16.16 texel coordinates of the first sample (half a texel back for bilinear) and their steps.
+    std::int64_t fu = 0, fv = 0, du = 0, dv = 0;
+    std::int64_t loU = 0, hiU = 0, loV = 0, hiV = 0;
+    std::uint32_t tr = 255, tg = 255, tb = 255, ta = 255;
+};
+
+using RowFn = void (*)(const RowJob&);
+
+enum class Fetch { Copy, Nearest, BilinearRow, Bilinear };
+
+// Pixels are handled as one 32-bit word, bytes R, G, B, A from the lowest address. Two channels share
+// one word in 16-bit lanes ("rb" = red and blue, "ga" = green and alpha), so one multiply scales two.
+constexpr std::uint32_t kLanes = 0x00FF00FFu;
+
+inline std::uint32_t load(const std::uint8_t* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+inline void store(std::uint8_t* p, std::uint32_t v) {
+    std::memcpy(p, &v, 4);
+}
+
+// (256 - w) / 256 of p0 plus w / 256 of p1, w in [0, 256]; no lane can overflow: 255 * 256 < 65536.
+inline std::uint32_t lerp(std::uint32_t p0, std::uint32_t p1, std::uint32_t w) {
+    const std::uint32_t iw = 256 - w;
+    const std::uint32_t rb = (((p0 & kLanes) * iw + (p1 & kLanes) * w) >> 8) & kLanes;
+    const std::uint32_t ga = ((((p0 >> 8) & kLanes) * iw + ((p1 >> 8) & kLanes) * w) >> 8) & kLanes;
+    return rb | (ga << 8);
+}
+
+// Two lanes times k / 255, rounded (k in [0, 255]).
+inline std::uint32_t scaleLanes(std::uint32_t lanes, std::uint32_t k) {
+    const std::uint32_t v = lanes * k + 0x00800080u;
+    return ((v + ((v >> 8) & kLanes)) >> 8) & kLanes;
+}
+
+// A premultiplied source over the destination. Premultiplied channels never exceed alpha, so every sum
+// stays within its byte.
+inline void over(std::uint8_t* d, std::uint32_t src) {
+    const std::uint32_t a = src >> 24;
+    if (a == 0) {
+        return;
+    }
+    if (a == 255) {
+        store(d, src);
+        return;
+    }
+    const std::uint32_t dst = load(d);
+    const std::uint32_t inv = 255 - a;
+    store(d, src + (scaleLanes(dst & kLanes, inv) | (scaleLanes((dst >> 8) & kLanes, inv) << 8)));
+}
+
+// The four texels around a sample, filtered; weights are the 8-bit fractions of the position.
+inline std::uint32_t bilinear(const std::uint8_t* row0, const std::uint8_t* row1, int ix, int next,
+                              std::uint32_t wx, std::uint32_t wy) {
+    const std::uint32_t top = lerp(load(row0 + ix * 4), load(row0 + ix * 4 + next), wx);
+    const std::uint32_t bottom = lerp(load(row1 + ix * 4), load(row1 + ix * 4 + next), wx);
+    return lerp(top, bottom, wy);
+}
+
+// The sample at 16.16 texel coordinates (fu, fv), clamped to the rectangle.
+template <Fetch F> inline std::uint32_t fetchAt(const RowJob& j, std::int64_t fu, std::int64_t fv) {
+    const std::int64_t su = std::clamp(fu, j.loU, j.hiU);
+    const std::int64_t sv = std::clamp(fv, j.loV, j.hiV);
+    const int ix = static_cast<int>(su >> 16);
+    const int iy = static_cast<int>(sv >> 16);
+    const std::uint8_t* row0 = j.pixels + static_cast<std::ptrdiff_t>(iy) * j.stride;
+    if constexpr (F == Fetch::Nearest) {
+        return load(row0 + ix * 4);
+    } else {
+        const std::uint8_t* row1 = row0 + (iy < j.maxY ? j.stride : 0);
+        return bilinear(row0, row1, ix, ix < j.maxX ? 4 : 0, static_cast<std::uint32_t>((su >> 8) & 255),
+                        static_cast<std::uint32_t>((sv >> 8) & 255));
+    }
+}
+
+// The tint on a premultiplied sample: colour times tint colour, everything times tint alpha.
+inline std::uint32_t tinted(std::uint32_t p, std::uint32_t tr, std::uint32_t tg, std::uint32_t tb,
+                            std::uint32_t ta) {
+    const std::uint32_t r = div255(div255((p & 255) * tr) * ta);
+    const std::uint32_t g = div255(div255(((p >> 8) & 255) * tg) * ta);
+    const std::uint32_t b = div255(div255(((p >> 16) & 255) * tb) * ta);
+    const std::uint32_t a = div255((p >> 24) * ta);
+    return r | (g << 8) | (b << 16) | (a << 24);
+}
+
+template <Fetch F, bool kTest, bool kTint> void colourRow(const RowJob& job) {
+    // Copies: stores through byte pointers could otherwise alias the job and force reloads.
+    const RowJob j = job;
+    std::uint8_t* d = j.dst;
+    const std::uint8_t* s = j.stencil;
+    const int n = j.count;
+    auto put = [&](std::uint8_t* to, std::uint32_t p) {
+        if constexpr (kTint) {
+            p = tinted(p, j.tr, j.tg, j.tb, j.ta);
+        }
+        over(to, p);
+    };
+    if constexpr (F == Fetch::Copy) {
+        const std::uint8_t* t =
+            j.pixels + static_cast<std::ptrdiff_t>(j.fv >> 16) * j.stride + (j.fu >> 16) * 4;
+        for (int i = 0; i < n; ++i, d += 4, t += 4) {
+            if constexpr (kTest) {
+                if ((s[i] & j.testMask) != j.testValue) {
+                    continue;
+                }
+            }
+            put(d, load(t));
+        }
+    } else if constexpr (F == Fetch::BilinearRow) {
+        // One texel row pair and one vertical weight serve the whole span.
+        const std::int64_t sv = std::clamp(j.fv, j.loV, j.hiV);
+        const int iy = static_cast<int>(sv >> 16);
+        const std::uint32_t wy = static_cast<std::uint32_t>((sv >> 8) & 255);
+        const std::uint8_t* row0 = j.pixels + static_cast<std::ptrdiff_t>(iy) * j.stride;
+        const std::uint8_t* row1 = row0 + (iy < j.maxY ? j.stride : 0);
+        std::int64_t fu = j.fu;
+        for (int i = 0; i < n; ++i, d += 4, fu += j.du) {
+            if constexpr (kTest) {
+                if ((s[i] & j.testMask) != j.testValue) {
+                    continue;
+                }
+            }
+            const std::int64_t su = std::clamp(fu, j.loU, j.hiU);
+            const int ix = static_cast<int>(su >> 16);
+            put(d, bilinear(row0, row1, ix, ix < j.maxX ? 4 : 0, static_cast<std::uint32_t>((su >> 8) & 255),
+                            wy));
+        }
+    } else {
+        std::int64_t fu = j.fu;
+        std::int64_t fv = j.fv;
+        for (int i = 0; i < n; ++i, d += 4, fu += j.du, fv += j.dv) {
+            if constexpr (kTest) {
+                if ((s[i] & j.testMask) != j.testValue) {
+                    continue;
+                }
+            }
+            put(d, fetchAt<F>(j, fu, fv));
+        }
+    }
+}
+
+// Stencil writes: the sample's alpha (times the tint's) against the threshold, or the whole shape.
+template <bool kBilinear, bool kWholeShape> void stencilRow(const RowJob& job) {
+    const RowJob j = job;
+    std::uint8_t* s = j.stencil;
+    std::int64_t fu = j.fu;
+    std::int64_t fv = j.fv;
+    for (int i = 0; i < j.count; ++i, fu += j.du, fv += j.dv) {
+        if ((s[i] & j.testMask) != j.testValue) {
+            continue;
+        }
+        if constexpr (!kWholeShape) {
+            const std::uint32_t a =
+                fetchAt < kBilinear ? Fetch::Bilinear : Fetch::Nearest > (j, fu, fv) >> 24;
+            if (static_cast<int>(div255(a * j.ta)) <= j.alphaThreshold) {
+                continue;
+            }
+        }
+        s[i] |= j.writeBit;
+    }
+}
+
+template <Fetch F> RowFn pickColourRowFor(bool test, bool tint) {
+    if (test) {
+        return tint ? &colourRow<F, true, true> : &colourRow<F, true, false>;
+    }
+    return tint ? &colourRow<F, false, true> : &colourRow<F, false, false>;
+}
+
+RowFn pickColourRow(Fetch fetch, bool test, bool tint) {
+    switch (fetch) {
+    case Fetch::Copy:
+        return pickColourRowFor<Fetch::Copy>(test, tint);
+    case Fetch::Nearest:
+        return pickColourRowFor<Fetch::Nearest>(test, tint);
+    case Fetch::BilinearRow:
+        return pickColourRowFor<Fetch::BilinearRow>(test, tint);
+    case Fetch::Bilinear:
+        break;
+    }
+    return pickColourRowFor<Fetch::Bilinear>(test, tint);
+}
+
+RowFn pickStencilRow(bool bilinear, bool wholeShape) {
+    if (wholeShape) {
+        return &stencilRow<false, true>;
+    }
+    return bilinear ? &stencilRow<true, false> : &stencilRow<false, false>;
+}
+
 } // namespace
+
+std::vector<std::uint8_t> premultiplied(const ImageView& image) {
+    std::vector<std::uint8_t> out;
+    if (image.pixels == nullptr || image.width <= 0 || image.height <= 0) {
+        return out;
+    }
+    const std::size_t bytes = static_cast<std::size_t>(image.width) * image.height * 4;
+    out.assign(image.pixels, image.pixels + bytes);
+    for (std::size_t i = 0; i < bytes; i += 4) {
+        const std::uint32_t a = out[i + 3];
+        if (a != 255) {
+            out[i] = static_cast<std::uint8_t>(div255(out[i] * a));
+            out[i + 1] = static_cast<std::uint8_t>(div255(out[i + 1] * a));
+            out[i + 2] = static_cast<std::uint8_t>(div255(out[i + 2] * a));
+        }
+    }
+    return out;
+}
 
 PixelTransform PixelTransform::operator*(const PixelTransform& o) const {
     PixelTransform r;
@@ -184,21 +390,31 @@ void Canvas::fillQuad(const PixelTransform& transform, float width, float height
     if ((m_writingStencil && !counts) || (!m_writingStencil && colour.a == 0)) {
         return;
     }
+    // Locals only inside the loop: byte stores may alias any member.
+    const std::uint8_t mask = m_testMask;
+    const std::uint8_t value = m_testValue;
+    const bool writing = m_writingStencil;
+    const std::uint8_t bit = m_writeBit;
+    const std::uint32_t r = colour.r;
+    const std::uint32_t g = colour.g;
+    const std::uint32_t b = colour.b;
+    const std::uint32_t a = colour.a;
     int y0 = 0;
     int y1 = 0;
     rowBounds(transform, width, height, y0, y1);
     for (int y = y0; y < y1; ++y) {
         const Span span = rowSpan(inv.m, y, width, height);
-        std::size_t index = static_cast<std::size_t>(y) * m_width + span.x0;
-        std::uint8_t* d = &m_pixels[index * 4];
-        for (int x = span.x0; x < span.x1; ++x, ++index, d += 4) {
-            if (m_testMask != 0 && !passes(index)) {
+        const std::size_t index = static_cast<std::size_t>(y) * m_width + span.x0;
+        std::uint8_t* d = m_pixels.data() + index * 4;
+        std::uint8_t* s = m_stencil.data() + index;
+        for (int i = 0, n = span.x1 - span.x0; i < n; ++i, d += 4) {
+            if ((s[i] & mask) != value) {
                 continue;
             }
-            if (m_writingStencil) {
-                m_stencil[index] |= m_writeBit;
+            if (writing) {
+                s[i] |= bit;
             } else {
-                blendPixel(d, colour.r, colour.g, colour.b, colour.a);
+                blendPixel(d, r, g, b, a);
             }
         }
     }
@@ -207,28 +423,60 @@ void Canvas::fillQuad(const PixelTransform& transform, float width, float height
 void Canvas::drawImage(const PixelTransform& transform, const ImageView& image, const TexelRect& rect,
                        Rgba8 tint, Sampling sampling) {
     const Inverse inv = invert(transform);
-    if (!inv.valid || image.pixels == nullptr || rect.width <= 0.f || rect.height <= 0.f) {
+    if (!inv.valid || image.pixels == nullptr || image.width <= 0 || image.height <= 0 || rect.width <= 0.f ||
+        rect.height <= 0.f) {
         return;
     }
     if (!m_writingStencil && tint.a == 0) {
         return;
     }
+    const PixelTransform& m = inv.m;
+    RowJob job;
     // The texels a sample may read: the rectangle, clipped to the image.
     const int minX = std::clamp(static_cast<int>(std::floor(rect.x)), 0, image.width - 1);
     const int minY = std::clamp(static_cast<int>(std::floor(rect.y)), 0, image.height - 1);
-    const int maxX = std::clamp(static_cast<int>(std::ceil(rect.x + rect.width)) - 1, minX, image.width - 1);
-    const int maxY =
-        std::clamp(static_cast<int>(std::ceil(rect.y + rect.height)) - 1, minY, image.height - 1);
+    job.maxX = std::clamp(static_cast<int>(std::ceil(rect.x + rect.width)) - 1, minX, image.width - 1);
+    job.maxY = std::clamp(static_cast<int>(std::ceil(rect.y + rect.height)) - 1, minY, image.height - 1);
+    job.loU = static_cast<std::int64_t>(minX) << 16;
+    job.hiU = static_cast<std::int64_t>(job.maxX) << 16;
+    job.loV = static_cast<std::int64_t>(minY) << 16;
+    job.hiV = static_cast<std::int64_t>(job.maxY) << 16;
+    job.pixels = image.pixels;
+    job.stride = image.width * 4;
+    job.testMask = m_testMask;
+    job.testValue = m_testValue;
+    job.writeBit = m_writeBit;
+    job.alphaThreshold = m_alphaThreshold;
+    job.tr = tint.r;
+    job.tg = tint.g;
+    job.tb = tint.b;
+    job.ta = tint.a;
 
-    // A pure integer shift samples texel centres exactly: nearest and bilinear agree, and nearest is cheaper.
-    const PixelTransform& m = inv.m;
-    if (sampling == Sampling::Bilinear && m.a == 1.f && m.b == 0.f && m.c == 0.f && m.d == 1.f &&
-        m.tx + rect.x == std::floor(m.tx + rect.x) && m.ty + rect.y == std::floor(m.ty + rect.y)) {
-        sampling = Sampling::Nearest;
+    // A pure integer shift of a rectangle inside the image samples texel centres exactly: nearest and
+    // bilinear agree, and a straight copy of each row is cheapest.
+    const bool unitScale = m.a == 1.f && m.b == 0.f && m.c == 0.f && m.d == 1.f;
+    const float offsetX = m.tx + rect.x;
+    const float offsetY = m.ty + rect.y;
+    const bool copy = unitScale && offsetX == std::floor(offsetX) && offsetY == std::floor(offsetY) &&
+                      rect.x == std::floor(rect.x) && rect.y == std::floor(rect.y) &&
+                      rect.width == std::floor(rect.width) && rect.height == std::floor(rect.height) &&
+                      rect.x >= 0.f && rect.y >= 0.f &&
+                      rect.x + rect.width <= static_cast<float>(image.width) &&
+                      rect.y + rect.height <= static_cast<float>(image.height);
+    const bool bilinear = sampling == Sampling::Bilinear && !copy;
+    Fetch fetch = Fetch::Nearest;
+    if (copy) {
+        fetch = Fetch::Copy;
+    } else if (bilinear) {
+        fetch = m.b == 0.f ? Fetch::BilinearRow : Fetch::Bilinear;
     }
-    const bool plainTint = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
-    const bool wholeShape = m_writingStencil && m_alphaThreshold < 0;
-    const int stride = image.width * 4;
+    const RowFn shade =
+        m_writingStencil ? pickStencilRow(bilinear, m_alphaThreshold < 0)
+                         : pickColourRow(fetch, m_testMask != 0,
+                                         !(tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255));
+    job.du = static_cast<std::int64_t>(std::llround(m.a * 65536.0));
+    job.dv = static_cast<std::int64_t>(std::llround(m.b * 65536.0));
+    const double half = bilinear ? 0.5 : 0.0;
 
     int y0 = 0;
     int y1 = 0;
@@ -238,90 +486,18 @@ void Canvas::drawImage(const PixelTransform& transform, const ImageView& image, 
         if (span.x1 <= span.x0) {
             continue;
         }
-        // Texel coordinates of the first centre of the span, then their step per pixel, in 16.16 fixed point.
+        // Texel coordinates of the span's first pixel centre, in 16.16 fixed point.
         const double cx = span.x0 + 0.5;
         const double cy = y + 0.5;
         const double u = m.a * cx + m.c * cy + m.tx + rect.x;
         const double v = m.b * cx + m.d * cy + m.ty + rect.y;
-        const bool bilinear = sampling == Sampling::Bilinear;
-        std::int64_t fu = static_cast<std::int64_t>(std::floor(((bilinear ? u - 0.5 : u)) * 65536.0));
-        std::int64_t fv = static_cast<std::int64_t>(std::floor(((bilinear ? v - 0.5 : v)) * 65536.0));
-        const std::int64_t du = static_cast<std::int64_t>(std::llround(m.a * 65536.0));
-        const std::int64_t dv = static_cast<std::int64_t>(std::llround(m.b * 65536.0));
-        const std::int64_t loU = static_cast<std::int64_t>(minX) << 16;
-        const std::int64_t hiU = static_cast<std::int64_t>(maxX) << 16;
-        const std::int64_t loV = static_cast<std::int64_t>(minY) << 16;
-        const std::int64_t hiV = static_cast<std::int64_t>(maxY) << 16;
-
-        std::size_t index = static_cast<std::size_t>(y) * m_width + span.x0;
-        std::uint8_t* d = &m_pixels[index * 4];
-        for (int x = span.x0; x < span.x1; ++x, ++index, d += 4, fu += du, fv += dv) {
-            if (m_testMask != 0 && !passes(index)) {
-                continue;
-            }
-            if (wholeShape) {
-                m_stencil[index] |= m_writeBit;
-                continue;
-            }
-            // Premultiplied colour of the sample.
-            std::uint32_t r;
-            std::uint32_t g;
-            std::uint32_t b;
-            std::uint32_t a;
-            const std::int64_t su = std::clamp(fu, loU, hiU);
-            const std::int64_t sv = std::clamp(fv, loV, hiV);
-            const int ix = static_cast<int>(su >> 16);
-            const int iy = static_cast<int>(sv >> 16);
-            const std::uint8_t* t00 = image.pixels + static_cast<std::size_t>(iy) * stride + ix * 4;
-            if (!bilinear) {
-                a = t00[3];
-                if (a == 255) {
-                    r = t00[0];
-                    g = t00[1];
-                    b = t00[2];
-                } else {
-                    r = div255(t00[0] * a);
-                    g = div255(t00[1] * a);
-                    b = div255(t00[2] * a);
-                }
-            } else {
-                // 7-bit weights keep every sum of colour x alpha x weight inside 32 bits.
-                const std::uint32_t wx = static_cast<std::uint32_t>((su >> 9) & 127);
-                const std::uint32_t wy = static_cast<std::uint32_t>((sv >> 9) & 127);
-                const std::uint8_t* t10 = t00 + (ix < maxX ? 4 : 0);
-                const std::uint8_t* t01 = t00 + (iy < maxY ? stride : 0);
-                const std::uint8_t* t11 = t01 + (ix < maxX ? 4 : 0);
-                const std::uint32_t w00 = (128 - wx) * (128 - wy);
-                const std::uint32_t w10 = wx * (128 - wy);
-                const std::uint32_t w01 = (128 - wx) * wy;
-                const std::uint32_t w11 = wx * wy;
-                const std::uint32_t a00 = t00[3] * w00;
-                const std::uint32_t a10 = t10[3] * w10;
-                const std::uint32_t a01 = t01[3] * w01;
-                const std::uint32_t a11 = t11[3] * w11;
-                a = (a00 + a10 + a01 + a11 + 8192) >> 14;
-                if (a == 0) {
-                    continue;
-                }
-                r = div255((t00[0] * a00 + t10[0] * a10 + t01[0] * a01 + t11[0] * a11 + 8192) >> 14);
-                g = div255((t00[1] * a00 + t10[1] * a10 + t01[1] * a01 + t11[1] * a11 + 8192) >> 14);
-                b = div255((t00[2] * a00 + t10[2] * a10 + t01[2] * a01 + t11[2] * a11 + 8192) >> 14);
-            }
-            if (!plainTint) {
-                // Tint colour, then tint alpha, both on premultiplied values.
-                r = div255(div255(r * tint.r) * tint.a);
-                g = div255(div255(g * tint.g) * tint.a);
-                b = div255(div255(b * tint.b) * tint.a);
-                a = div255(a * tint.a);
-            }
-            if (m_writingStencil) {
-                if (static_cast<int>(a) > m_alphaThreshold) {
-                    m_stencil[index] |= m_writeBit;
-                }
-            } else {
-                blendPremultiplied(d, r, g, b, a);
-            }
-        }
+        job.fu = static_cast<std::int64_t>(std::floor((u - half) * 65536.0));
+        job.fv = static_cast<std::int64_t>(std::floor((v - half) * 65536.0));
+        const std::size_t index = static_cast<std::size_t>(y) * m_width + span.x0;
+        job.dst = &m_pixels[index * 4];
+        job.stencil = &m_stencil[index];
+        job.count = span.x1 - span.x0;
+        shade(job);
     }
 }
 

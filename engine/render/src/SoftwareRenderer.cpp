@@ -11,6 +11,8 @@ namespace engine::render {
 namespace {
 
 constexpr std::size_t kStencilBits = 8;
+// Frames a texture may go undrawn before its premultiplied copy is dropped.
+constexpr std::uint64_t kTextureKeepFrames = 120;
 
 Rgba8 toRgba(const Colour4& c) {
     return {c.r, c.g, c.b, c.a};
@@ -50,6 +52,25 @@ void SoftwareRenderer::endFrame() {
         applyEnclosingState();
     }
     ++m_framesDrawn;
+    for (auto it = m_textures.begin(); it != m_textures.end();) {
+        if (m_framesDrawn - it->second.lastFrame > kTextureKeepFrames) {
+            it = m_textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+const std::vector<std::uint8_t>& SoftwareRenderer::premultipliedPixels(const Texture* texture) {
+    CachedTexture& entry = m_textures[texture];
+    if (!entry.texture) {
+        entry.texture.reset(const_cast<Texture*>(texture));
+        const Image& image = texture->getImage();
+        entry.pixels = premultiplied({image.getPixels().data(), static_cast<int>(image.getWidth()),
+                                      static_cast<int>(image.getHeight())});
+    }
+    entry.lastFrame = m_framesDrawn;
+    return entry.pixels;
 }
 
 void SoftwareRenderer::drawTexturedQuad(const TexturedQuad& quad) {
@@ -70,7 +91,7 @@ void SoftwareRenderer::drawTexturedQuad(const TexturedQuad& quad) {
     local.d = quad.flippedY ? sy : -sy;
     local.ty = quad.flippedY ? 0.f : quad.size.height;
     const PixelTransform t = toPixels(quad.transform * local);
-    const ImageView view{image.getPixels().data(), static_cast<int>(image.getWidth()),
+    const ImageView view{premultipliedPixels(quad.texture).data(), static_cast<int>(image.getWidth()),
                          static_cast<int>(image.getHeight())};
     m_canvas.drawImage(t, view, {r.origin.x, r.origin.y, r.size.width, r.size.height}, toRgba(quad.tint),
                        Sampling::Bilinear);

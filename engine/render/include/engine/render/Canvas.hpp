@@ -46,6 +46,9 @@ struct TexelRect {
 
 enum class Sampling { Nearest, Bilinear };
 
+// The image with its colours multiplied by their alpha, as Canvas::drawImage wants them.
+std::vector<std::uint8_t> premultiplied(const ImageView& image);
+
 // The software rasterizer: an RGBA8 colour buffer and an 8-bit stencil buffer of the same size.
 //
 // Coverage rule: a pixel belongs to a shape when its centre lies inside the shape, left and top edges
@@ -78,9 +81,9 @@ public:
     // The rectangle (0, 0)-(width, height) of source space, mapped by transform, in one colour.
     void fillQuad(const PixelTransform& transform, float width, float height, Rgba8 colour);
 
-    // The texel rectangle rect of image, with texel space (x right, y down, origin at the rectangle's
-    // corner) mapped by transform; texels are multiplied by tint. Sampling clamps to the rectangle so
-    // neighbouring parts of a shared image never bleed in.
+    // The texel rectangle rect of image (premultiplied alpha), with texel space (x right, y down, origin at
+    // the rectangle's corner) mapped by transform; texels are multiplied by tint. Sampling clamps to the
+    // rectangle so neighbouring parts of a shared image never bleed in.
     void drawImage(const PixelTransform& transform, const ImageView& image, const TexelRect& rect, Rgba8 tint,
                    Sampling sampling);
 
@@ -101,7 +104,6 @@ private:
     // Pixels of row y whose centres map inside [0, w) x [0, h) of source space.
     Span rowSpan(const PixelTransform& inv, int y, float w, float h) const;
     void rowBounds(const PixelTransform& t, float w, float h, int& y0, int& y1) const;
-    bool passes(std::size_t index) const { return (m_stencil[index] & m_testMask) == m_testValue; }
 
     int m_width;
     int m_height;

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "engine/RefPtr.hpp"
 #include "engine/Renderer.hpp"
+#include "engine/Texture.hpp"
 #include "engine/render/Canvas.hpp"
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine::render {
@@ -37,6 +40,7 @@ public:
     Rgba8 getPixelAt(float x, float y) const;
     bool saveFrame(const std::string& pngPath) const;
     std::uint64_t getFramesDrawn() const { return m_framesDrawn; }
+    std::size_t getCachedTextureCount() const { return m_textures.size(); }
 
 private:
     struct Level {
@@ -47,11 +51,21 @@ private:
         std::uint8_t testValue = 0;
     };
 
+    // A texture's pixels premultiplied, made on first use. An entry keeps its texture alive (so its
+    // address cannot be reused by another) and goes when the texture has not been drawn for a while.
+    struct CachedTexture {
+        RefPtr<Texture> texture;
+        std::vector<std::uint8_t> pixels;
+        std::uint64_t lastFrame = 0;
+    };
+    const std::vector<std::uint8_t>& premultipliedPixels(const Texture* texture);
+
     PixelTransform toPixels(const AffineTransform& world) const;
     // The test of the innermost open level's content (or none outside any clip).
     void applyEnclosingState();
 
     Canvas m_canvas;
+    std::unordered_map<const Texture*, CachedTexture> m_textures;
     std::vector<Level> m_levels;
     std::uint64_t m_framesDrawn = 0;
     bool m_warnedDepth = false;
