@@ -1,0 +1,254 @@
+// The play screen's furniture: the dragon mascot, the score captions, the gold icon, the selection marker,
+// the pause button and Against Time's clock bar.
+#include "Draw.h"
+#include "Painter.h"
+
+#include <cmath>
+
+namespace glimmerdeep::assetgen {
+
+namespace {
+
+void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) {
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, rx, ry);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+    cairo_restore(cr);
+}
+
+void fillRadial(cairo_t* cr, double cx, double cy, double r, Rgb light, Rgb dark) {
+    cairo_pattern_t* g = cairo_pattern_create_radial(cx - r * 0.3, cy - r * 0.4, r * 0.1, cx, cy, r * 1.2);
+    cairo_pattern_add_color_stop_rgb(g, 0, light.r, light.g, light.b);
+    cairo_pattern_add_color_stop_rgb(g, 1, dark.r, dark.g, dark.b);
+    cairo_set_source(cr, g);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(g);
+}
+
+// One eye; openness 1 is wide open, 0 shut.
+void dragonEye(cairo_t* cr, double cx, double cy, double openness) {
+    const Rgb lid = hexRgb(0x1f8a70);
+    if (openness <= 0.05) {
+        cairo_new_path(cr);
+        cairo_arc(cr, cx, cy - 2, 11, kPi * 0.15, kPi * 0.85);
+        cairo_set_line_width(cr, 3.5);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_set_source_rgb(cr, 0.08, 0.2, 0.16);
+        cairo_stroke(cr);
+        return;
+    }
+    ellipse(cr, cx, cy, 12, 14);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, 2);
+    cairo_set_source_rgb(cr, 0.08, 0.2, 0.16);
+    cairo_stroke(cr);
+    cairo_save(cr);
+    ellipse(cr, cx, cy, 12, 14);
+    cairo_clip(cr);
+    ellipse(cr, cx + 2, cy + 2, 7.5, 9.5);
+    cairo_set_source_rgb(cr, 0.35, 0.15, 0.55);
+    cairo_fill(cr);
+    ellipse(cr, cx + 2, cy + 3, 4, 5.5);
+    cairo_set_source_rgb(cr, 0.05, 0.02, 0.08);
+    cairo_fill(cr);
+    cairo_arc(cr, cx - 1.5, cy - 2.5, 2.8, 0, 2 * kPi);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_fill(cr);
+    // the eyelid comes down from above as the eye closes
+    double lidBottom = cy - 14 + 28 * (1 - openness);
+    cairo_rectangle(cr, cx - 14, cy - 16, 28, lidBottom - (cy - 16));
+    setColour(cr, lid, 1);
+    cairo_fill(cr);
+    cairo_move_to(cr, cx - 13, lidBottom);
+    cairo_line_to(cr, cx + 13, lidBottom);
+    cairo_set_line_width(cr, 2.5);
+    cairo_set_source_rgb(cr, 0.08, 0.2, 0.16);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
+void paintDragon(cairo_t* cr, const PaintJob& job) {
+    const Rgb skin = hexRgb(0x2fbf8f);
+    const Rgb belly = hexRgb(0xffe39a);
+    const Rgb ink = hexRgb(0x0d3b2e);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    // horns and ear fins behind the head
+    for (int side = -1; side <= 1; side += 2) {
+        double bx = 75 + side * 26;
+        cairo_move_to(cr, bx - 8 * side, 30);
+        cairo_curve_to(cr, bx + 4 * side, 10, bx + 14 * side, 6, bx + 22 * side, 4);
+        cairo_curve_to(cr, bx + 16 * side, 16, bx + 12 * side, 26, bx + 10 * side, 36);
+        cairo_close_path(cr);
+        setColour(cr, hexRgb(0xfff1c4), 1);
+        cairo_fill_preserve(cr);
+        setColour(cr, ink, 1);
+        cairo_set_line_width(cr, 2.5);
+        cairo_stroke(cr);
+        cairo_move_to(cr, 75 + side * 40, 50);
+        cairo_line_to(cr, 75 + side * 72, 40);
+        cairo_line_to(cr, 75 + side * 62, 58);
+        cairo_line_to(cr, 75 + side * 72, 70);
+        cairo_line_to(cr, 75 + side * 42, 72);
+        cairo_close_path(cr);
+        setColour(cr, hexRgb(0x7a5cd6), 1);
+        cairo_fill_preserve(cr);
+        setColour(cr, ink, 1);
+        cairo_stroke(cr);
+    }
+    // head
+    ellipse(cr, 75, 62, 48, 40);
+    fillRadial(cr, 75, 62, 48, lighter(skin, 0.35), darker(skin, 0.35));
+    setColour(cr, ink, 1);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    // snout with nostrils and a smile
+    ellipse(cr, 75, 88, 30, 20);
+    fillRadial(cr, 75, 88, 30, lighter(belly, 0.4), darker(belly, 0.15));
+    setColour(cr, ink, 1);
+    cairo_set_line_width(cr, 2.5);
+    cairo_stroke(cr);
+    ellipse(cr, 65, 84, 3, 2.2);
+    ellipse(cr, 85, 84, 3, 2.2);
+    setColour(cr, ink, 1);
+    cairo_fill(cr);
+    cairo_new_path(cr);
+    cairo_arc(cr, 75, 90, 12, kPi * 0.2, kPi * 0.8);
+    cairo_set_line_width(cr, 2.5);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
+    // cheeks
+    ellipse(cr, 40, 80, 7, 4.5);
+    ellipse(cr, 110, 80, 7, 4.5);
+    cairo_set_source_rgba(cr, 1, 0.45, 0.5, 0.55);
+    cairo_fill(cr);
+    // a glowing gem on the brow
+    cairo_move_to(cr, 75, 26);
+    cairo_line_to(cr, 82, 34);
+    cairo_line_to(cr, 75, 42);
+    cairo_line_to(cr, 68, 34);
+    cairo_close_path(cr);
+    setColour(cr, hexRgb(0x7fd8ff), 1);
+    cairo_fill_preserve(cr);
+    setColour(cr, ink, 1);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    sparkle(cr, 73, 31, 4, 1);
+    double openness = job.number == 1 ? 1.0 : job.number == 2 ? 0.45 : 0.0;
+    dragonEye(cr, 56, 56, openness);
+    dragonEye(cr, 94, 56, openness);
+}
+
+void paintCaption(cairo_t* cr, const PaintJob& job, std::string_view chinese, std::string_view english) {
+    TextStyle style;
+    style.size = 28;
+    style.colour = hexRgb(0xfff3c4);
+    style.outline = 3;
+    style.outlineColour = hexRgb(0x2a1050);
+    // The play screen anchors these captions at their right edge, so the words hug that edge.
+    rightText(cr, job.lang, say(job.lang, chinese, english), job.width - 4, job.height / 2.0, style,
+              job.width - 8);
+}
+
+void paintGoldIcon(cairo_t* cr, const PaintJob& job) {
+    double r = job.width * 0.3;
+    coin(cr, job.width * 0.36, job.height * 0.62, r);
+    coin(cr, job.width * 0.62, job.height * 0.42, r);
+    sparkle(cr, job.width * 0.8, job.height * 0.2, 6, 1);
+}
+
+void paintSelection(cairo_t* cr, const PaintJob& job) {
+    roundedRect(cr, 6, 6, job.width - 12, job.height - 12, 16);
+    glowStroke(cr, {1, 0.95, 0.55}, 4, 1);
+    // corner brackets make the selection readable even over a busy board
+    const double len = 16;
+    const double inset = 4;
+    double x0 = inset;
+    double y0 = inset;
+    double x1 = job.width - inset;
+    double y1 = job.height - inset;
+    cairo_new_path(cr);
+    cairo_move_to(cr, x0, y0 + len);
+    cairo_line_to(cr, x0, y0);
+    cairo_line_to(cr, x0 + len, y0);
+    cairo_move_to(cr, x1 - len, y0);
+    cairo_line_to(cr, x1, y0);
+    cairo_line_to(cr, x1, y0 + len);
+    cairo_move_to(cr, x1, y1 - len);
+    cairo_line_to(cr, x1, y1);
+    cairo_line_to(cr, x1 - len, y1);
+    cairo_move_to(cr, x0 + len, y1);
+    cairo_line_to(cr, x0, y1);
+    cairo_line_to(cr, x0, y1 - len);
+    cairo_set_line_width(cr, 5);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_stroke(cr);
+}
+
+void paintPauseButton(cairo_t* cr, const PaintJob& job) {
+    double c = job.width / 2.0;
+    roundButtonBody(cr, c, c - 2, c - 5, hexRgb(0x6a4bd8));
+    roundedRect(cr, c - 14, c - 18, 10, 32, 3);
+    roundedRect(cr, c + 4, c - 18, 10, 32, 3);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.3);
+    cairo_fill(cr);
+    roundedRect(cr, c - 15, c - 20, 10, 32, 3);
+    roundedRect(cr, c + 3, c - 20, 10, 32, 3);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_fill(cr);
+}
+
+void paintClockBar(cairo_t* cr, const PaintJob& job, bool full) {
+    double w = job.width;
+    double h = job.height;
+    if (!full) {
+        roundedRect(cr, 0, 0, w, h, h / 2);
+        cairo_set_source_rgb(cr, 0.1, 0.05, 0.2);
+        cairo_fill(cr);
+        roundedRect(cr, 3, 3, w - 6, h - 6, h / 2 - 3);
+        cairo_set_source_rgb(cr, 0.2, 0.14, 0.32);
+        cairo_fill(cr);
+        for (int i = 1; i < 6; ++i) {
+            cairo_move_to(cr, w * i / 6, 6);
+            cairo_line_to(cr, w * i / 6, h - 6);
+        }
+        cairo_set_line_width(cr, 1);
+        cairo_set_source_rgba(cr, 1, 1, 1, 0.15);
+        cairo_stroke(cr);
+        return;
+    }
+    // the fill: warm gradient from red to yellow, drawn inside the empty bar's rim
+    roundedRect(cr, 3, 3, w - 6, h - 6, h / 2 - 3);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, w, 0);
+    cairo_pattern_add_color_stop_rgb(g, 0, 0.9, 0.15, 0.1);
+    cairo_pattern_add_color_stop_rgb(g, 0.6, 1, 0.5, 0.1);
+    cairo_pattern_add_color_stop_rgb(g, 1, 1, 0.85, 0.2);
+    cairo_set_source(cr, g);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+    roundedRect(cr, 8, 5, w - 16, (h - 10) * 0.4, h / 4);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.4);
+    cairo_fill(cr);
+}
+
+} // namespace
+
+void addPlayScreenPainters(PainterTable& table) {
+    table.add("playui/dragon/%d.png", paintDragon);
+    table.add("playui/score_zw.png",
+              [](cairo_t* cr, const PaintJob& job) { paintCaption(cr, job, "分数", "SCORE"); });
+    table.add("playui/topscore_zw.png",
+              [](cairo_t* cr, const PaintJob& job) { paintCaption(cr, job, "最高分", "BEST"); });
+    table.add("playui/glods.png", paintGoldIcon);
+    table.add("playui/select.png", paintSelection);
+    table.add("playui/pause.png", paintPauseButton);
+    table.add("againsttime/empty.png",
+              [](cairo_t* cr, const PaintJob& job) { paintClockBar(cr, job, false); });
+    table.add("againsttime/red.png", [](cairo_t* cr, const PaintJob& job) { paintClockBar(cr, job, true); });
+}
+
+} // namespace glimmerdeep::assetgen
