@@ -3,6 +3,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine::render {
 
 namespace {
@@ -96,6 +100,7 @@ inline void store(std::uint8_t* p, std::uint32_t v) {
     std::memcpy(p, &v, 4);
 }
 
+#if !defined(__SSE2__)
 // (256 - w) / 256 of p0 plus w / 256 of p1, w in [0, 256]; no lane can overflow: 255 * 256 < 65536.
 inline std::uint32_t lerp(std::uint32_t p0, std::uint32_t p1, std::uint32_t w) {
     const std::uint32_t iw = 256 - w;
@@ -103,6 +108,7 @@ inline std::uint32_t lerp(std::uint32_t p0, std::uint32_t p1, std::uint32_t w) {
     const std::uint32_t ga = ((((p0 >> 8) & kLanes) * iw + ((p1 >> 8) & kLanes) * w) >> 8) & kLanes;
     return rb | (ga << 8);
 }
+#endif
 
 // Two lanes times k / 255, rounded (k in [0, 255]).
 inline std::uint32_t scaleLanes(std::uint32_t lanes, std::uint32_t k) {
@@ -126,13 +132,45 @@ inline void over(std::uint8_t* d, std::uint32_t src) {
     store(d, src + (scaleLanes(dst & kLanes, inv) | (scaleLanes((dst >> 8) & kLanes, inv) << 8)));
 }
 
-// The four texels around a sample, filtered; weights are the 8-bit fractions of the position.
+// The four texels around a sample, filtered; weights are the 8-bit fractions of the position. `next` is 4
+// when the texel to the right belongs to the rectangle, 0 at its right edge (the edge texel repeats).
+#if defined(__SSE2__)
+inline std::uint32_t bilinear(const std::uint8_t* row0, const std::uint8_t* row1, int ix, int next,
+                              std::uint32_t wx, std::uint32_t wy) {
+    // Both texel pairs as 16-bit lanes: first the vertical blend of the pairs, then the horizontal one.
+    const __m128i zero = _mm_setzero_si128();
+    __m128i top;
+    __m128i bottom;
+    if (next != 0) {
+        top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row0 + ix * 4));
+        bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row1 + ix * 4));
+    } else {
+        top = _mm_cvtsi32_si128(static_cast<int>(load(row0 + ix * 4)));
+        bottom = _mm_cvtsi32_si128(static_cast<int>(load(row1 + ix * 4)));
+        top = _mm_unpacklo_epi32(top, top);
+        bottom = _mm_unpacklo_epi32(bottom, bottom);
+    }
+    top = _mm_unpacklo_epi8(top, zero);
+    bottom = _mm_unpacklo_epi8(bottom, zero);
+    const __m128i down = _mm_set1_epi16(static_cast<short>(wy));
+    const __m128i up = _mm_set1_epi16(static_cast<short>(256 - wy));
+    // 255 * 256 fits an unsigned 16-bit lane, so the low halves of the products are exact.
+    const __m128i column =
+        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, up), _mm_mullo_epi16(bottom, down)), 8);
+    const __m128i across = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(256 - wx)),
+                                              _mm_set1_epi16(static_cast<short>(wx)));
+    __m128i mixed = _mm_mullo_epi16(column, across);
+    mixed = _mm_srli_epi16(_mm_add_epi16(mixed, _mm_srli_si128(mixed, 8)), 8);
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(mixed, zero)));
+}
+#else
 inline std::uint32_t bilinear(const std::uint8_t* row0, const std::uint8_t* row1, int ix, int next,
                               std::uint32_t wx, std::uint32_t wy) {
     const std::uint32_t top = lerp(load(row0 + ix * 4), load(row0 + ix * 4 + next), wx);
     const std::uint32_t bottom = lerp(load(row1 + ix * 4), load(row1 + ix * 4 + next), wx);
     return lerp(top, bottom, wy);
 }
+#endif
 
 // The sample at 16.16 texel coordinates (fu, fv), clamped to the rectangle.
 template <Fetch F> inline std::uint32_t fetchAt(const RowJob& j, std::int64_t fu, std::int64_t fv) {
