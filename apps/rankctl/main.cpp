@@ -1,0 +1,28 @@
+// glimmerdeep-rankctl: runs one ranking command against a server, for operators and for checking a
+// server by hand. Exits 0 when the command ran (whatever its result code), 2 on bad arguments.
+#include "RankCtlCommand.h"
+#include "RankCtlRun.h"
+#include "netlib/CCmdManager.h"
+
+#include <iostream>
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    rankctl::Invocation invocation;
+    std::string error;
+    if (!rankctl::parseInvocation(args, netlib::rankServerSettingsFromEnvironment(), invocation, error)) {
+        std::cerr << "glimmerdeep-rankctl: " << error << '\n' << rankctl::usageText();
+        return 2;
+    }
+    if (invocation.help) {
+        std::cout << rankctl::usageText();
+        return 0;
+    }
+    CCmdManager commands;
+    if (!commands.init(invocation.server)) {
+        std::cerr << "glimmerdeep-rankctl: no server host\n";
+        return 2;
+    }
+    rankctl::runInvocation(invocation, commands, std::cout);
+    return 0;
+}
