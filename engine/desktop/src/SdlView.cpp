@@ -54,6 +54,7 @@ bool SdlView::initWindow(const std::string& title, float scale) {
     }
     // Text input only while a text field is attached; SDL starts with it on.
     SDL_StopTextInput();
+    Director::getInstance()->getSoftKeyboard()->onOpenChanged = [this](bool open) { setKeyboardOpen(open); };
     int w = 0;
     int h = 0;
     SDL_GetWindowSize(m_window, &w, &h);
@@ -71,6 +72,9 @@ SdlView::~SdlView() {
 }
 
 void SdlView::end() {
+    if (m_window != nullptr) {
+        Director::getInstance()->getSoftKeyboard()->onOpenChanged = nullptr;
+    }
     if (m_texture != nullptr) {
         SDL_DestroyTexture(m_texture);
         m_texture = nullptr;

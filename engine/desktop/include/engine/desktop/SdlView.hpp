@@ -16,7 +16,8 @@ namespace engine::desktop {
 //   - the left mouse button is the single touch 0: press = began, motion while pressed = moved,
 //     release = ended; pressing, dragging or releasing outside the window cancels the touch;
 //   - Escape and the Android back key arrive as KeyCode::Back, Backspace as KeyCode::Backspace (and as the
-//     keyboard's backspace while a text field is attached); typed text goes to the attached text field;
+//     keyboard's backspace while a text field is attached); typed text goes to the attached text field,
+//     and SDL's text input runs only while one is attached (the view follows the director's keyboard);
 //   - minimised or focus lost → Application::enterBackground, restored or focus regained →
 //     enterForeground (each once per change);
 //   - closing the window makes isOpen() false; the runner then ends the application normally.
