@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/signalfd.h>
@@ -42,6 +43,7 @@ struct Server::Connection {
     std::vector<uint8_t> buffer; // the payload while reading, the reply frame while writing
     size_t done = 0;             // bytes of buffer read or written so far
     size_t drained = 0;
+    bool waitingToWrite = false; // EPOLLOUT is wanted instead of EPOLLIN
     int64_t lastActivity = 0;
     std::list<Connection*>::iterator idlePosition;
 };
@@ -166,7 +168,10 @@ void Server::beginShutdown(int64_t now) {
 void Server::acceptAll(int64_t now) {
     // A bounded batch per wake-up keeps one flood of connections from starving the others.
     for (int batch = 0; batch < 256; ++batch) {
-        int fd = accept4(m_listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        sockaddr_in address{};
+        socklen_t addressLength = sizeof address;
+        int fd = accept4(m_listener, reinterpret_cast<sockaddr*>(&address), &addressLength,
+                         SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
             if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == ECONNABORTED)
                 return;
@@ -185,13 +190,14 @@ void Server::acceptAll(int64_t now) {
             return;
         }
         if (m_connectionCount >= m_limits.maxConnections) {
-            logWarn("conn %s: refused, %d connections open already", peerName(fd).c_str(), m_connectionCount);
+            logWarn("conn %s: refused, %d connections open already", addressName(address).c_str(),
+                    m_connectionCount);
             close(fd);
             continue;
         }
         auto connection = std::make_unique<Connection>();
         connection->fd = fd;
-        connection->peer = peerName(fd);
+        connection->peer = addressName(address);
         epoll_event event{};
         event.events = EPOLLIN;
         event.data.fd = fd;
@@ -204,8 +210,12 @@ void Server::acceptAll(int64_t now) {
             m_connections.resize(static_cast<size_t>(fd) + 1);
         connection->lastActivity = now;
         connection->idlePosition = m_idleOrder.insert(m_idleOrder.end(), connection.get());
+        Connection& added = *connection;
         m_connections[fd] = std::move(connection);
         ++m_connectionCount;
+        // A client usually sends its request right behind the handshake: read it now rather than after
+        // another round of epoll_wait.
+        onReadable(added, now);
     }
 }
 
@@ -304,11 +314,7 @@ void Server::finishRequest(Connection& connection, int64_t now) {
     connection.buffer = std::move(reply);
     connection.done = 0;
     connection.state = Connection::State::Write;
-    if (!setEvents(connection, EPOLLOUT)) {
-        closeConnection(connection);
-        return;
-    }
-    // Most replies fit the socket buffer at once; no need to wait for the next round.
+    // Most replies fit the socket buffer at once; only a reply that does not waits for EPOLLOUT.
     onWritable(connection, now);
 }
 
@@ -319,8 +325,14 @@ void Server::onWritable(Connection& connection, int64_t now) {
         if (sent < 0) {
             if (errno == EINTR)
                 continue;
-            if (errno == EAGAIN || errno == EWOULDBLOCK)
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                if (!connection.waitingToWrite && !setEvents(connection, EPOLLOUT)) {
+                    closeConnection(connection);
+                    return;
+                }
+                connection.waitingToWrite = true;
                 return;
+            }
             logInfo("conn %s: write failed: %s", connection.peer.c_str(), std::strerror(errno));
             closeConnection(connection);
             return;
@@ -335,7 +347,7 @@ void Server::onWritable(Connection& connection, int64_t now) {
     }
     shutdown(connection.fd, SHUT_WR);
     connection.state = Connection::State::Drain;
-    if (!setEvents(connection, EPOLLIN))
+    if (connection.waitingToWrite && !setEvents(connection, EPOLLIN))
         closeConnection(connection);
 }
 

@@ -57,10 +57,8 @@ int openListener(const std::string& host, uint16_t port, uint16_t& boundPort) {
     return fd;
 }
 
-std::string peerName(int fd) {
-    sockaddr_in address{};
-    socklen_t length = sizeof address;
-    if (getpeername(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0 || address.sin_family != AF_INET)
+std::string addressName(const sockaddr_in& address) {
+    if (address.sin_family != AF_INET)
         return "?";
     char text[INET_ADDRSTRLEN] = {};
     inet_ntop(AF_INET, &address.sin_addr, text, sizeof text);

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+struct sockaddr_in;
+
 namespace rankd {
 
 // Splits "ADDR:PORT" (a dotted IPv4 address and a port from 0 to 65535; 0 asks the system for a free
@@ -16,7 +18,7 @@ bool parseListenAddress(std::string_view text, std::string& host, uint16_t& port
 // failure. boundPort receives the port actually bound.
 int openListener(const std::string& host, uint16_t port, uint16_t& boundPort);
 
-// "1.2.3.4:5678" for a connected socket's peer, "?" when it cannot be told.
-std::string peerName(int fd);
+// "1.2.3.4:5678" for an IPv4 address, "?" for anything else.
+std::string addressName(const sockaddr_in& address);
 
 } // namespace rankd

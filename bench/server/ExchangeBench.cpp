@@ -1,0 +1,200 @@
+// Whole exchanges per second, a new connection per request as the client makes them, from 1 and from 8
+// client threads: against the ranking server (event loop, decoding, ranking, a real SQLite file) and,
+// measured in the same run as the ceiling, against a bare loop that accepts, reads one frame, writes a
+// canned reply and closes. Both are driven by the network library's client.
+#include "netlib/CCmdManager.h"
+#include "netlib/Frame.h"
+#include "netlib/ReplyCodec.h"
+#include "netlib/TextField.h"
+#include "rankd/Log.h"
+#include "rankd/RankRequestHandler.h"
+#include "rankd/RankService.h"
+#include "rankd/Server.h"
+#include "rankd/Sockets.h"
+#include "rankd/SqliteStore.h"
+
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <filesystem>
+#include <memory>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using namespace rankd;
+
+constexpr uint32_t kKey = 0x6B3C29D1u;
+constexpr const char* kTabKey = "14_1_1_score";
+constexpr const char* kDevice = "bench-exchange-device";
+
+// The ranking server on a free loopback port, with a small ranked table, serving from a thread.
+class RunningServer {
+public:
+    RunningServer() {
+        setLogLevel(LogLevel::Error);
+        std::string pattern = (std::filesystem::temp_directory_path() / "rankd-bench-XXXXXX").string();
+        m_dir = mkdtemp(pattern.data()) ? pattern : ".";
+        m_store = SqliteStore::open(m_dir + "/rank.db");
+        m_service = std::make_unique<RankService>(*m_store, std::vector<int32_t>{14});
+        m_service->load();
+        m_service->createUser(14, kDevice, m_userId);
+        for (int i = 0; i < 1000; ++i) {
+            int32_t other = 0;
+            std::string device = "other-" + std::to_string(i);
+            m_service->createUser(14, device, other);
+            TabSubmission tab{i * 10, kTabKey, '1'};
+            std::vector<int8_t> codes;
+            m_service->setMissionPoints({14, device, other}, std::span<const TabSubmission>(&tab, 1), codes);
+        }
+        m_handler = std::make_unique<RankRequestHandler>(*m_service, kKey);
+        ServerLimits limits;
+        m_server = std::make_unique<Server>(limits, *m_handler);
+        m_server->open("127.0.0.1", 0);
+        m_thread = std::thread([this] { m_server->run(); });
+    }
+    ~RunningServer() {
+        m_server->requestStop();
+        m_thread.join();
+        std::error_code ignored;
+        std::filesystem::remove_all(m_dir, ignored);
+    }
+    uint16_t port() const { return m_server->port(); }
+    int32_t userId() const { return m_userId; }
+
+private:
+    std::string m_dir;
+    std::unique_ptr<SqliteStore> m_store;
+    std::unique_ptr<RankService> m_service;
+    std::unique_ptr<RankRequestHandler> m_handler;
+    std::unique_ptr<Server> m_server;
+    std::thread m_thread;
+    int32_t m_userId = 0;
+};
+
+// The ceiling: one thread, blocking accept, read the length and the payload, write a fixed
+// SearchRankOnce reply, close. No decoding, no ranking, no event loop.
+class BareLoop {
+public:
+    BareLoop() {
+        m_listener = openListener("127.0.0.1", 0, m_port);
+        SRankResult counts;
+        std::vector<char> reply = netlib::encodeSearchRankOnceReply(counts);
+        m_reply = netlib::sealFrame(reply.data(), reply.size(), kKey);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~BareLoop() {
+        m_stop = true;
+        m_thread.join();
+        close(m_listener);
+    }
+    uint16_t port() const { return m_port; }
+
+private:
+    void serve() {
+        std::vector<uint8_t> payload;
+        while (!m_stop) {
+            pollfd ready{m_listener, POLLIN, 0};
+            if (poll(&ready, 1, 50) <= 0)
+                continue;
+            int fd = accept(m_listener, nullptr, nullptr);
+            if (fd < 0)
+                continue;
+            uint8_t prefix[4];
+            if (readAll(fd, prefix, 4)) {
+                payload.resize(static_cast<size_t>(netlib::decodeFramePrefix(prefix)));
+                if (readAll(fd, payload.data(), payload.size()))
+                    ::send(fd, m_reply.data(), m_reply.size(), MSG_NOSIGNAL);
+            }
+            close(fd);
+        }
+    }
+    static bool readAll(int fd, uint8_t* out, size_t size) {
+        // The listener is non-blocking, and so are the sockets it hands out: wait for each part.
+        while (size > 0) {
+            pollfd ready{fd, POLLIN, 0};
+            if (poll(&ready, 1, 1000) <= 0)
+                return false;
+            ssize_t got = recv(fd, out, size, 0);
+            if (got <= 0)
+                return false;
+            out += got;
+            size -= static_cast<size_t>(got);
+        }
+        return true;
+    }
+
+    int m_listener = -1;
+    uint16_t m_port = 0;
+    std::vector<uint8_t> m_reply;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+RunningServer& rankServer() {
+    static RunningServer server;
+    return server;
+}
+
+BareLoop& bareLoop() {
+    static BareLoop loop;
+    return loop;
+}
+
+void exchangeRankOnce(benchmark::State& state, uint16_t port, int32_t userId) {
+    netlib::RankServerSettings settings;
+    settings.port = port;
+    CCmdManager client;
+    client.init(settings);
+    SRankParam param;
+    param.nGameID = 14;
+    netlib::setText(param.szDevID, kDevice);
+    param.nUserID = userId;
+    param.nValue = 5000;
+    netlib::setText(param.szTabKey, kTabKey);
+    int64_t failures = 0;
+    for (auto _ : state) {
+        SRankResult result;
+        if (client.SearchRankOnce(param, result) != 0)
+            ++failures;
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["failures"] = static_cast<double>(failures);
+}
+
+void BM_BareAcceptAndAnswer(benchmark::State& state) {
+    exchangeRankOnce(state, bareLoop().port(), 1);
+}
+BENCHMARK(BM_BareAcceptAndAnswer)->Threads(1)->Threads(8)->UseRealTime();
+
+void BM_RankdSearchRankOnce(benchmark::State& state) {
+    exchangeRankOnce(state, rankServer().port(), rankServer().userId());
+}
+BENCHMARK(BM_RankdSearchRankOnce)->Threads(1)->Threads(8)->UseRealTime();
+
+// A durable change per exchange: every answer waits for the database's commit to reach the disk.
+void BM_RankdSetMissionPoints(benchmark::State& state) {
+    netlib::RankServerSettings settings;
+    settings.port = rankServer().port();
+    CCmdManager client;
+    client.init(settings);
+    SPointSetParam param;
+    param.nGameID = 14;
+    netlib::setText(param.szDevID, kDevice);
+    param.nUserID = rankServer().userId();
+    param.vecTabs.resize(1);
+    netlib::setText(param.vecTabs[0].szTabKey, kTabKey);
+    param.vecTabs[0].cProp = '1';
+    static std::atomic<int32_t> value{100000};
+    for (auto _ : state) {
+        param.vecTabs[0].nValue = ++value; // always an improvement, so always written
+        std::vector<eErrCode> codes;
+        client.SetMissionPoints(param, codes);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RankdSetMissionPoints)->Threads(1)->Threads(8)->UseRealTime();
+
+} // namespace
