@@ -151,63 +151,62 @@ int runDesktopApp(const DesktopOptions& options, ApplicationDelegate& delegate) 
         if (audio->isReady()) {
             director->setAudioEngine(audio);
         }
-    };
-}
-
-g_stopRequested = 0;
-auto previousInt = std::signal(SIGINT, requestStop);
-auto previousTerm = std::signal(SIGTERM, requestStop);
-
-Application& app = Application::getInstance();
-app.setDelegate(&delegate);
-int exitCode = 0;
-if (!app.launch()) {
-    logError("desktop: the application did not finish launching");
-    exitCode = 1;
-} else if (options.headless) {
-    for (long frame = 0;
-         !director->isEnded() && g_stopRequested == 0 && (options.frames == 0 || frame < options.frames);
-         ++frame) {
-        director->mainLoop(static_cast<float>(director->getAnimationInterval()));
     }
-} else {
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    while (!director->isEnded() && window->isOpen() && g_stopRequested == 0) {
-        const auto frameStart = Clock::now();
-        window->pollEvents();
-        if (!window->isOpen()) {
-            break;
+
+    g_stopRequested = 0;
+    auto previousInt = std::signal(SIGINT, requestStop);
+    auto previousTerm = std::signal(SIGTERM, requestStop);
+
+    Application& app = Application::getInstance();
+    app.setDelegate(&delegate);
+    int exitCode = 0;
+    if (!app.launch()) {
+        logError("desktop: the application did not finish launching");
+        exitCode = 1;
+    } else if (options.headless) {
+        for (long frame = 0;
+             !director->isEnded() && g_stopRequested == 0 && (options.frames == 0 || frame < options.frames);
+             ++frame) {
+            director->mainLoop(static_cast<float>(director->getAnimationInterval()));
         }
-        // Real elapsed time keeps the game at its pace when a frame is late; a long stall (a dragged
-        // window, a debugger) counts as one slow frame rather than a jump.
-        const float dt = std::min(std::chrono::duration<float>(frameStart - last).count(), 0.25f);
-        last = frameStart;
-        director->mainLoop(dt);
-        const auto interval = std::chrono::duration<double>(director->getAnimationInterval());
-        std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(interval));
+    } else {
+        using Clock = std::chrono::steady_clock;
+        auto last = Clock::now();
+        while (!director->isEnded() && window->isOpen() && g_stopRequested == 0) {
+            const auto frameStart = Clock::now();
+            window->pollEvents();
+            if (!window->isOpen()) {
+                break;
+            }
+            // Real elapsed time keeps the game at its pace when a frame is late; a long stall (a dragged
+            // window, a debugger) counts as one slow frame rather than a jump.
+            const float dt = std::min(std::chrono::duration<float>(frameStart - last).count(), 0.25f);
+            last = frameStart;
+            director->mainLoop(dt);
+            const auto interval = std::chrono::duration<double>(director->getAnimationInterval());
+            std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(interval));
+        }
     }
-}
 
-if (!options.saveFrame.empty() && !renderer->saveFrame(options.saveFrame)) {
-    exitCode = 1;
-}
-app.terminate();
-app.setDelegate(nullptr);
-std::signal(SIGINT, previousInt);
-std::signal(SIGTERM, previousTerm);
+    if (!options.saveFrame.empty() && !renderer->saveFrame(options.saveFrame)) {
+        exitCode = 1;
+    }
+    app.terminate();
+    app.setDelegate(nullptr);
+    std::signal(SIGINT, previousInt);
+    std::signal(SIGTERM, previousTerm);
 
-// Backends go before SDL does.
-director->setRenderer(nullptr);
-director->setFontRenderer(nullptr);
-director->setAudioEngine(nullptr);
-director->setHttpClient(nullptr);
-director->setView(nullptr);
-if (window) {
-    window->end();
-    window.reset();
-}
-return exitCode;
+    // Backends go before SDL does.
+    director->setRenderer(nullptr);
+    director->setFontRenderer(nullptr);
+    director->setAudioEngine(nullptr);
+    director->setHttpClient(nullptr);
+    director->setView(nullptr);
+    if (window) {
+        window->end();
+        window.reset();
+    }
+    return exitCode;
 }
 
 } // namespace engine::desktop
