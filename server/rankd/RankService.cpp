@@ -258,10 +258,12 @@ int RankService::searchRankOnce(const UserHead& head, int32_t value, std::string
     int code = checkHead(head);
     if (code != kResultOk)
         return code;
-    counts = {};
+    // Without a ranked player there is no share to tell, and counts of 0, 0, 0 would have the client
+    // divide by zero.
     Table* table = findTable(head.gameId, tabKey);
-    if (!table)
-        return kResultOk;
+    if (!table || table->index.size() == 0)
+        return kResultNotFound;
+    counts = {};
     int64_t key = RankEntry::normalisedKey(value, table->higherBetter);
     int64_t below = table->index.countKeyBelow(key);
     int64_t atMost = table->index.countKeyAtMost(key);

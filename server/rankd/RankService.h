@@ -88,6 +88,7 @@ public:
     // One code per tab, in order; a refused head gives every tab the head's code.
     void setMissionPoints(const UserHead& head, std::span<const TabSubmission> tabs,
                           std::vector<int8_t>& codes);
+    // kResultNotFound when nobody is ranked in that table yet.
     int searchRankOnce(const UserHead& head, int32_t value, std::string_view tabKey, RankCounts& counts);
     int searchUserRank(const UserHead& head, std::span<const std::string_view> tabKeys,
                        std::vector<UserRank>& ranks);

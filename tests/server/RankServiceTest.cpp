@@ -219,9 +219,10 @@ TEST_F(RankServiceTest, RankOnceCountsBetterWorseAndEqual) {
         EXPECT_EQ(counts.worse, c.expected.worse);
         EXPECT_EQ(counts.equal, c.expected.equal);
     }
-    RankCounts empty{9, 9, 9};
-    ASSERT_EQ(service->searchRankOnce(asker, 20, "14_9_9_none", empty), kResultOk);
-    EXPECT_EQ(empty.better + empty.worse + empty.equal, 0);
+    // No table, no share: not found rather than three zeros to divide by.
+    RankCounts untouched{9, 9, 9};
+    EXPECT_EQ(service->searchRankOnce(asker, 20, "14_9_9_none", untouched), kResultNotFound);
+    EXPECT_EQ(untouched.better, 9);
 }
 
 TEST_F(RankServiceTest, TopRowsAreBoundedAndValidated) {

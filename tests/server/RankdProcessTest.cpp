@@ -103,6 +103,8 @@ TEST_F(RankdProcessTest, WholeLifeOfAPlayer) {
     EXPECT_EQ(share.c0, 3); // 500, 400 and 350
     EXPECT_EQ(share.c1, 2); // 200 and 100
     EXPECT_EQ(share.c2, 1); // the other 300
+    // A table nobody is ranked in has no share to tell.
+    EXPECT_EQ(client->rankOnce(me, 300, share, "14_2_1_score"), 6);
 }
 
 TEST_F(RankdProcessTest, NobodyActsForAnotherPlayerAndBadNamesAreRefused) {
