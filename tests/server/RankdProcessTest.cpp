@@ -182,6 +182,38 @@ TEST_F(RankdProcessTest, RestartOnTheSameDatabaseKeepsEverything) {
     EXPECT_EQ(client->rename(Player{"restart-device-aaaa", b.userId}, "x"), 1);
 }
 
+TEST_F(RankdProcessTest, WhatWasAnsweredSurvivesACrash) {
+    Player player = named("crash-device-0000001", "Survivor");
+    SPointSetParam batch;
+    RankClient::fillHead(batch, player);
+    const char* keys[] = {"14_1_1_score", "14_2_1_score", "14_3_1_time"};
+    for (int i = 0; i < 3; ++i) {
+        SPointPerTab tab;
+        tab.nValue = 100 + i;
+        netlib::setText(tab.szTabKey, keys[i]);
+        tab.cProp = i == 2 ? '0' : '1';
+        batch.vecTabs.push_back(tab);
+    }
+    std::vector<eErrCode> codes;
+    ASSERT_EQ(client->manager().SetMissionPoints(batch, codes), 0);
+    EXPECT_EQ(codes, (std::vector<eErrCode>{ERR_SUCCESS, ERR_SUCCESS, ERR_SUCCESS}));
+
+    // Killed right after the answers: nothing answered may be missing afterwards.
+    server->crash();
+    ASSERT_TRUE(server->start()) << server->log();
+    client = std::make_unique<RankClient>(server->port());
+    std::vector<SPointSearchRankResult> ranks;
+    ASSERT_EQ(client->userRank(player, {keys[0], keys[1], keys[2]}, ranks), 0);
+    ASSERT_EQ(ranks.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(ranks[i].value0, 1);
+        EXPECT_EQ(ranks[i].value1, 100 + i);
+    }
+    Rows rows;
+    ASSERT_EQ(client->top(player, 1, 1, rows), 0);
+    EXPECT_STREQ(rows.at(0).szUserName, "Survivor");
+}
+
 TEST_F(RankdProcessTest, OperatorFilledGiftsAndChapters) {
     std::string root = dir.path().string();
     ASSERT_EQ(ServerProcess::runOnce(root, {"--add-gift", "GIFT-0001", "gold=500"}), 0);

@@ -93,6 +93,15 @@ int ServerProcess::stop() {
     return status;
 }
 
+void ServerProcess::crash() {
+    if (m_pid <= 0)
+        return;
+    kill(m_pid, SIGKILL);
+    int status = 0;
+    waitpid(m_pid, &status, 0);
+    m_pid = -1;
+}
+
 std::string ServerProcess::log() const {
     std::ifstream in(m_dir + "/server.log");
     std::stringstream text;

@@ -21,6 +21,8 @@ public:
     bool start();
     // SIGTERM and wait; the exit status (or -1 when it had to be killed or was not running).
     int stop();
+    // SIGKILL: the process dies at once, as in a crash, with no chance to tidy up.
+    void crash();
 
     bool running() const { return m_pid > 0; }
     unsigned short port() const { return m_port; }
