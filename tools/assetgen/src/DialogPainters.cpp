@@ -32,8 +32,13 @@ void paintStrip(cairo_t* cr, const PaintJob& job, const ButtonStrip& strip, cons
                 int pressed) {
     for (int i = 0; i < strip.count; ++i) {
         PictureRect r = strip.local(i);
-        wordButton(cr, job.lang, r.x, r.y, r.w, r.h, buttons[i].colour,
+        // clipped to the touch rectangle, so not even an anti-aliased edge shows where a touch misses
+        cairo_save(cr);
+        cairo_rectangle(cr, r.x, r.y, r.w, r.h);
+        cairo_clip(cr);
+        wordButton(cr, job.lang, r.x + 1, r.y + 1, r.w - 2, r.h - 2, buttons[i].colour,
                    say(job.lang, buttons[i].chinese, buttons[i].english), buttons[i].icon, i == pressed);
+        cairo_restore(cr);
     }
 }
 

@@ -33,7 +33,9 @@ void paintDigits(cairo_t* cr, const PaintJob& job, const DigitLook& look) {
         style.outlineColour = look.outline;
         style.shadow = false;
         style.colour = {1, 1, 1};
-        centredText(cr, Lang::English, glyph, d * gw + gw / 2, gh / 2, style, gw - look.outlineWidth * 2 - 1);
+        // the condensed face keeps the counters of 0, 6, 8 and 9 open at these small sizes
+        style.family = "DejaVu Sans Condensed";
+        centredText(cr, Lang::English, glyph, d * gw + gw / 2, gh / 2, style, gw - look.outlineWidth * 2 - 4);
         cairo_pattern_t* ink = cairo_pop_group(cr);
         // fill the glyph shape with a vertical gradient, keeping the outline dark
         cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, gh);
@@ -54,23 +56,23 @@ void paintDigits(cairo_t* cr, const PaintJob& job, const DigitLook& look) {
 
 void addDigitPainters(PainterTable& table) {
     table.add("playui/score.png", [](cairo_t* cr, const PaintJob& job) {
-        paintDigits(cr, job, {{1, 1, 1}, hexRgb(0xc9e8ff), hexRgb(0x1d1040), 2});
+        paintDigits(cr, job, {{1, 1, 1}, hexRgb(0xc9e8ff), hexRgb(0x1d1040), 1.4});
     });
     table.add("playui/glodscore.png", [](cairo_t* cr, const PaintJob& job) {
-        paintDigits(cr, job, {hexRgb(0xfff6b0), hexRgb(0xffb300), hexRgb(0x5a3200), 2});
+        paintDigits(cr, job, {hexRgb(0xfff6b0), hexRgb(0xffb300), hexRgb(0x5a3200), 1.4});
     });
     table.add("playui/score/%d.png", [](cairo_t* cr, const PaintJob& job) {
         Rgb c = gemColour(job.number);
-        paintDigits(cr, job, {lighter(c, 0.75), c, darker(c, 0.7), 3});
+        paintDigits(cr, job, {lighter(c, 0.75), c, darker(c, 0.7), 2.2});
     });
     table.add("deadui/score.png", [](cairo_t* cr, const PaintJob& job) {
-        paintDigits(cr, job, {hexRgb(0xfffbe0), hexRgb(0xffd24a), hexRgb(0x4a2500), 2});
+        paintDigits(cr, job, {hexRgb(0xfffbe0), hexRgb(0xffd24a), hexRgb(0x4a2500), 1.5});
     });
     table.add("startui/shopping/goldnumber.png", [](cairo_t* cr, const PaintJob& job) {
-        paintDigits(cr, job, {hexRgb(0xfff6b0), hexRgb(0xffb300), hexRgb(0x5a3200), 2});
+        paintDigits(cr, job, {hexRgb(0xfff6b0), hexRgb(0xffb300), hexRgb(0x5a3200), 1.4});
     });
     table.add("startui/shopping/propprice.png", [](cairo_t* cr, const PaintJob& job) {
-        paintDigits(cr, job, {{1, 1, 1}, hexRgb(0xfff0c0), hexRgb(0x3d2200), 2});
+        paintDigits(cr, job, {{1, 1, 1}, hexRgb(0xfff0c0), hexRgb(0x3d2200), 1.5});
     });
     // The rank list tints this strip grey, so it is drawn white.
     table.add("ranklist/ranknum.png", [](cairo_t* cr, const PaintJob& job) {

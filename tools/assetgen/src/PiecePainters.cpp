@@ -269,7 +269,7 @@ void paintStoneBreak(cairo_t* cr, const PaintJob& job) {
         return;
     }
     // the stone flies apart in shards and dust
-    double t = (f - 3) / 6.0;
+    double t = (f - 3) / 7.0;
     Rng rng("stone-shards");
     glow(cr, cx, cy, 38 * (1 - t) + 10, {1, 0.95, 0.8}, 0.6 * (1 - t));
     for (int i = 0; i < 12; ++i) {
@@ -278,16 +278,16 @@ void paintStoneBreak(cairo_t* cr, const PaintJob& job) {
         double dist = 6 + 34 * t * speed;
         double sx = cx + dist * std::cos(a);
         double sy = cy + dist * std::sin(a) + 10 * t * t;
-        double size = rng.range(7, 13) * (1 - 0.6 * t);
+        double size = rng.range(9, 16) * (1 - 0.45 * t);
         cairo_save(cr);
         cairo_translate(cr, sx, sy);
         cairo_rotate(cr, a + t * 3 * speed);
         polygonPath(cr, 0, 0, 3 + i % 3, size, 0);
         cairo_restore(cr);
-        setColour(cr, mix(kDeepStone.base, {1, 1, 1}, rng.range(0, 0.3)), 1 - t * 0.7);
+        setColour(cr, mix(kDeepStone.base, {1, 1, 1}, rng.range(0.1, 0.4)), 1 - t * 0.6);
         cairo_fill_preserve(cr);
         cairo_set_line_width(cr, 1.2);
-        setColour(cr, darker(kDeepStone.base, 0.6), 1 - t * 0.7);
+        setColour(cr, darker(kDeepStone.base, 0.6), 1 - t * 0.6);
         cairo_stroke(cr);
     }
     for (int i = 0; i < 16; ++i) {

@@ -142,7 +142,7 @@ void paintExplosion(cairo_t* cr, const PaintJob& job) {
         glow(cr, c, c, 40 + f * 10, {1, 0.6, 0.2}, 0.12 * f);
         return;
     }
-    double t = (f - 5) / 25.0; // 0 at the blast, 1 when the smoke is gone
+    double t = (f - 5) / 27.0; // 0 at the blast, near 1 as the last wisps of smoke go
     Rng rng("bomb-smoke");
     // smoke puffs drifting out and fading
     for (int i = 0; i < 12; ++i) {
@@ -150,7 +150,7 @@ void paintExplosion(cairo_t* cr, const PaintJob& job) {
         double d = (30 + 60 * std::sqrt(t)) * rng.range(0.7, 1.0);
         double r = 20 + 22 * t;
         cairo_arc(cr, c + d * std::cos(a), c + d * std::sin(a) - 12 * t, r, 0, 2 * kPi);
-        cairo_set_source_rgba(cr, 0.35, 0.3, 0.32, 0.55 * (1 - t));
+        cairo_set_source_rgba(cr, 0.35, 0.3, 0.32, 0.6 - 0.35 * t);
         cairo_fill(cr);
     }
     // the fireball, hot early and fading

@@ -21,7 +21,8 @@ PangoLayout* makeLayout(cairo_t* cr, Lang lang, std::string_view text, const Tex
     cairo_font_options_destroy(options);
     pango_layout_context_changed(layout);
 
-    PangoFontDescription* font = pango_font_description_from_string(fontFamilies(lang));
+    PangoFontDescription* font =
+        pango_font_description_from_string(style.family != nullptr ? style.family : fontFamilies(lang));
     pango_font_description_set_weight(font, style.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
     pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
     pango_layout_set_font_description(layout, font);

@@ -22,6 +22,7 @@ struct TextStyle {
     double outline = 0; // width of a dark outline around the glyphs, 0 for none
     Rgb outlineColour{0.1, 0.05, 0.15};
     bool shadow = true;
+    const char* family = nullptr; // a font list to use instead of the language's own
 };
 
 // Draw `text` centred on (cx, cy); shrinks the size until it fits `maxWidth` when that is positive.

@@ -68,8 +68,8 @@ inline constexpr PictureSpec kPictures[] = {
     {"againsttime/threetime.png", 0, 0, 80, 84, detail::C},
     // Bursts, beams and stars
     {"playui/bomb/normal/%d.png", 1, 6, 256, 256, detail::C},
-    {"playui/bomb/right%d.png", 1, 6, 780, 72, detail::C},
-    {"playui/bomb/left%d.png", 1, 6, 780, 72, detail::C},
+    {"playui/bomb/right%d.png", 1, 6, 800, 72, detail::C},
+    {"playui/bomb/left%d.png", 1, 6, 800, 72, detail::C},
     {"playui/bomb/up%d.png", 1, 6, 72, 940, detail::C},
     {"playui/bomb/down%d.png", 1, 6, 72, 940, detail::C},
     {"playui/bomb/cross/right.png", 0, 0, 720, 60, detail::C},
