@@ -71,22 +71,22 @@ public:
     }
 
     // TABKEY=VALUE:PROP, PROP being 1 (higher is better) or 0.
-    bool tab(const std::string& spec) {
-        const std::size_t equals = spec.find('=');
-        const std::size_t colon = spec.rfind(':');
+    bool tab(const std::string& written) {
+        const std::size_t equals = written.find('=');
+        const std::size_t colon = written.rfind(':');
         if (equals == std::string::npos || colon == std::string::npos || colon < equals) {
-            return fail("a tab must be TABKEY=VALUE:PROP: \"" + spec + "\"");
+            return fail("a tab must be TABKEY=VALUE:PROP: \"" + written + "\"");
         }
-        const std::string key = spec.substr(0, equals);
-        const std::string prop = spec.substr(colon + 1);
+        const std::string key = written.substr(0, equals);
+        const std::string prop = written.substr(colon + 1);
         SPointPerTab tab;
         std::string checkedKey;
         if (!text(key, "TABKEY", 15, checkedKey) ||
-            !integer(spec.substr(equals + 1, colon - equals - 1), "VALUE", tab.nValue)) {
+            !integer(written.substr(equals + 1, colon - equals - 1), "VALUE", tab.nValue)) {
             return false;
         }
         if (prop != "0" && prop != "1") {
-            return fail("PROP must be 0 or 1: \"" + spec + "\"");
+            return fail("PROP must be 0 or 1: \"" + written + "\"");
         }
         netlib::setText(tab.szTabKey, checkedKey);
         tab.cProp = prop[0];

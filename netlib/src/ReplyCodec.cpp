@@ -1,6 +1,6 @@
 #include "netlib/ReplyCodec.h"
 
-#include "ByteWriter.h"
+#include "BodyBytes.h"
 #include "netlib/RequestCodec.h"
 
 #include <cstring>

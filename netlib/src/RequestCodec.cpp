@@ -1,6 +1,6 @@
 #include "netlib/RequestCodec.h"
 
-#include "ByteWriter.h"
+#include "BodyBytes.h"
 #include "netlib/TextField.h"
 
 #include <algorithm>

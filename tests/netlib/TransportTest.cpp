@@ -358,4 +358,66 @@ TEST(CswlTcpHandle, AHardSendErrorIsStickyAndRecvReportsAClosedPeer) {
     EXPECT_EQ(handle->SendAll("x", 1, 100), -1);
 }
 
+TEST(SwlListen, AcceptsAConnectionAndReportsBothEnds) {
+    netlib::TcpHandlePtr listener(SWL_TCP_Listen1(0, "127.0.0.1", 4));
+    ASSERT_NE(listener, nullptr);
+    EXPECT_EQ(SWL_TCP_Listen1(0, "127.0.0", 4), nullptr);
+    unsigned long listenIp = 0;
+    unsigned short listenPort = 0;
+    ASSERT_EQ(SWL_GetSockName(listener->GetSocket(), &listenIp, &listenPort), 0);
+    EXPECT_EQ(listenIp, inet_addr("127.0.0.1"));
+    EXPECT_EQ(listener->Accept(nullptr, nullptr), nullptr); // nobody waiting yet
+
+    char address[22];
+    SWL_DigitToStringAddr(listenIp, listenPort, address);
+    netlib::TcpHandlePtr client(SWL_TCP_Connect(address, 0, 1000));
+    ASSERT_NE(client, nullptr);
+    unsigned long peerIp = 0;
+    unsigned short peerPort = 0;
+    netlib::TcpHandlePtr accepted;
+    for (int i = 0; i < 200 && accepted == nullptr; ++i) {
+        accepted.reset(listener->Accept(&peerIp, &peerPort));
+        usleep(1000);
+    }
+    ASSERT_NE(accepted, nullptr);
+    unsigned short clientPort = 0;
+    SWL_GetSockName(client->GetSocket(), nullptr, &clientPort);
+    EXPECT_EQ(peerPort, clientPort);
+    EXPECT_EQ(peerIp, inet_addr("127.0.0.1"));
+    EXPECT_EQ(accepted->GetStatus(), SWL_TCP_STATUS_CONNECTED);
+
+    // The accepted socket is non-blocking like the others: nothing waiting gives 0 at once.
+    char byte = 0;
+    EXPECT_EQ(accepted->Recv(&byte, 1), 0);
+    EXPECT_EQ(client->SendAll("hello", 5, 1000), 5);
+    char text[5];
+    EXPECT_EQ(accepted->RecvAll(text, 5, 1000), 5);
+    EXPECT_EQ(std::string(text, 5), "hello");
+}
+
+TEST(SwlUdp, ADatagramArrivesWithItsSender) {
+    const int receiver = SWL_UDP_Bind(0, inet_addr("127.0.0.1"));
+    const int sender = SWL_UDP_Bind(0, inet_addr("127.0.0.1"));
+    ASSERT_GE(receiver, 0);
+    ASSERT_GE(sender, 0);
+    unsigned short receiverPort = 0;
+    unsigned short senderPort = 0;
+    SWL_GetSockName(receiver, nullptr, &receiverPort);
+    SWL_GetSockName(sender, nullptr, &senderPort);
+    EXPECT_EQ(SWL_UDP_Sendto(sender, "ping", 4, inet_addr("127.0.0.1"), receiverPort), 4);
+    char buffer[16];
+    unsigned long fromIp = 0;
+    unsigned short fromPort = 0;
+    int got = -1;
+    for (int i = 0;
+         i < 200 && (got = SWL_UDP_Recvfrom(receiver, buffer, sizeof buffer, &fromIp, &fromPort)) < 0; ++i) {
+        usleep(1000);
+    }
+    EXPECT_EQ(got, 4);
+    EXPECT_EQ(fromPort, senderPort);
+    EXPECT_EQ(fromIp, inet_addr("127.0.0.1"));
+    SWL_Closesocket(receiver);
+    SWL_Closesocket(sender);
+}
+
 } // namespace

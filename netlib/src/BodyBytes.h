@@ -1,4 +1,5 @@
-// Appends little-endian integers and fixed byte fields to a growing body.
+// Cursors over protocol bodies: a writer that appends little-endian integers and fixed byte fields, and
+// a reader that takes them in order from a body whose size the caller has checked.
 #pragma once
 
 #include "netlib/WireBytes.h"
