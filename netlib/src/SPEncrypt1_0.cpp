@@ -16,10 +16,10 @@ void encipherInto(const char* src, int length, char* dst) {
     const int tail = length % 4;
     auto* out = reinterpret_cast<std::uint8_t*>(dst);
     const auto* in = reinterpret_cast<const std::uint8_t*>(src);
-    for (int w = 0; w < words; ++w) {
-        netlib::putU32(out + 4 * w, netlib::getU32(in + 4 * w) ^ key);
+    std::size_t end = 0;
+    for (int w = 0; w < words; ++w, end += 4) {
+        netlib::putU32(out + end, netlib::getU32(in + end) ^ key);
     }
-    int end = 4 * words;
     if (tail > 0) {
         std::uint8_t padded[4] = {};
         std::memcpy(padded, in + end, static_cast<std::size_t>(tail));

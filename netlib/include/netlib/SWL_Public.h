@@ -25,6 +25,7 @@ int SWL_Bind(int s, unsigned long ip, unsigned short port);
 
 // Connects a non-blocking socket: 0 connected, 1 still pending (always so with a time-out of 0),
 // -1 failed or not connected within timeoutMs.
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the socket layer's established name for this step.
 int _SWL_TCP_Connect(int s, unsigned long ip, unsigned short port, int timeoutMs);
 
 // A connected handle, or null; a time-out of 0 never gives a handle.
