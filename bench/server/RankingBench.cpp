@@ -115,7 +115,9 @@ public:
         srand48(14);
         for (int i = 0; i < kPlayers; ++i) {
             int32_t userId = 0;
-            store->createUser(14, "bench-device-" + std::to_string(i), userId);
+            DeviceProof proof;
+            makeDeviceProof("bench-device-" + std::to_string(i), proof);
+            store->createUser(14, proof, userId);
             store->putScore(table, {userId, static_cast<int32_t>(lrand48() % 200000), i + 1});
         }
         store->commitChange();

@@ -67,7 +67,8 @@ int RankService::checkHead(const UserHead& head, StoredUser* out) {
     StoreStatus status = head.userId > 0 ? m_store.findUser(head.userId, user) : StoreStatus::NotFound;
     if (status == StoreStatus::Error)
         return kResultServerError;
-    if (status == StoreStatus::NotFound || user.gameId != head.gameId || user.deviceId != head.deviceId) {
+    if (status == StoreStatus::NotFound || user.gameId != head.gameId ||
+        !deviceMatches(user.device, head.deviceId)) {
         logInfo("refused: user %d is not known for game %d and device %s", head.userId, head.gameId,
                 maskDeviceId(head.deviceId).c_str());
         return kResultUnknownUser;
@@ -92,7 +93,8 @@ int RankService::createUser(int32_t gameId, std::string_view deviceId, int32_t& 
         return kResultUnknownGame;
     if (deviceId.empty())
         return kResultInvalidArgument;
-    if (m_store.createUser(gameId, deviceId, userId) != StoreStatus::Ok)
+    DeviceProof proof;
+    if (!makeDeviceProof(deviceId, proof) || m_store.createUser(gameId, proof, userId) != StoreStatus::Ok)
         return kResultServerError;
     logInfo("new user %d for game %d, device %s", userId, gameId, maskDeviceId(deviceId).c_str());
     return kResultOk;

@@ -8,6 +8,8 @@
 // All calls are made from the server's single event-loop thread. Failures are status values; the store
 // logs what went wrong.
 
+#include "rankd/DeviceProof.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -26,7 +28,7 @@ enum class StoreStatus {
 struct StoredUser {
     int32_t userId = 0;
     int32_t gameId = 0;
-    std::string deviceId;
+    DeviceProof device; // the device id itself is never stored
     std::string name;
 };
 
@@ -68,7 +70,7 @@ public:
     virtual void rollbackChange() = 0;
 
     // Users: a new id on every call, never reused.
-    virtual StoreStatus createUser(int32_t gameId, std::string_view deviceId, int32_t& userId) = 0;
+    virtual StoreStatus createUser(int32_t gameId, const DeviceProof& device, int32_t& userId) = 0;
     virtual StoreStatus findUser(int32_t userId, StoredUser& user) = 0;
     virtual StoreStatus setUserName(int32_t userId, std::string_view name) = 0;
 

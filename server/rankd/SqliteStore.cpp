@@ -8,13 +8,14 @@
 namespace rankd {
 namespace {
 
-// Schema version 1. Text that comes from the wire (device ids, table keys, serials) is stored as BLOB so
-// that it is kept byte for byte whatever it contains.
+// Schema version 1. Text that comes from the wire (names, table keys, serials) is stored as BLOB so that
+// it is kept byte for byte whatever it contains. Device ids are kept only as salted hashes.
 const char* const kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS users(
     user_id INTEGER PRIMARY KEY AUTOINCREMENT,
     game_id INTEGER NOT NULL,
-    device_id BLOB NOT NULL,
+    device_salt BLOB NOT NULL,
+    device_hash BLOB NOT NULL,
     name BLOB NOT NULL DEFAULT x'',
     created_at INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS rank_tables(
@@ -140,8 +141,8 @@ bool SqliteStore::prepareAll() {
         "BEGIN IMMEDIATE",
         "COMMIT",
         "ROLLBACK",
-        "INSERT INTO users(game_id, device_id, created_at) VALUES(?1, ?2, " + now + ")",
-        "SELECT game_id, device_id, name FROM users WHERE user_id = ?1",
+        "INSERT INTO users(game_id, device_salt, device_hash, created_at) VALUES(?1, ?2, ?3, " + now + ")",
+        "SELECT game_id, device_salt, device_hash, name FROM users WHERE user_id = ?1",
         "UPDATE users SET name = ?2 WHERE user_id = ?1",
         "SELECT table_id, game_id, tab_key, higher_better FROM rank_tables ORDER BY table_id",
         "SELECT user_id, value, reached_seq FROM scores WHERE table_id = ?1",
@@ -200,10 +201,11 @@ void SqliteStore::rollbackChange() {
         runSimple(kRollback, "rollback");
 }
 
-StoreStatus SqliteStore::createUser(int32_t gameId, std::string_view deviceId, int32_t& userId) {
+StoreStatus SqliteStore::createUser(int32_t gameId, const DeviceProof& device, int32_t& userId) {
     StatementUse use(m_statements[kCreateUser]);
     use.bindInt(1, gameId);
-    use.bindBlob(2, deviceId);
+    use.bindBlob(2, device.salt);
+    use.bindBlob(3, device.hash);
     if (use.step() != SQLITE_DONE)
         return fail("create user");
     sqlite3_int64 id = sqlite3_last_insert_rowid(m_db);
@@ -225,8 +227,9 @@ StoreStatus SqliteStore::findUser(int32_t userId, StoredUser& user) {
         return fail("find user");
     user.userId = userId;
     user.gameId = static_cast<int32_t>(use.intColumn(0));
-    user.deviceId = use.bytesColumn(1);
-    user.name = use.bytesColumn(2);
+    user.device.salt = use.bytesColumn(1);
+    user.device.hash = use.bytesColumn(2);
+    user.name = use.bytesColumn(3);
     return StoreStatus::Ok;
 }
 

@@ -28,7 +28,7 @@ public:
     StoreStatus commitChange() override;
     void rollbackChange() override;
 
-    StoreStatus createUser(int32_t gameId, std::string_view deviceId, int32_t& userId) override;
+    StoreStatus createUser(int32_t gameId, const DeviceProof& device, int32_t& userId) override;
     StoreStatus findUser(int32_t userId, StoredUser& user) override;
     StoreStatus setUserName(int32_t userId, std::string_view name) override;
 

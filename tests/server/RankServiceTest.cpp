@@ -5,6 +5,7 @@
 #include "support/TempDir.h"
 
 #include <deque>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -91,8 +92,13 @@ TEST_F(RankServiceTest, CommandsWithAForeignOrUnknownUserAreRefused) {
         UserHead head;
         int expected;
     };
+    const std::string longer = std::string(owner.deviceId) + "0";
+    const std::string shorter(owner.deviceId.substr(0, owner.deviceId.size() - 1));
     const Case cases[] = {
         {"another device", {kGame, "someone-else", owner.userId}, kResultUnknownUser},
+        {"the device id with a byte more", {kGame, longer, owner.userId}, kResultUnknownUser},
+        {"the device id with a byte less", {kGame, shorter, owner.userId}, kResultUnknownUser},
+        {"no device id", {kGame, "", owner.userId}, kResultUnknownUser},
         {"unknown user id", {kGame, owner.deviceId, owner.userId + 1000}, kResultUnknownUser},
         {"user id zero", {kGame, owner.deviceId, 0}, kResultUnknownUser},
         {"negative user id", {kGame, owner.deviceId, -5}, kResultUnknownUser},
@@ -115,6 +121,21 @@ TEST_F(RankServiceTest, CommandsWithAForeignOrUnknownUserAreRefused) {
     ASSERT_EQ(top.size(), 1u);
     EXPECT_EQ(top[0].name, "Owner");
     EXPECT_EQ(top[0].value, 100);
+}
+
+TEST_F(RankServiceTest, TheDatabaseNeverHoldsADeviceId) {
+    const std::string device = "very-distinctive-device-id-5f3a9c";
+    int32_t id = 0;
+    ASSERT_EQ(service->createUser(kGame, device, id), kResultOk);
+    ASSERT_EQ(service->modifyUserName({kGame, device, id}, "Named"), kResultOk);
+    reopen();
+    EXPECT_EQ(service->modifyUserName({kGame, device, id}, "Still mine"), kResultOk);
+    store.reset();
+    for (const char* suffix : {"", "-wal"}) {
+        std::ifstream in(dir.file("rank.db") + suffix, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(bytes.find(device), std::string::npos) << suffix;
+    }
 }
 
 TEST_F(RankServiceTest, NamesMustBeShortValidUtf8WithoutControls) {

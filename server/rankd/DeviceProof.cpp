@@ -1,0 +1,49 @@
+#include "rankd/DeviceProof.h"
+
+#include "rankd/Log.h"
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+namespace rankd {
+namespace {
+
+constexpr size_t kSaltBytes = 16;
+
+bool digest(std::string_view salt, std::string_view deviceId, std::string& out) {
+    std::string input;
+    input.reserve(salt.size() + deviceId.size());
+    input.append(salt);
+    input.append(deviceId);
+    unsigned char hash[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(input.data(), input.size(), hash, &length, EVP_sha256(), nullptr) != 1)
+        return false;
+    out.assign(reinterpret_cast<const char*>(hash), length);
+    return true;
+}
+
+} // namespace
+
+bool makeDeviceProof(std::string_view deviceId, DeviceProof& proof) {
+    unsigned char salt[kSaltBytes];
+    if (RAND_bytes(salt, sizeof salt) != 1) {
+        logError("no random bytes for a device proof");
+        return false;
+    }
+    proof.salt.assign(reinterpret_cast<const char*>(salt), sizeof salt);
+    if (!digest(proof.salt, deviceId, proof.hash)) {
+        logError("SHA-256 is not available");
+        return false;
+    }
+    return true;
+}
+
+bool deviceMatches(const DeviceProof& proof, std::string_view deviceId) {
+    std::string hash;
+    return digest(proof.salt, deviceId, hash) && hash.size() == proof.hash.size() &&
+           CRYPTO_memcmp(hash.data(), proof.hash.data(), hash.size()) == 0;
+}
+
+} // namespace rankd
