@@ -9,7 +9,7 @@ packages=(
     # tests and benchmarks
     googletest libgtest-dev libgmock-dev libbenchmark-dev python3
     # storage and settings
-    libsqlite3-dev sqlite3 nlohmann-json3-dev
+    libsqlite3-dev sqlite3 nlohmann-json3-dev libssl-dev
     # pictures, fonts, window, sound, network
     libpng-dev libjpeg-dev libfreetype-dev libfontconfig-dev
     libsdl2-dev libsdl2-mixer-dev libcurl4-openssl-dev
