@@ -18,7 +18,7 @@ class Node;
 /// in a deterministic order. An action started during a frame first advances in the next frame.
 class ActionManager {
 public:
-    ActionManager() = default;
+    ActionManager();
     ActionManager(const ActionManager&) = delete;
     ActionManager& operator=(const ActionManager&) = delete;
     ~ActionManager();
@@ -34,6 +34,10 @@ public:
     Action* getActionByTag(int tag, const Node* target) const;
     std::size_t getNumberOfRunningActionsInTarget(const Node* target) const;
     std::size_t getNumberOfRunningActions() const;
+    /// Actions of `target` that will end by themselves (everything but repeat-forever ones).
+    std::size_t getNumberOfFiniteActionsInTarget(const Node* target) const;
+    /// The target's live actions, in order of starting.
+    std::vector<Action*> getActionsOfTarget(const Node* target) const;
 
     void pauseTarget(const Node* target);
     void resumeTarget(const Node* target);

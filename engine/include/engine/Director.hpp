@@ -44,7 +44,8 @@ public:
     static Director* getInstance();
 
     // ---- scenes -----------------------------------------------------------------------------------------
-    /// Starts the first scene (or replaces the running one) at the next frame.
+    /// Starts the first scene (or replaces the running one) at the next frame. Several changes asked for
+    /// within one frame are applied in order.
     void runWithScene(Scene* scene);
     /// Replaces the running scene at the next frame; the old scene is cleaned up and released.
     void replaceScene(Scene* scene);
@@ -118,15 +119,21 @@ public:
     void reset();
 
 private:
+    enum class SceneChange { Replace, Push, Pop };
+    struct PendingChange {
+        SceneChange change;
+        RefPtr<Scene> scene;
+    };
+
     Director();
     ~Director() = delete;
 
     void applyPendingSceneChange();
     void runQueuedFunctions();
     void purge();
-    void setRunning(Scene* scene);
-
-    enum class SceneChange { None, Run, Replace, Push, Pop };
+    void applyChange(const PendingChange& change);
+    void enterScene(Scene* scene);
+    void exitScene(Scene* scene, bool cleanup);
 
     Scheduler m_scheduler;
     ActionManager m_actionManager;
@@ -136,8 +143,7 @@ private:
 
     std::vector<RefPtr<Scene>> m_sceneStack;
     RefPtr<Scene> m_runningScene;
-    RefPtr<Scene> m_nextScene;
-    SceneChange m_pendingChange = SceneChange::None;
+    std::vector<PendingChange> m_pendingChanges; // applied in order at the start of the next frame
 
     RefPtr<View> m_view;
     std::shared_ptr<Renderer> m_renderer;

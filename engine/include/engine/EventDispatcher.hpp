@@ -7,6 +7,7 @@
 #include "engine/Touch.hpp"
 
 #include <map>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -53,6 +54,8 @@ public:
     void dispatchTouchCancelled(int touchId, const Point& location);
     void dispatchKeyPressed(KeyCode key);
     void dispatchKeyReleased(KeyCode key);
+    /// Drops everything registered with `node` and its pause state. Called when a node dies.
+    void forgetTarget(Node* node);
     /// Touches currently down.
     std::size_t getActiveTouchCount() const { return m_touches.size(); }
 
@@ -67,6 +70,7 @@ private:
 
     std::vector<RefPtr<EventListener>> m_listeners; // registration order
     std::map<int, RefPtr<Touch>> m_touches;
+    std::unordered_set<const Node*> m_pausedNodes;
     unsigned long long m_nextOrder = 1;
     int m_dispatchDepth = 0;
 };

@@ -6,8 +6,8 @@
 
 namespace engine {
 
-/// Finds and reads the game's resources and knows the writable directory. Main thread, except the
-/// read-only lookups, which the texture loader also makes (they are guarded).
+/// Finds and reads the game's resources and knows the writable directory. Main thread (the texture
+/// loader only gets full paths resolved beforehand).
 ///
 /// Resources: a relative file name is looked up in each search path in order (a relative search path is
 /// taken inside the resource root), then in the resource root itself. The resource root defaults to the

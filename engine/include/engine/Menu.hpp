@@ -37,7 +37,7 @@ private:
     MenuItemSprite* itemForTouch(const Touch* touch) const;
 
     RefPtr<EventListenerTouchOneByOne> m_listener;
-    MenuItemSprite* m_selectedItem = nullptr; // a child
+    RefPtr<MenuItemSprite> m_selectedItem; // retained: a call-back may remove it while selected
     bool m_enabled = true;
     bool m_tracking = false;
 };

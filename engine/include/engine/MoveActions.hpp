@@ -19,7 +19,10 @@ protected:
     MoveBy() = default;
     Point m_delta;
     Point m_start;
+    Point m_shift;   // displacement other actions gave the node meanwhile
     Point m_lastSet; // the position this action last gave the node
+    Point m_end;     // MoveTo: the exact end position
+    bool m_hasEnd = false;
 };
 
 /// Moves the node to `position`.
@@ -32,7 +35,6 @@ public:
 
 private:
     MoveTo() = default;
-    Point m_end;
 };
 
 } // namespace engine

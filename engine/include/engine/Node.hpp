@@ -65,6 +65,9 @@ public:
     void removeFromParentAndCleanup(bool cleanup);
     /// Changes a child's z-order; it becomes the most recent arrival of that z-order.
     virtual void reorderChild(Node* child, int localZOrder);
+    /// Same as `getParent()->reorderChild(this, z)` (or just records z while the node has no parent).
+    void setLocalZOrder(int localZOrder);
+    int getLocalZOrder() const { return m_localZOrder; }
 
     /// The first child (in drawing order) with that tag / name, or null.
     Node* getChildByTag(int tag) const;
@@ -130,14 +133,14 @@ public:
     bool isVisible() const { return m_visible; }
 
     // ---- opacity and colour (cascading) ----------------------------------------------------------------
-    /// 0 transparent .. 255 opaque. With cascading on (the default) a node is drawn at its own opacity
-    /// times its parent's displayed opacity / 255.
+    /// 0 transparent .. 255 opaque. A node is drawn at its displayed opacity: its own times its
+    /// parent's displayed opacity / 255 when the parent cascades (the default), else its own.
     virtual void setOpacity(std::uint8_t opacity);
     std::uint8_t getOpacity() const { return m_opacity; }
     std::uint8_t getDisplayedOpacity() const;
     void setCascadeOpacityEnabled(bool enabled) { m_cascadeOpacity = enabled; }
     bool isCascadeOpacityEnabled() const { return m_cascadeOpacity; }
-    /// The tint; displayed colour = own × parent's displayed / 255 per channel when cascading.
+    /// The tint; displayed colour = own × parent's displayed / 255 per channel when the parent cascades.
     virtual void setColour(const Colour& colour);
     const Colour& getColour() const { return m_colour; }
     Colour getDisplayedColour() const;

@@ -34,8 +34,19 @@ private:
     unsigned m_referenceCount = 1;
 };
 
-/// Builds a `T`, calls its `init(args...)`, and hands the object to the autorelease pool. Returns null
-/// (and deletes the object) when `init` returns false. The usual body of a `create` function.
+/// Finishes a `create` function: hands `object` to the autorelease pool when `ok`, else deletes it and
+/// returns null:  `auto* n = new (std::nothrow) MyNode(); return autoreleaseIfOk(n, n && n->init());`
+template <class T> T* autoreleaseIfOk(T* object, bool ok) {
+    if (object != nullptr && ok) {
+        object->autorelease();
+        return object;
+    }
+    delete object;
+    return nullptr;
+}
+
+/// Builds a `T` (its default constructor must be accessible here), calls its `init(args...)`, and hands
+/// the object to the autorelease pool. Returns null (and deletes the object) when `init` returns false.
 template <class T, class... Args> T* createAndInit(Args&&... args) {
     T* object = new (std::nothrow) T();
     if (object != nullptr && object->init(std::forward<Args>(args)...)) {

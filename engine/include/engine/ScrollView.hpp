@@ -57,7 +57,7 @@ private:
     Layout* m_inner = nullptr; // our child
     Direction m_direction = Direction::Vertical;
     bool m_dragging = false;
-    Widget* m_touchedChild = nullptr; // the child widget whose touch we follow
+    RefPtr<Widget> m_touchedChild; // the child widget whose touch we follow
     Point m_touchStart;
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Geometry.hpp"
+#include "engine/Image.hpp"
 #include "engine/RefPtr.hpp"
 #include "engine/Texture.hpp"
 
@@ -7,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -44,6 +47,12 @@ public:
     Texture* getTextureForKey(const std::string& file) const;
     /// Adds a texture made elsewhere (e.g. drawn text) under `key`.
     void addTexture(Texture* texture, const std::string& key);
+    /// Registers an in-memory picture under a file name: later loads of `key` use it. Returns the texture.
+    Texture* addImage(const std::string& key, Image image);
+    /// Headless runs without asset files: when on, a file that cannot be found (or decoded) loads as an
+    /// opaque white picture of `size` (logged once per name at debug level) instead of failing.
+    void setMissingImagePlaceholder(bool enabled, const Size& size = Size(80.f, 80.f));
+    bool isMissingImagePlaceholderEnabled() const { return m_placeholder; }
     void removeTextureForKey(const std::string& file);
     /// Drops textures nothing else holds.
     void removeUnusedTextures();
@@ -55,8 +64,13 @@ private:
     struct Request;
     void loaderMain();
     void ensureLoader();
+    void completeOnMainThread(const std::shared_ptr<Request>& request);
+
+    Texture* makePlaceholder(const std::string& key);
 
     std::map<std::string, RefPtr<Texture>> m_textures; // key: the name as given
+    bool m_placeholder = false;
+    Size m_placeholderSize{80.f, 80.f};
 
     mutable std::mutex m_mutex; // guards the fields below
     std::condition_variable m_wake;

@@ -1,0 +1,185 @@
+// DESIGN
+// The action manager is ticked by the scheduler as its first, system-priority update of every frame.
+// It keeps one flat list of (action, target) entries in the order the actions were started, so that
+// actions of different nodes finishing in the same frame call back in a deterministic order (the order
+// the game started them). Both the action and the target are retained while the entry lives: a
+// call-back may remove its own node or stop its own sequence without anything being freed under the
+// running step. During a tick only the entries present at its start advance; removal marks an entry
+// (and stops its action at once) and the list is swept after the tick. Pause state is per target.
+// Main thread only.
+#include "engine/ActionManager.hpp"
+
+#include "engine/Action.hpp"
+#include "engine/Logger.hpp"
+#include "engine/Node.hpp"
+
+#include <algorithm>
+#include <iterator>
+
+namespace engine {
+
+ActionManager::ActionManager() = default;
+ActionManager::~ActionManager() = default;
+
+void ActionManager::addAction(Action* action, Node* target, bool paused) {
+    if (action == nullptr || target == nullptr) {
+        logError("ActionManager::addAction: null action or target");
+        return;
+    }
+    if (action->getTarget() != nullptr) {
+        logError("ActionManager::addAction: the action is already running; run a clone() instead");
+        return;
+    }
+    m_entries.push_back(Entry{RefPtr<Action>(action), RefPtr<Node>(target), false});
+    if (paused)
+        m_pausedTargets.insert(target);
+    action->startWithTarget(target);
+}
+
+void ActionManager::removeAction(Action* action) {
+    if (action == nullptr)
+        return;
+    for (Entry& entry : m_entries) {
+        if (!entry.removed && entry.action.get() == action) {
+            entry.removed = true;
+            action->stop();
+            break;
+        }
+    }
+    sweep();
+}
+
+void ActionManager::removeAllActionsFromTarget(const Node* target) {
+    // Stopping may run nothing of the game's, but keep the loop index-based in case stops add actions.
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        if (!m_entries[i].removed && m_entries[i].target.get() == target) {
+            m_entries[i].removed = true;
+            RefPtr<Action> action = m_entries[i].action;
+            action->stop();
+        }
+    }
+    sweep();
+}
+
+void ActionManager::removeActionByTag(int tag, const Node* target) {
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        Entry& entry = m_entries[i];
+        if (!entry.removed && entry.target.get() == target && entry.action->getTag() == tag) {
+            entry.removed = true;
+            RefPtr<Action> action = entry.action;
+            action->stop();
+            break;
+        }
+    }
+    sweep();
+}
+
+void ActionManager::removeAllActionsByTag(int tag, const Node* target) {
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        if (!m_entries[i].removed && m_entries[i].target.get() == target &&
+            m_entries[i].action->getTag() == tag) {
+            m_entries[i].removed = true;
+            RefPtr<Action> action = m_entries[i].action;
+            action->stop();
+        }
+    }
+    sweep();
+}
+
+void ActionManager::removeAllActions() {
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        if (!m_entries[i].removed) {
+            m_entries[i].removed = true;
+            RefPtr<Action> action = m_entries[i].action;
+            action->stop();
+        }
+    }
+    m_pausedTargets.clear();
+    sweep();
+}
+
+Action* ActionManager::getActionByTag(int tag, const Node* target) const {
+    for (const Entry& entry : m_entries) {
+        if (!entry.removed && entry.target.get() == target && entry.action->getTag() == tag)
+            return entry.action.get();
+    }
+    return nullptr;
+}
+
+std::size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
+    return static_cast<std::size_t>(
+        std::count_if(m_entries.begin(), m_entries.end(),
+                      [target](const Entry& e) { return !e.removed && e.target.get() == target; }));
+}
+
+std::size_t ActionManager::getNumberOfRunningActions() const {
+    return static_cast<std::size_t>(
+        std::count_if(m_entries.begin(), m_entries.end(), [](const Entry& e) { return !e.removed; }));
+}
+
+std::size_t ActionManager::getNumberOfFiniteActionsInTarget(const Node* target) const {
+    return static_cast<std::size_t>(
+        std::count_if(m_entries.begin(), m_entries.end(), [target](const Entry& e) {
+            return !e.removed && e.target.get() == target && !e.action->isInfinite();
+        }));
+}
+
+std::vector<Action*> ActionManager::getActionsOfTarget(const Node* target) const {
+    std::vector<Action*> actions;
+    for (const Entry& entry : m_entries) {
+        if (!entry.removed && entry.target.get() == target)
+            actions.push_back(entry.action.get());
+    }
+    return actions;
+}
+
+void ActionManager::pauseTarget(const Node* target) {
+    m_pausedTargets.insert(target);
+}
+
+void ActionManager::resumeTarget(const Node* target) {
+    m_pausedTargets.erase(target);
+}
+
+bool ActionManager::isTargetPaused(const Node* target) const {
+    return m_pausedTargets.count(target) != 0;
+}
+
+void ActionManager::forgetTarget(const Node* target) {
+    removeAllActionsFromTarget(target);
+    m_pausedTargets.erase(target);
+}
+
+void ActionManager::update(float dt) {
+    ++m_updateDepth;
+    const std::size_t count = m_entries.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (m_entries[i].removed || isTargetPaused(m_entries[i].target.get()))
+            continue;
+        // Local references: the step may add entries (reallocating the list) or drop the node.
+        RefPtr<Action> action = m_entries[i].action;
+        RefPtr<Node> target = m_entries[i].target;
+        action->step(dt);
+        if (!m_entries[i].removed && action->isDone()) {
+            m_entries[i].removed = true;
+            action->stop();
+        }
+    }
+    --m_updateDepth;
+    sweep();
+}
+
+void ActionManager::sweep() {
+    if (m_updateDepth > 0)
+        return;
+    // Dropping an entry may free its node, whose destructor comes back here: take the dead entries out
+    // first, so the list is consistent by the time they are destroyed.
+    auto firstDead =
+        std::stable_partition(m_entries.begin(), m_entries.end(), [](const Entry& e) { return !e.removed; });
+    if (firstDead == m_entries.end())
+        return;
+    std::vector<Entry> dead(std::make_move_iterator(firstDead), std::make_move_iterator(m_entries.end()));
+    m_entries.erase(firstDead, m_entries.end());
+}
+
+} // namespace engine

@@ -1,0 +1,218 @@
+// DESIGN
+// The scheduler runs in one place of the frame: Director::mainLoop calls update(dt) once. It owns two lists
+// of entries, per-frame updates (kept sorted by priority, then by order of scheduling; the action
+// manager's is the system one and runs first) and timers (in order of scheduling). Entries are shared
+// pointers so that an entry whose callback is running stays alive even if the callback unschedules it.
+// During a tick the lists are iterated over copies taken at the start, so entries added meanwhile wait
+// for the next frame; removal only marks an entry, and marked entries are swept after the tick. Pause
+// state is kept per target (not per entry) so that entries added to a paused target start paused.
+// Main thread only.
+#include "engine/Scheduler.hpp"
+
+#include "engine/Logger.hpp"
+
+#include <algorithm>
+
+namespace engine {
+
+struct Scheduler::Entry {
+    const void* target = nullptr;
+    std::string key;
+    Callback callback;
+    int priority = 0;
+    unsigned long long sequence = 0;
+    bool isUpdate = false;
+    bool removed = false;
+    // timers
+    float interval = 0.f;
+    unsigned repeat = 0;
+    float delay = 0.f;
+    bool useDelay = false;
+    double elapsed = 0.0;
+    unsigned timesExecuted = 0;
+};
+
+namespace {
+constexpr double TIMER_EPSILON = 1e-6;
+}
+
+void Scheduler::update(float rawDt) {
+    const float dt = rawDt * m_timeScale;
+    m_ticking = true;
+
+    const std::vector<std::shared_ptr<Entry>> updates = m_updates;
+    for (const std::shared_ptr<Entry>& entry : updates) {
+        if (entry->removed || isTargetPaused(entry->target))
+            continue;
+        entry->callback(dt);
+    }
+
+    const std::vector<std::shared_ptr<Entry>> timers = m_timers;
+    for (const std::shared_ptr<Entry>& timer : timers) {
+        if (timer->removed || isTargetPaused(timer->target))
+            continue;
+        timer->elapsed += dt;
+        if (timer->useDelay) {
+            if (timer->elapsed + TIMER_EPSILON < timer->delay)
+                continue;
+            const double fired = timer->elapsed;
+            timer->elapsed = std::max(0.0, timer->elapsed - timer->delay);
+            timer->useDelay = false;
+            ++timer->timesExecuted;
+            timer->callback(static_cast<float>(fired));
+            if (timer->repeat != REPEAT_FOREVER && timer->timesExecuted > timer->repeat)
+                timer->removed = true;
+            continue;
+        }
+        if (timer->interval <= 0.f) {
+            const double fired = timer->elapsed;
+            timer->elapsed = 0.0;
+            ++timer->timesExecuted;
+            timer->callback(static_cast<float>(fired));
+            if (timer->repeat != REPEAT_FOREVER && timer->timesExecuted > timer->repeat)
+                timer->removed = true;
+            continue;
+        }
+        // Catch up when a long frame covers several intervals, but stop as soon as the timer is gone.
+        while (!timer->removed && timer->elapsed + TIMER_EPSILON >= timer->interval &&
+               !isTargetPaused(timer->target)) {
+            timer->elapsed = std::max(0.0, timer->elapsed - timer->interval);
+            ++timer->timesExecuted;
+            timer->callback(timer->interval);
+            if (timer->repeat != REPEAT_FOREVER && timer->timesExecuted > timer->repeat)
+                timer->removed = true;
+        }
+    }
+
+    m_ticking = false;
+    sweep();
+}
+
+void Scheduler::sweep() {
+    auto removed = [](const std::shared_ptr<Entry>& e) { return e->removed; };
+    m_updates.erase(std::remove_if(m_updates.begin(), m_updates.end(), removed), m_updates.end());
+    m_timers.erase(std::remove_if(m_timers.begin(), m_timers.end(), removed), m_timers.end());
+}
+
+void Scheduler::scheduleUpdate(const void* target, int priority, const Callback& callback) {
+    if (!callback) {
+        logError("Scheduler::scheduleUpdate: empty callback");
+        return;
+    }
+    unscheduleUpdate(target);
+    auto entry = std::make_shared<Entry>();
+    entry->target = target;
+    entry->callback = callback;
+    entry->priority = priority;
+    entry->sequence = m_nextSequence++;
+    entry->isUpdate = true;
+    auto pos = std::upper_bound(m_updates.begin(), m_updates.end(), entry, [](const auto& a, const auto& b) {
+        return a->priority != b->priority ? a->priority < b->priority : a->sequence < b->sequence;
+    });
+    m_updates.insert(pos, std::move(entry));
+}
+
+void Scheduler::unscheduleUpdate(const void* target) {
+    for (const std::shared_ptr<Entry>& entry : m_updates) {
+        if (entry->target == target)
+            entry->removed = true;
+    }
+    if (!m_ticking)
+        sweep();
+}
+
+bool Scheduler::hasUpdate(const void* target) const {
+    return std::any_of(m_updates.begin(), m_updates.end(),
+                       [target](const auto& e) { return !e->removed && e->target == target; });
+}
+
+std::shared_ptr<Scheduler::Entry> Scheduler::findTimer(const std::string& key, const void* target) const {
+    for (const std::shared_ptr<Entry>& timer : m_timers) {
+        if (!timer->removed && timer->target == target && timer->key == key)
+            return timer;
+    }
+    return nullptr;
+}
+
+void Scheduler::schedule(const Callback& callback, const void* target, float interval, unsigned repeat,
+                         float delay, const std::string& key) {
+    if (!callback) {
+        logError("Scheduler::schedule: empty callback for timer '%s'", key.c_str());
+        return;
+    }
+    if (std::shared_ptr<Entry> existing = findTimer(key, target)) {
+        existing->interval = std::max(0.f, interval);
+        return;
+    }
+    auto timer = std::make_shared<Entry>();
+    timer->target = target;
+    timer->key = key;
+    timer->callback = callback;
+    timer->sequence = m_nextSequence++;
+    timer->interval = std::max(0.f, interval);
+    timer->repeat = repeat;
+    timer->delay = std::max(0.f, delay);
+    timer->useDelay = delay > 0.f;
+    m_timers.push_back(std::move(timer));
+}
+
+void Scheduler::unschedule(const std::string& key, const void* target) {
+    if (std::shared_ptr<Entry> timer = findTimer(key, target)) {
+        timer->removed = true;
+        if (!m_ticking)
+            sweep();
+    }
+}
+
+bool Scheduler::isScheduled(const std::string& key, const void* target) const {
+    return findTimer(key, target) != nullptr;
+}
+
+void Scheduler::unscheduleAllForTarget(const void* target) {
+    for (const std::shared_ptr<Entry>& entry : m_updates) {
+        if (entry->target == target)
+            entry->removed = true;
+    }
+    for (const std::shared_ptr<Entry>& timer : m_timers) {
+        if (timer->target == target)
+            timer->removed = true;
+    }
+    if (!m_ticking)
+        sweep();
+}
+
+void Scheduler::unscheduleAll() {
+    for (const std::shared_ptr<Entry>& entry : m_updates)
+        entry->removed = true;
+    for (const std::shared_ptr<Entry>& timer : m_timers)
+        timer->removed = true;
+    m_paused.clear();
+    if (!m_ticking)
+        sweep();
+}
+
+void Scheduler::pauseTarget(const void* target) {
+    m_paused[target] = true;
+}
+
+void Scheduler::resumeTarget(const void* target) {
+    m_paused.erase(target);
+}
+
+bool Scheduler::isTargetPaused(const void* target) const {
+    auto it = m_paused.find(target);
+    return it != m_paused.end() && it->second;
+}
+
+void Scheduler::forgetTarget(const void* target) {
+    unscheduleAllForTarget(target);
+    m_paused.erase(target);
+}
+
+std::size_t Scheduler::getEntryCount() const {
+    auto live = [](const auto& e) { return !e->removed; };
+    return static_cast<std::size_t>(std::count_if(m_updates.begin(), m_updates.end(), live) +
+                                    std::count_if(m_timers.begin(), m_timers.end(), live));
+}
+
+} // namespace engine
