@@ -28,8 +28,8 @@ protected:
         client = std::make_unique<RankClient>(server->port());
     }
 
-    void restart() {
-        ASSERT_EQ(server->stop(), 0) << server->log();
+    void restart(int signal = SIGTERM) {
+        ASSERT_EQ(server->stop(signal), 0) << server->log();
         ASSERT_TRUE(server->start()) << server->log();
         client = std::make_unique<RankClient>(server->port());
     }
@@ -166,7 +166,8 @@ TEST_F(RankdProcessTest, RestartOnTheSameDatabaseKeepsEverything) {
     // An idle connection does not hold the shutdown up.
     RawConnection idle;
     ASSERT_TRUE(idle.connect(server->port()));
-    restart();
+    restart(SIGINT);
+    EXPECT_NE(server->log().find("signal 2 received"), std::string::npos);
     EXPECT_NE(server->log().find("stopped"), std::string::npos);
 
     Rows rows;
@@ -180,6 +181,8 @@ TEST_F(RankdProcessTest, RestartOnTheSameDatabaseKeepsEverything) {
     EXPECT_EQ(rows.at(0).nValue, 30);
     EXPECT_GT(client->create("restart-device-cccc").userId, b.userId);
     EXPECT_EQ(client->rename(Player{"restart-device-aaaa", b.userId}, "x"), 1);
+    restart(SIGTERM);
+    EXPECT_EQ(client->rename(a, "Alpha again"), 0);
 }
 
 TEST_F(RankdProcessTest, WhatWasAnsweredSurvivesACrash) {

@@ -84,10 +84,10 @@ bool ServerProcess::start() {
     return false;
 }
 
-int ServerProcess::stop() {
+int ServerProcess::stop(int signal) {
     if (m_pid <= 0)
         return -1;
-    kill(m_pid, SIGTERM);
+    kill(m_pid, signal);
     int status = waitExit(m_pid, std::chrono::seconds(10));
     m_pid = -1;
     return status;

@@ -3,6 +3,7 @@
 // Runs the real glimmerdeep-rankd executable on an ephemeral loopback port with a database in a
 // temporary directory, and stops it with SIGTERM as an operator would.
 
+#include <csignal>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -19,8 +20,9 @@ public:
 
     // Starts the process and waits until it has written its port file. False when it did not come up.
     bool start();
-    // SIGTERM and wait; the exit status (or -1 when it had to be killed or was not running).
-    int stop();
+    // The signal (SIGTERM unless told otherwise) and wait; the exit status, or -1 when it had to be
+    // killed or was not running.
+    int stop(int signal = SIGTERM);
     // SIGKILL: the process dies at once, as in a crash, with no chance to tidy up.
     void crash();
 
