@@ -313,10 +313,13 @@ TEST(CswlTcpHandle, RecvAllReturnsWhatArrivedAfterTheIdleLimitOrAtClose) {
     struct Case {
         const char* name;
         bool closeAfterHalf;
+        int idleLimitMs;
         long long minMs;
         long long maxMs;
     };
-    const Case cases[] = {{"silent after half", false, 190, 1500}, {"closed after half", true, 0, 150}};
+    // A close ends the wait long before the idle limit would.
+    const Case cases[] = {{"silent after half", false, 200, 190, 1500},
+                          {"closed after half", true, 3000, 0, 2000}};
     for (const Case& c : cases) {
         ScriptedPeer peer([&c](PeerConnection& connection) {
             connection.writeRaw(Bytes(10, 7));
@@ -328,7 +331,7 @@ TEST(CswlTcpHandle, RecvAllReturnsWhatArrivedAfterTheIdleLimitOrAtClose) {
         ASSERT_NE(handle, nullptr);
         char buffer[20];
         const auto start = Clock::now();
-        EXPECT_EQ(handle->RecvAll(buffer, 20, 200), 10) << c.name;
+        EXPECT_EQ(handle->RecvAll(buffer, 20, c.idleLimitMs), 10) << c.name;
         EXPECT_GE(millisSince(start), c.minMs) << c.name;
         EXPECT_LT(millisSince(start), c.maxMs) << c.name;
         EXPECT_FALSE(handle->HasError()) << c.name;
