@@ -309,11 +309,8 @@ bool RankService::rowsFor(Table& table, std::span<const RankEntry> entries, int6
         row.rank = clampToInt32(rank++);
         row.value = static_cast<int32_t>(table.higherBetter ? -entry.key : entry.key);
         row.self = entry.userId == selfId;
-        StoredUser user;
-        StoreStatus status = m_store.findUser(entry.userId, user);
-        if (status == StoreStatus::Error)
+        if (m_store.userName(entry.userId, row.name) == StoreStatus::Error)
             return false;
-        row.name = std::move(user.name);
         rows.push_back(std::move(row));
     }
     return true;

@@ -73,6 +73,8 @@ public:
     virtual StoreStatus createUser(int32_t gameId, const DeviceProof& device, int32_t& userId) = 0;
     virtual StoreStatus findUser(int32_t userId, StoredUser& user) = 0;
     virtual StoreStatus setUserName(int32_t userId, std::string_view name) = 0;
+    // Just the name, for the rows of a ranking.
+    virtual StoreStatus userName(int32_t userId, std::string& name) = 0;
 
     // Ranking tables and their scores.
     virtual StoreStatus loadTables(std::vector<StoredTable>& tables) = 0;

@@ -52,6 +52,11 @@ CREATE TABLE IF NOT EXISTS chapters(
 PRAGMA user_version = 1;
 )sql";
 
+// FULL: in WAL mode NORMAL could lose the last commits on a power cut. The larger page cache and the
+// memory map keep the user and score lookups of a million-player database off the read() path.
+const char* const kConnectionPragmas = "PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON; "
+                                       "PRAGMA cache_size=-65536; PRAGMA mmap_size=268435456";
+
 const char* const kNowMs = "CAST((julianday('now') - 2440587.5) * 86400000 AS INTEGER)";
 
 // Resets a statement and clears its bindings when the call that used it returns.
@@ -101,8 +106,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path) {
     sqlite3_busy_timeout(db, 5000);
     char* error = nullptr;
     if (sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, &error) != SQLITE_OK ||
-        sqlite3_exec(db, "PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON", nullptr, nullptr, &error) !=
-            SQLITE_OK ||
+        sqlite3_exec(db, kConnectionPragmas, nullptr, nullptr, &error) != SQLITE_OK ||
         sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, &error) != SQLITE_OK ||
         sqlite3_exec(db, kSchema, nullptr, nullptr, &error) != SQLITE_OK ||
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, &error) != SQLITE_OK) {
@@ -144,6 +148,7 @@ bool SqliteStore::prepareAll() {
         "INSERT INTO users(game_id, device_salt, device_hash, created_at) VALUES(?1, ?2, ?3, " + now + ")",
         "SELECT game_id, device_salt, device_hash, name FROM users WHERE user_id = ?1",
         "UPDATE users SET name = ?2 WHERE user_id = ?1",
+        "SELECT name FROM users WHERE user_id = ?1",
         "SELECT table_id, game_id, tab_key, higher_better FROM rank_tables ORDER BY table_id",
         "SELECT user_id, value, reached_seq FROM scores WHERE table_id = ?1",
         "INSERT INTO rank_tables(game_id, tab_key, higher_better, created_at) VALUES(?1, ?2, ?3, " + now +
@@ -240,6 +245,18 @@ StoreStatus SqliteStore::setUserName(int32_t userId, std::string_view name) {
     if (use.step() != SQLITE_DONE)
         return fail("set user name");
     return sqlite3_changes(m_db) == 1 ? StoreStatus::Ok : StoreStatus::NotFound;
+}
+
+StoreStatus SqliteStore::userName(int32_t userId, std::string& name) {
+    StatementUse use(m_statements[kUserName]);
+    use.bindInt(1, userId);
+    int rc = use.step();
+    if (rc == SQLITE_DONE)
+        return StoreStatus::NotFound;
+    if (rc != SQLITE_ROW)
+        return fail("user name");
+    name = use.bytesColumn(0);
+    return StoreStatus::Ok;
 }
 
 StoreStatus SqliteStore::loadTables(std::vector<StoredTable>& tables) {

@@ -31,6 +31,7 @@ public:
     StoreStatus createUser(int32_t gameId, const DeviceProof& device, int32_t& userId) override;
     StoreStatus findUser(int32_t userId, StoredUser& user) override;
     StoreStatus setUserName(int32_t userId, std::string_view name) override;
+    StoreStatus userName(int32_t userId, std::string& name) override;
 
     StoreStatus loadTables(std::vector<StoredTable>& tables) override;
     StoreStatus loadScores(int64_t tableId, const std::function<void(const StoredScore&)>& each) override;
@@ -56,6 +57,7 @@ private:
         kCreateUser,
         kFindUser,
         kSetUserName,
+        kUserName,
         kLoadTables,
         kLoadScores,
         kCreateTable,
