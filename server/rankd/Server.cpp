@@ -173,7 +173,9 @@ void Server::acceptAll(int64_t now) {
         int fd = accept4(m_listener, reinterpret_cast<sockaddr*>(&address), &addressLength,
                          SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
-            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == ECONNABORTED)
+            if (errno == EINTR || errno == ECONNABORTED) // a client that gave up while queued: next one
+                continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK)
                 return;
             if ((errno == EMFILE || errno == ENFILE) && m_spareFd >= 0) {
                 // Out of descriptors: free the spare one to take the connection off the queue and refuse it,
