@@ -59,7 +59,7 @@ LocalHttpServer::LocalHttpServer() {
     // The server announces "Serving HTTP on 127.0.0.1 port N (...)" once it listens.
     std::string text;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    const std::regex announce("port ([0-9]+)");
+    const std::regex announce("port ([0-9]+)[^0-9]"); // the whole number, not a piece of one read
     std::smatch match;
     while (m_pid > 0 && std::chrono::steady_clock::now() < deadline) {
         pollfd p{out[0], POLLIN, 0};
@@ -77,13 +77,17 @@ LocalHttpServer::LocalHttpServer() {
             break;
         }
     }
-    ::close(out[0]);
+    // Kept open: a closed pipe would kill the server at its next line of output.
+    m_output = out[0];
 }
 
 LocalHttpServer::~LocalHttpServer() {
     if (m_pid > 0) {
         ::kill(m_pid, SIGTERM);
         ::waitpid(m_pid, nullptr, 0);
+    }
+    if (m_output >= 0) {
+        ::close(m_output);
     }
     if (!m_folder.empty()) {
         std::error_code ignored;

@@ -20,6 +20,7 @@ public:
 private:
     std::string m_folder;
     int m_pid = -1;
+    int m_output = -1; // the server's standard output
     int m_port = 0;
 };
 

@@ -1,0 +1,153 @@
+#include "engine/desktop/DesktopRunner.hpp"
+
+#include "XvfbDisplay.hpp"
+#include "engine/ApplicationDelegate.hpp"
+#include "engine/ColourLayer.hpp"
+#include "engine/Director.hpp"
+#include "engine/FileUtils.hpp"
+#include "engine/Scene.hpp"
+
+#include <SDL.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using namespace engine;
+using namespace engine::desktop;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Starts a red scene; after `quitAfter` frames (0: never) closes the window as a user would.
+struct ScriptedDelegate : ApplicationDelegate {
+    explicit ScriptedDelegate(bool ok = true, int quitAfter = 0) : launchOk(ok), quitFrame(quitAfter) {}
+    bool applicationDidFinishLaunching() override {
+        ++launched;
+        Scene* scene = Scene::create();
+        scene->addChild(ColourLayer::create(Colour4(200, 0, 0, 255)));
+        scene->schedule(
+            [this](float) {
+                if (++frames == quitFrame) {
+                    SDL_Event quit{};
+                    quit.type = SDL_QUIT;
+                    SDL_PushEvent(&quit);
+                }
+            },
+            "frames");
+        Director::getInstance()->runWithScene(scene);
+        return launchOk;
+    }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+    void applicationWillTerminate() override { ++terminated; }
+    bool launchOk;
+    int quitFrame;
+    int launched = 0;
+    int terminated = 0;
+    int frames = 0;
+};
+
+struct RunnerTest : testing::Test {
+    void SetUp() override {
+        Director::getInstance()->reset();
+        m_dir = fs::temp_directory_path() / ("runner-test-" + std::to_string(::getpid()));
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override {
+        Director::getInstance()->reset();
+        FileUtils::getInstance().reset();
+        std::error_code ignored;
+        fs::remove_all(m_dir, ignored);
+    }
+    fs::path m_dir;
+};
+
+} // namespace
+
+TEST(DesktopOptions, ParsesEveryOptionAndRejectsBadOnes) {
+    struct Case {
+        std::vector<const char*> args;
+        bool ok;
+        std::string errorPart;
+    };
+    const Case cases[] = {
+        {{"game"}, true, ""},
+        {{"game", "--writable", "/tmp/w", "--resources", "res", "--scale", "0.5", "--headless", "--frames",
+          "10", "--save-frame", "f.png"},
+         true,
+         ""},
+        {{"game", "--scale", "0"}, false, "--scale"},
+        {{"game", "--scale", "big"}, false, "--scale"},
+        {{"game", "--frames", "2.5"}, false, "--frames"},
+        {{"game", "--writable"}, false, "needs a value"},
+        {{"game", "--fullscreen"}, false, "--fullscreen"},
+    };
+    for (const Case& c : cases) {
+        DesktopOptions options;
+        std::string error;
+        const bool ok = parseDesktopOptions(static_cast<int>(c.args.size()), c.args.data(), options, error);
+        SCOPED_TRACE(c.args.size() > 1 ? c.args[1] : "none");
+        EXPECT_EQ(ok, c.ok) << error;
+        EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
+    }
+    DesktopOptions options;
+    std::string error;
+    const char* args[] = {"game", "--writable", "/tmp/w",   "--resources", "res",          "--scale",
+                          "0.5",  "--headless", "--frames", "10",          "--save-frame", "f.png"};
+    ASSERT_TRUE(parseDesktopOptions(12, args, options, error));
+    EXPECT_EQ(options.writableDir, "/tmp/w");
+    EXPECT_EQ(options.resourceDir, "res");
+    EXPECT_FLOAT_EQ(options.scale, 0.5f);
+    EXPECT_TRUE(options.headless);
+    EXPECT_EQ(options.frames, 10);
+    EXPECT_EQ(options.saveFrame, "f.png");
+}
+
+TEST_F(RunnerTest, HeadlessRunStepsFixedFramesAndSavesTheLast) {
+    ScriptedDelegate delegate;
+    DesktopOptions options;
+    options.headless = true;
+    options.frames = 5;
+    options.writableDir = (m_dir / "data").string();
+    options.saveFrame = (m_dir / "last.png").string();
+    EXPECT_EQ(runDesktopApp(options, delegate), 0);
+    EXPECT_EQ(delegate.launched, 1);
+    EXPECT_EQ(delegate.terminated, 1);
+    EXPECT_EQ(delegate.frames, 5) << "five fixed frames, each ticking the scene's timer";
+    EXPECT_TRUE(fs::exists(options.saveFrame));
+    EXPECT_EQ(FileUtils::getInstance().getWritablePath(), options.writableDir + "/");
+}
+
+TEST_F(RunnerTest, FailedLaunchStillTearsDown) {
+    ScriptedDelegate delegate(false);
+    DesktopOptions options;
+    options.headless = true;
+    options.frames = 3;
+    EXPECT_EQ(runDesktopApp(options, delegate), 1);
+    EXPECT_EQ(delegate.terminated, 1);
+}
+
+TEST_F(RunnerTest, ClosingTheWindowEndsNormally) {
+    if (!XvfbDisplay::installed()) {
+        GTEST_SKIP() << "Xvfb is not installed";
+    }
+    XvfbDisplay display;
+    ASSERT_TRUE(display.available());
+    ::setenv("DISPLAY", display.display().c_str(), 1);
+    ::setenv("SDL_VIDEODRIVER", "x11", 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ScriptedDelegate delegate(true, 3);
+    const char* args[] = {"game", "--scale", "0.25", "--save-frame", nullptr};
+    const std::string frame = (m_dir / "window.png").string();
+    args[4] = frame.c_str();
+    EXPECT_EQ(runDesktopApp(5, args, delegate), 0);
+    EXPECT_EQ(delegate.frames, 3);
+    EXPECT_EQ(delegate.terminated, 1);
+    EXPECT_TRUE(fs::exists(frame));
+}
+
+TEST_F(RunnerTest, BadCommandLineIsRefused) {
+    ScriptedDelegate delegate;
+    const char* args[] = {"game", "--bogus"};
+    EXPECT_EQ(runDesktopApp(2, args, delegate), 2);
+    EXPECT_EQ(delegate.launched, 0);
+}
