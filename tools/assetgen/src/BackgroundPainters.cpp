@@ -117,6 +117,7 @@ struct BoardLayout {
     double cellW, cellH, offsetX, offsetY; // cell geometry inside the window
     double propBarX, propBarY;             // lower left of the 693 by 141 prop bar
     double hudY;                           // centre line between the score and best-score rows
+    double goldY;                          // the gold counter's line
 };
 
 void trayPlate(cairo_t* cr, double x, double y, double w, double h, Rgb border) {
@@ -172,8 +173,8 @@ void boardFurniture(cairo_t* cr, double h, const BoardLayout& b, Rgb frame) {
     cairo_restore(cr);
     // prop tray and the score and gold plates
     trayPlate(cr, b.propBarX, h - (b.propBarY + 141), 693, 141, lighter(frame, 0.3));
-    trayPlate(cr, 12, h - (b.hudY + 50), 330, 100, lighter(frame, 0.3));
-    trayPlate(cr, 500, h - (b.hudY + 36), 208, 72, lighter(frame, 0.3));
+    trayPlate(cr, 12, h - (b.hudY + 50), 476, 100, lighter(frame, 0.3));
+    trayPlate(cr, 496, h - (b.goldY + 36), 212, 72, lighter(frame, 0.3));
 }
 
 const ScenePalette kDeepPalette{hexRgb(0x1a1040), hexRgb(0x06223a), hexRgb(0x35305e), hexRgb(0x0c0a1e),
@@ -183,7 +184,8 @@ const ScenePalette kEarthPalette{hexRgb(0x2a1a10), hexRgb(0x3a1508), hexRgb(0x6a
 
 void paintPlayBackground(cairo_t* cr, const PaintJob& job) {
     cavern(cr, job.width, job.height, kDeepPalette, job.name);
-    boardFurniture(cr, job.height, {14, 174, 693, 688, 8, 8, 85, 86, 7, 5, 16, 861, 1071}, hexRgb(0x7a6bd0));
+    boardFurniture(cr, job.height, {14, 174, 693, 688, 8, 8, 85, 86, 7, 5, 16, 861, 1071, 1059},
+                   hexRgb(0x7a6bd0));
 }
 
 void paintExploreBackground(cairo_t* cr, const PaintJob& job) {
@@ -200,7 +202,7 @@ void paintExploreBackground(cairo_t* cr, const PaintJob& job) {
         cairo_set_source_rgba(cr, 0.1, 0.05, 0.02, 0.25);
         cairo_stroke(cr);
     }
-    boardFurniture(cr, job.height, {10, 112, 704, 832, 10, 9, 78, 84, 0, -5, 16, 940, 1123},
+    boardFurniture(cr, job.height, {10, 112, 704, 832, 10, 9, 78, 84, 0, -5, 16, 940, 1123, 1111},
                    hexRgb(0xb07a40));
 }
 
@@ -212,9 +214,10 @@ void paintLogo(cairo_t* cr, double cx, double cy) {
     style.outline = 6;
     style.outlineColour = hexRgb(0x2a0f5a);
     centredText(cr, Lang::English, "Glimmerdeep", cx, cy, style, 640);
+    // the six pieces on a gentle arc under the name
     for (int kind = 1; kind <= 6; ++kind) {
-        double a = kPi + kPi * (kind - 0.5) / 6;
-        drawGem(cr, kind, cx + 250 * std::cos(a), cy + 40 + 110 * std::sin(a) * 0.9 + 150, 26);
+        double t = (kind - 3.5) / 2.5;
+        drawGem(cr, kind, cx + t * 240, cy + 92 - 22 * (1 - t * t), 25);
     }
 }
 

@@ -71,7 +71,7 @@ void paintPauseBackground(cairo_t* cr, const PaintJob& job) {
     centredText(cr, job.lang, say(job.lang, "游戏已自动保存", "Your game is saved"), w / 2, 490, note,
                 w - 60);
     // a tray for the four small buttons along the bottom
-    roundedRect(cr, 40, h - 125 - 66, w - 80, 132, 30);
+    roundedRect(cr, 305 - 275, h - 125 - 66, 550, 132, 30);
     cairo_set_source_rgba(cr, 0, 0, 0, 0.25);
     cairo_fill(cr);
 }
@@ -99,8 +99,9 @@ void paintGameOverPanel(cairo_t* cr, const PaintJob& job) {
     roundedRect(cr, 60, h - 237 - 26, 500, 52, 26);
     cairo_set_source_rgba(cr, 0, 0, 0, 0.28);
     cairo_fill(cr);
-    rightText(cr, job.lang, say(job.lang, "得分", "Score"), 322, h - 292, caption, 240);
-    rightText(cr, job.lang, say(job.lang, "最高分", "Best"), 322, h - 237, caption, 240);
+    // the new-record badge goes at (230, 320), between the captions and the values
+    rightText(cr, job.lang, say(job.lang, "得分", "Score"), 160, h - 292, caption, 100);
+    rightText(cr, job.lang, say(job.lang, "最高分", "Best"), 160, h - 237, caption, 100);
     // the share of players beaten is written at (295, 157), top-left aligned
     TextStyle beat = caption;
     beat.size = 26;
@@ -144,7 +145,7 @@ void paintNewRecord(cairo_t* cr, const PaintJob& job) {
     cairo_set_source_rgb(cr, 1, 0.9, 0.5);
     cairo_stroke(cr);
     TextStyle style;
-    style.size = 28;
+    style.size = 24;
     style.outline = 2;
     style.outlineColour = hexRgb(0x5a0010);
     centredText(cr, job.lang, say(job.lang, "新纪录!", "NEW BEST!"), 0, 0, style, job.width - 26);
@@ -179,9 +180,9 @@ void paintNameDialog(cairo_t* cr, const PaintJob& job) {
     TextStyle caption;
     caption.size = 28;
     caption.colour = hexRgb(0xfff3c4);
-    rightText(cr, job.lang, say(job.lang, "名字:", "Name:"), 165, h - 134, caption, 140);
+    rightText(cr, job.lang, say(job.lang, "名字:", "Name:"), 160, h - 134, caption, 130);
     // the text field (266 by 75 at (307, 134), y up) sits on a light input box
-    roundedRect(cr, 307 - 140, h - 134 - 42, 280, 84, 16);
+    roundedRect(cr, 307 - 135, h - 134 - 38, 270, 76, 16);
     cairo_set_source_rgb(cr, 0.98, 0.95, 0.86);
     cairo_fill_preserve(cr);
     cairo_set_line_width(cr, 3);
@@ -262,7 +263,7 @@ void paintRatingBackground(cairo_t* cr, const PaintJob& job, Lang lang) {
     text.size = 26;
     text.colour = hexRgb(0xeae2ff);
     centredText(cr, lang, say(lang, "给我们打个分，说说你的感受吧！", "Please rate it and tell us!"), w / 2,
-                200, text, w - 50);
+                196, text, w - 50);
 }
 
 Lang nameLanguage(std::string_view name) {

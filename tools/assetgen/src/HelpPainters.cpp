@@ -84,22 +84,24 @@ void paintHelp(cairo_t* cr, const PaintJob& job, std::string_view chineseTitle, 
     heading(cr, job.lang, say(job.lang, chineseTitle, englishTitle), (w - 90) / 2 + 10, 50, 42, w - 150);
     double y = 100;
     TextStyle text;
-    text.size = 23;
+    text.size = 22;
     text.colour = hexRgb(0xf2ecff);
     for (const auto& rule : rules) {
         roundedRect(cr, 24, y, w - 48, 80, 18);
         cairo_set_source_rgba(cr, 0, 0, 0, 0.25);
         cairo_fill(cr);
         drawPicture(cr, rule.picture, 72, y + 40);
-        paragraph(cr, job.lang, say(job.lang, rule.chinese, rule.english), 120, y + 10, w - 160, text);
+        std::string_view words = say(job.lang, rule.chinese, rule.english);
+        double textHeight = paragraphHeight(cr, job.lang, words, w - 160, text);
+        paragraph(cr, job.lang, words, 120, y + (80 - textHeight) / 2, w - 160, text);
         y += 90;
     }
 }
 
 const Rule kSwapRule{Picture::Swap, "交换相邻的宝石，横竖连成三个或更多就能消除。",
                      "Swap two neighbours to line up three or more alike."};
-const Rule kSpecialRule{Picture::Specials, "连四得条纹宝石，连五得彩虹球，十字交叉得光环宝石。",
-                        "Four make a striped piece, five a rainbow orb, a cross a ringed bomb."};
+const Rule kSpecialRule{Picture::Specials, "连成四个得条纹宝石，连成五个得彩虹球。",
+                        "Four in a row make a striped piece, five a rainbow orb."};
 
 } // namespace
 

@@ -51,7 +51,18 @@ void paintModeCard(cairo_t* cr, const PaintJob& job, int mode, std::string_view 
             cairo_set_source_rgb(cr, 0.55, 0.4, 0.25);
             cairo_fill(cr);
         }
-        drawIcon(cr, Icon::Back, px, py + 2, 26, {1, 1, 1});
+        // an arrow pointing up: the stones rise
+        cairo_move_to(cr, px, py + 12);
+        cairo_line_to(cr, px, py - 6);
+        cairo_set_line_width(cr, 5);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_set_source_rgb(cr, 1, 0.85, 0.3);
+        cairo_stroke(cr);
+        cairo_move_to(cr, px - 10, py - 2);
+        cairo_line_to(cr, px, py - 16);
+        cairo_line_to(cr, px + 10, py - 2);
+        cairo_close_path(cr);
+        cairo_fill(cr);
     } else {
         drawIcon(cr, Icon::Clock, px, py, 84, {1, 1, 1});
         drawGem(cr, 2, px + 40, py + 40, 16);
@@ -130,20 +141,20 @@ void paintRankHeader(cairo_t* cr, const PaintJob& job) {
     // a full-screen overlay: the header with the player's own name, rank and score (values at x 407) and
     // the tab bar behind the tabs at y 900; canvas y up, picture y down
     double h = job.height;
-    panel(cr, 60, h - 1130, 600, 200, kPanelBody, kPanelBorder);
+    panel(cr, 60, h - 1138, 600, 190, kPanelBody, kPanelBorder);
     TextStyle caption;
     caption.size = 26;
     caption.colour = hexRgb(0xfff3c4);
-    rightText(cr, job.lang, say(job.lang, "我的名字:", "My name:"), 390, h - 1075 + 14, caption, 280);
-    rightText(cr, job.lang, say(job.lang, "我的排名:", "My rank:"), 390, h - 1025 + 14, caption, 280);
-    rightText(cr, job.lang, say(job.lang, "我的分数:", "My score:"), 390, h - 975 + 14, caption, 280);
-    // the values are drawn by the game in dark grey, on light plates
+    rightText(cr, job.lang, say(job.lang, "我的名字:", "My name:"), 328, h - 1075, caption, 200);
+    rightText(cr, job.lang, say(job.lang, "我的排名:", "My rank:"), 328, h - 1025, caption, 200);
+    rightText(cr, job.lang, say(job.lang, "我的分数:", "My score:"), 328, h - 975, caption, 200);
+    // the values are centred at x 407 by the game, in dark grey, on light plates
     for (double y : {1075.0, 1025.0, 975.0}) {
-        roundedRect(cr, 400, h - y - 6, 160, 40, 12);
+        roundedRect(cr, 407 - 70, h - y - 20, 140, 40, 12);
         cairo_set_source_rgba(cr, 1, 0.97, 0.9, 0.92);
         cairo_fill(cr);
     }
-    drawIcon(cr, Icon::Trophy, 120, h - 1030, 80, hexRgb(0xffd45a));
+    drawIcon(cr, Icon::Trophy, 120, h - 1025, 80, hexRgb(0xffd45a));
     roundedRect(cr, 100, h - 900 - 44, 520, 88, 30);
     cairo_set_source_rgba(cr, 0, 0, 0, 0.35);
     cairo_fill(cr);
@@ -185,16 +196,12 @@ void paintRankRow(cairo_t* cr, const PaintJob& job, bool self) {
     cairo_set_line_width(cr, 3);
     setColour(cr, self ? hexRgb(0xe08a00) : hexRgb(0x8a80b0), 1);
     cairo_stroke(cr);
-    // separators between rank, name and score columns
-    for (double x : {100.0, 300.0}) {
-        cairo_move_to(cr, x, 14);
-        cairo_line_to(cr, x, h - 14);
-    }
-    cairo_set_line_width(cr, 1.5);
-    cairo_set_source_rgba(cr, 0, 0, 0, 0.15);
-    cairo_stroke(cr);
+    // a soft well behind the rank at x 50, where the medals and rank digits go
+    cairo_arc(cr, 50, h / 2, 30, 0, 2 * kPi);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.07);
+    cairo_fill(cr);
     if (self) {
-        starPath(cr, w - 40, h / 2, 5, 20, 9, -kPi / 2);
+        starPath(cr, w - 24, h / 2, 5, 15, 7, -kPi / 2);
         cairo_set_source_rgb(cr, 1, 0.55, 0.1);
         cairo_fill(cr);
     }

@@ -71,32 +71,38 @@ void paintLinePiece(cairo_t* cr, const PaintJob& job, bool across) {
 
 // Area pieces sit inside a bright ring.
 void paintAreaPiece(cairo_t* cr, const PaintJob& job) {
+    // Area pieces sit inside a bright ring of energy in their own colour, with four sparks on it.
     double cx = centreX(job);
     double cy = centreY(job);
-    glow(cr, cx, cy, 40, {1, 0.95, 0.6}, 0.55);
-    drawGem(cr, job.number, cx, cy, kGemRadius - 6);
+    Rgb c = gemColour(job.number);
+    glow(cr, cx, cy, 40, lighter(c, 0.5), 0.6);
+    drawGem(cr, job.number, cx, cy, kGemRadius - 7);
     cairo_new_path(cr);
-    cairo_arc(cr, cx, cy, 35, 0, 2 * kPi);
-    glowStroke(cr, {1, 0.85, 0.25}, 4.5, 1.0);
-    cairo_arc(cr, cx, cy, 35, 0, 2 * kPi);
-    cairo_set_line_width(cr, 2);
-    setColour(cr, gemColour(job.number), 1);
+    cairo_arc(cr, cx, cy, 34, 0, 2 * kPi);
+    glowStroke(cr, lighter(c, 0.3), 4.5, 1.0);
+    cairo_arc(cr, cx, cy, 34, 0, 2 * kPi);
+    cairo_set_line_width(cr, 2.2);
+    cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_stroke(cr);
     for (int i = 0; i < 4; ++i) {
         double a = kPi / 4 + i * kPi / 2;
-        sparkle(cr, cx + 35 * std::cos(a), cy + 35 * std::sin(a), 6, 1);
+        sparkle(cr, cx + 34 * std::cos(a), cy + 34 * std::sin(a), 7, 1);
     }
 }
 
 void paintGoldDrop(cairo_t* cr, const PaintJob& job) {
-    double cx = centreX(job);
-    double cy = centreY(job);
-    // a golden halo around the piece, open in the middle so the piece shows through
-    cairo_new_path(cr);
-    cairo_arc(cr, cx, cy, 35, 0, 2 * kPi);
-    glowStroke(cr, {1, 0.8, 0.2}, 3, 0.85);
-    coin(cr, job.width - 16, job.height - 16, 12);
-    sparkle(cr, job.width - 26, job.height - 28, 5, 1);
+    // A coin in the lower right corner and a glitter of gold along the rim: the piece stays visible, and
+    // the drop cannot be mistaken for the ring of an area piece.
+    Rng rng(job.name);
+    for (int i = 0; i < 6; ++i) {
+        double a = rng.range(0, 2 * kPi);
+        double d = rng.range(30, 37);
+        glow(cr, job.width / 2.0 + d * std::cos(a), job.height / 2.0 + d * std::sin(a), 5, {1, 0.85, 0.3},
+             0.8);
+    }
+    glow(cr, job.width - 17, job.height - 17, 20, {1, 0.8, 0.2}, 0.7);
+    coin(cr, job.width - 17, job.height - 17, 14);
+    sparkle(cr, job.width - 27, job.height - 29, 6, 1);
 }
 
 void paintTimeDrop(cairo_t* cr, const PaintJob& job) {

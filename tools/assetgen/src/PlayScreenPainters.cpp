@@ -3,6 +3,7 @@
 #include "Draw.h"
 #include "Painter.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace glimmerdeep::assetgen {
@@ -71,6 +72,10 @@ void dragonEye(cairo_t* cr, double cx, double cy, double openness) {
 }
 
 void paintDragon(cairo_t* cr, const PaintJob& job) {
+    // drawn on a 150 by 124 grid and scaled to fit: in Explore Earth the dragon sits only 95 below the top
+    double scale = std::min(job.width / 150.0, job.height / 124.0);
+    cairo_translate(cr, (job.width - 150 * scale) / 2, (job.height - 124 * scale) / 2);
+    cairo_scale(cr, scale, scale);
     const Rgb skin = hexRgb(0x2fbf8f);
     const Rgb belly = hexRgb(0xffe39a);
     const Rgb ink = hexRgb(0x0d3b2e);

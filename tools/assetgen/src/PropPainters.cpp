@@ -107,28 +107,34 @@ void paintConfirm(cairo_t* cr, const PaintJob& job, bool ok) {
 }
 
 void paintHammerSwing(cairo_t* cr, const PaintJob& job) {
-    const double angles[] = {-1.1, -0.45, 0.25};
+    // The picture is shown 45 up and 45 right of the piece, so the blow lands at its lower left corner.
+    // The grip stays at the right; the head swings from overhead down onto the piece.
+    const double pivotX = job.width - 22.0;
+    const double pivotY = job.height - 30.0;
+    const double angles[] = {-1.75, -2.45, -3.05}; // direction from grip to head
     int f = job.number;
-    double c = job.width / 2.0;
-    if (f == 3) {
-        starPath(cr, c - 18, c + 30, 8, 30, 12, 0.2);
-        cairo_set_source_rgba(cr, 1, 0.95, 0.6, 0.95);
-        cairo_fill(cr);
-        glow(cr, c - 18, c + 30, 34, {1, 1, 0.8}, 0.8);
-    }
-    // swing lines trail the head
+    double length = 82;
+    double headX = pivotX + length * std::cos(angles[f - 1]);
+    double headY = pivotY + length * std::sin(angles[f - 1]);
     if (f > 1) {
         cairo_new_path(cr);
-        cairo_arc(cr, c + 20, c + 20, 62, kPi + 0.5 + angles[f - 2], kPi + 0.9 + angles[f - 1]);
-        cairo_set_line_width(cr, 4);
-        cairo_set_source_rgba(cr, 1, 1, 1, 0.5);
+        cairo_arc_negative(cr, pivotX, pivotY, length + 6, angles[f - 2], angles[f - 1]);
+        cairo_set_line_width(cr, 6);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_set_source_rgba(cr, 1, 1, 1, 0.45);
         cairo_stroke(cr);
     }
-    // pivot low on the right, so the head comes down on the piece below the picture's centre
+    if (f == 3) {
+        glow(cr, headX, headY + 14, 36, {1, 1, 0.8}, 0.9);
+        starPath(cr, headX, headY + 14, 8, 28, 11, 0.2);
+        cairo_set_source_rgba(cr, 1, 0.95, 0.6, 0.95);
+        cairo_fill(cr);
+    }
     cairo_save(cr);
-    cairo_translate(cr, c + 20, c + 20);
-    cairo_rotate(cr, angles[f - 1]);
-    drawHammer(cr, -10, -40, 96, -0.9);
+    cairo_translate(cr, pivotX, pivotY);
+    cairo_rotate(cr, angles[f - 1] + kPi / 2);
+    // drawHammer draws the head up and the grip down: put the grip on the pivot
+    drawHammer(cr, 0, -length + 16, 104, 0);
     cairo_restore(cr);
 }
 
@@ -154,12 +160,20 @@ void paintExplosion(cairo_t* cr, const PaintJob& job) {
         cairo_fill(cr);
     }
     // the fireball, hot early and fading
-    double fire = std::max(0.0, 1 - t * 1.6);
+    double fire = std::max(0.0, 1 - t * 1.4);
     if (fire > 0) {
-        double R = 40 + 70 * std::sqrt(t);
-        glow(cr, c, c, R * 1.3, {1, 0.45, 0.1}, 0.9 * fire);
-        glow(cr, c, c, R * 0.8, {1, 0.85, 0.3}, fire);
-        glow(cr, c, c, R * 0.4, {1, 1, 0.9}, fire);
+        double R = 50 + 60 * std::sqrt(t);
+        glow(cr, c, c, R * 1.4, {1, 0.4, 0.05}, fire);
+        glow(cr, c, c, R * 0.95, {1, 0.75, 0.2}, fire);
+        glow(cr, c, c, R * 0.5, {1, 1, 0.85}, fire);
+        // tongues of flame
+        for (int i = 0; i < 9; ++i) {
+            double a = 2 * kPi * i / 9 + t;
+            starPath(cr, c + R * 0.55 * std::cos(a), c + R * 0.55 * std::sin(a), 5, R * 0.35 * fire + 4,
+                     R * 0.15 * fire + 2, a);
+            cairo_set_source_rgba(cr, 1, 0.8, 0.3, 0.8 * fire);
+            cairo_fill(cr);
+        }
     }
     // the shock ring
     double ring = 30 + 80 * t;

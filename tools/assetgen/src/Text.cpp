@@ -96,12 +96,30 @@ void rightText(cairo_t* cr, Lang lang, std::string_view text, double x, double c
     g_object_unref(layout);
 }
 
-double paragraph(cairo_t* cr, Lang lang, std::string_view text, double x, double y, double width,
-                 TextStyle style) {
+namespace {
+
+PangoLayout* paragraphLayout(cairo_t* cr, Lang lang, std::string_view text, double width,
+                             const TextStyle& style) {
     PangoLayout* layout = makeLayout(cr, lang, text, style, style.size);
     pango_layout_set_width(layout, static_cast<int>(width * PANGO_SCALE));
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
     pango_layout_set_spacing(layout, static_cast<int>(style.size * 0.18 * PANGO_SCALE));
+    return layout;
+}
+
+} // namespace
+
+double paragraphHeight(cairo_t* cr, Lang lang, std::string_view text, double width, TextStyle style) {
+    PangoLayout* layout = paragraphLayout(cr, lang, text, width, style);
+    PangoRectangle logical{};
+    pango_layout_get_pixel_extents(layout, nullptr, &logical);
+    g_object_unref(layout);
+    return logical.height;
+}
+
+double paragraph(cairo_t* cr, Lang lang, std::string_view text, double x, double y, double width,
+                 TextStyle style) {
+    PangoLayout* layout = paragraphLayout(cr, lang, text, width, style);
     PangoRectangle logical{};
     pango_layout_get_pixel_extents(layout, nullptr, &logical);
     paintLayout(cr, layout, x, y, style);

@@ -37,6 +37,9 @@ void leftText(cairo_t* cr, Lang lang, std::string_view text, double x, double cy
 void rightText(cairo_t* cr, Lang lang, std::string_view text, double x, double cy, TextStyle style,
                double maxWidth = 0);
 
+// The height a wrapped paragraph takes at `width`.
+double paragraphHeight(cairo_t* cr, Lang lang, std::string_view text, double width, TextStyle style);
+
 // A wrapped paragraph with its top left at (x, y); returns the height it took.
 double paragraph(cairo_t* cr, Lang lang, std::string_view text, double x, double y, double width,
                  TextStyle style);

@@ -124,13 +124,25 @@ void drawIcon(cairo_t* cr, Icon icon, double cx, double cy, double s, Rgb c) {
         strokeRound(cr, 3 * u, c);
         break;
     case Icon::Bag:
-        roundedRect(cr, cx - 14 * u, cy - 6 * u, 28 * u, 22 * u, 5 * u);
+        // a shopping bag: two handles over a body that widens towards the bottom, a coin on its front
+        for (int side = -1; side <= 1; side += 2) {
+            cairo_new_path(cr);
+            cairo_arc(cr, cx + side * 5 * u, cy - 7 * u, 4.5 * u, kPi, 2 * kPi);
+            strokeRound(cr, 2.8 * u, c);
+        }
+        cairo_new_path(cr);
+        cairo_move_to(cr, cx - 13 * u, cy - 7 * u);
+        cairo_line_to(cr, cx + 13 * u, cy - 7 * u);
+        cairo_line_to(cr, cx + 16 * u, cy + 16 * u);
+        cairo_line_to(cr, cx - 16 * u, cy + 16 * u);
+        cairo_close_path(cr);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_set_line_width(cr, 3 * u);
         setColour(cr, c, 1);
+        cairo_stroke_preserve(cr);
         cairo_fill(cr);
-        cairo_arc(cr, cx, cy - 6 * u, 8 * u, kPi, 2 * kPi);
-        strokeRound(cr, 3.5 * u, c);
-        cairo_arc(cr, cx, cy + 5 * u, 5 * u, 0, 2 * kPi);
-        cairo_set_source_rgba(cr, 0, 0, 0, 0.3);
+        starPath(cr, cx, cy + 5 * u, 5, 7 * u, 3 * u, -kPi / 2);
+        cairo_set_source_rgba(cr, 0, 0, 0, 0.35);
         cairo_fill(cr);
         break;
     case Icon::Question: {
@@ -210,7 +222,7 @@ void wordButton(cairo_t* cr, Lang lang, double x, double y, double w, double h, 
     double sink = pressed ? 4 : 0;
     double cy = y + sink + (h - 6) / 2;
     TextStyle style;
-    style.size = std::min(h * 0.42, 40.0);
+    style.size = std::min(h * 0.38, 38.0);
     style.colour = pressed ? Rgb{0.92, 0.92, 0.92} : Rgb{1, 1, 1};
     style.outline = 2.5;
     style.outlineColour = darker(base, 0.6);
