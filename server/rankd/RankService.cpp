@@ -61,8 +61,10 @@ RankService::Table* RankService::findTable(int32_t gameId, std::string_view tabK
 }
 
 int RankService::checkHead(const UserHead& head, StoredUser* out) {
-    if (!gameServed(head.gameId))
+    if (!gameServed(head.gameId)) {
+        logInfo("refused: game %d is not served (user %d)", head.gameId, head.userId);
         return kResultUnknownGame;
+    }
     StoredUser user;
     StoreStatus status = head.userId > 0 ? m_store.findUser(head.userId, user) : StoreStatus::NotFound;
     if (status == StoreStatus::Error)
@@ -89,10 +91,14 @@ StoreStatus RankService::entryOf(Table& table, int32_t userId, RankEntry& entry,
 }
 
 int RankService::createUser(int32_t gameId, std::string_view deviceId, int32_t& userId) {
-    if (!gameServed(gameId))
+    if (!gameServed(gameId)) {
+        logInfo("refused: new user for game %d, which is not served", gameId);
         return kResultUnknownGame;
-    if (deviceId.empty())
+    }
+    if (deviceId.empty()) {
+        logInfo("refused: new user without a device id");
         return kResultInvalidArgument;
+    }
     DeviceProof proof;
     if (!makeDeviceProof(deviceId, proof) || m_store.createUser(gameId, proof, userId) != StoreStatus::Ok)
         return kResultServerError;
@@ -321,8 +327,10 @@ int RankService::searchMultiPoints(const UserHead& head, int32_t from, int32_t t
     int code = checkHead(head);
     if (code != kResultOk)
         return code;
-    if (from < 1 || to < from || static_cast<int64_t>(to) - from + 1 > kMaxRowsPerQuery)
+    if (from < 1 || to < from || static_cast<int64_t>(to) - from + 1 > kMaxRowsPerQuery) {
+        logInfo("refused: rows %d to %d asked by user %d", from, to, head.userId);
         return kResultInvalidArgument;
+    }
     Table* table = findTable(head.gameId, tabKey);
     if (!table)
         return kResultOk;
@@ -341,8 +349,10 @@ int RankService::searchNearBy(const UserHead& head, int32_t count, std::string_v
     int code = checkHead(head, &user);
     if (code != kResultOk)
         return code;
-    if (count < 1 || count % 2 == 0 || count > kMaxRowsPerQuery)
+    if (count < 1 || count % 2 == 0 || count > kMaxRowsPerQuery) {
+        logInfo("refused: %d rows around user %d", count, head.userId);
         return kResultInvalidArgument;
+    }
     Table* table = findTable(head.gameId, tabKey);
     std::vector<RankRow> found;
     RankEntry self;
@@ -376,8 +386,10 @@ int RankService::searchNearBy(const UserHead& head, int32_t count, std::string_v
 }
 
 int RankService::giftRequest(int32_t arg0, int32_t arg1, std::string_view serial, std::string& content) {
-    if (serial.empty())
+    if (serial.empty()) {
+        logInfo("refused: gift %d/%d without a serial", arg0, arg1);
         return kResultInvalidArgument;
+    }
     StoredGift gift;
     StoreStatus status = m_store.findGift(serial, gift);
     if (status == StoreStatus::Error)
@@ -392,8 +404,10 @@ int RankService::giftRequest(int32_t arg0, int32_t arg1, std::string_view serial
 }
 
 int RankService::giftConfirm(int32_t arg0, int32_t arg1, std::string_view serial) {
-    if (serial.empty())
+    if (serial.empty()) {
+        logInfo("refused: gift %d/%d without a serial", arg0, arg1);
         return kResultInvalidArgument;
+    }
     switch (m_store.useGift(serial, arg0, arg1)) {
     case StoreStatus::Ok:
         logInfo("gift \"%s\" used by %d/%d", printable(serial).c_str(), arg0, arg1);
