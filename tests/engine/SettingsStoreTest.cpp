@@ -1,0 +1,160 @@
+#include "engine/SettingsStore.hpp"
+
+#include "TempDir.hpp"
+#include "engine/FileUtils.hpp"
+#include "engine/Logger.hpp"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace engine::test {
+namespace {
+
+class Settings : public ::testing::Test {
+protected:
+    std::string file() const { return m_dir.path() + "settings.json"; }
+    TempDir m_dir;
+};
+
+TEST_F(Settings, ValuesSurviveARestart) {
+    {
+        SettingsStore store(file());
+        EXPECT_FALSE(store.getBoolForKey("bFirstPlay", false));
+        store.setBoolForKey("bFirstPlay", true);
+        store.setBoolForKey("bMusic", false);
+        store.setIntegerForKey("GameFlag", 123456);
+        store.setFloatForKey("fPlayTime1", 12.345f);
+        store.setFloatForKey("fPercentValue", 97.22222f);
+        store.setStringForKey("GameUserName", "玩家一号");
+        store.setStringForKey("user_lastShareDate", "");
+        ASSERT_TRUE(store.flush());
+    }
+    SettingsStore again(file()); // a new process reads the same file
+    EXPECT_TRUE(again.getBoolForKey("bFirstPlay", false));
+    EXPECT_FALSE(again.getBoolForKey("bMusic", true));
+    EXPECT_EQ(again.getIntegerForKey("GameFlag", 0), 123456);
+    EXPECT_EQ(again.getFloatForKey("fPlayTime1", 0.f), 12.345f) << "floats come back bit for bit";
+    EXPECT_EQ(again.getFloatForKey("fPercentValue", 0.f), 97.22222f);
+    EXPECT_EQ(again.getStringForKey("GameUserName", "x"), "玩家一号");
+    EXPECT_EQ(again.getStringForKey("user_lastShareDate", "x"), "");
+    EXPECT_TRUE(again.hasKey("user_lastShareDate"));
+}
+
+TEST_F(Settings, MissingKeysAndMismatchedTypesGiveTheDefaultOrAConversion) {
+    SettingsStore store(file());
+    store.setIntegerForKey("n", 3);
+    store.setStringForKey("s", "text");
+    store.setBoolForKey("b", true);
+    EXPECT_EQ(store.getIntegerForKey("absent", -1), -1);
+    EXPECT_EQ(store.getFloatForKey("n", 0.f), 3.f);
+    EXPECT_TRUE(store.getBoolForKey("n", false));
+    EXPECT_EQ(store.getIntegerForKey("b", 0), 1);
+    EXPECT_EQ(store.getIntegerForKey("s", 7), 7);
+    EXPECT_EQ(store.getStringForKey("n", "dflt"), "dflt");
+    store.deleteValueForKey("n");
+    EXPECT_FALSE(store.hasKey("n"));
+}
+
+TEST_F(Settings, UnflushedChangesAreLostButTheFileStaysValid) {
+    SettingsStore store(file());
+    store.setIntegerForKey("kept", 1);
+    ASSERT_TRUE(store.flush());
+    store.setIntegerForKey("lost", 2);
+    store.reload(); // as if the process died here
+    EXPECT_EQ(store.getIntegerForKey("kept", 0), 1);
+    EXPECT_FALSE(store.hasKey("lost"));
+}
+
+TEST_F(Settings, ACorruptFileIsLoggedAndReadAsEmpty) {
+    const std::string corrupt[] = {"{\"bMusic\": tru", "[1, 2, 3]", "", "\x01\x02garbage",
+                                   "{\"a\": {\"nested\": 1}}"};
+    for (const std::string& content : corrupt) {
+        m_dir.write("settings.json", content);
+        std::vector<std::string> errors;
+        Logger::setSink([&](LogLevel level, const std::string& line) {
+            if (level >= LogLevel::Warning)
+                errors.push_back(line);
+        });
+        SettingsStore store(file());
+        EXPECT_TRUE(store.getBoolForKey("bMusic", true)) << content;
+        EXPECT_EQ(store.getIntegerForKey("a", 5), 5);
+        Logger::setSink({});
+        if (!content.empty()) {
+            EXPECT_FALSE(errors.empty()) << "a corrupt file is logged: " << content;
+        }
+        store.setBoolForKey("bMusic", false);
+        ASSERT_TRUE(store.flush());
+        SettingsStore fixed(file());
+        EXPECT_FALSE(fixed.getBoolForKey("bMusic", true)) << "the next flush replaces it with a good file";
+    }
+}
+
+TEST_F(Settings, FlushGoesThroughATemporaryFileAndLeavesNoneBehind) {
+    SettingsStore store(file());
+    store.setIntegerForKey("a", 1);
+    ASSERT_TRUE(store.flush());
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir.path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"settings.json"});
+}
+
+TEST_F(Settings, FlushIntoAnUnwritablePlaceFailsAndKeepsTheValues) {
+    m_dir.write("blocker", "a file where a directory is needed");
+    SettingsStore store(m_dir.path() + "blocker/settings.json");
+    store.setIntegerForKey("a", 1);
+    EXPECT_FALSE(store.flush());
+    EXPECT_EQ(store.getIntegerForKey("a", 0), 1);
+}
+
+TEST_F(Settings, WritesFromAnotherThreadAreSafe) {
+    SettingsStore store(file());
+    std::thread worker([&] {
+        for (int i = 0; i < 500; ++i) {
+            store.setIntegerForKey("GameFlag", i);
+            store.setStringForKey("GameUserName", "name" + std::to_string(i));
+        }
+        store.flush();
+    });
+    for (int i = 0; i < 500; ++i)
+        store.getIntegerForKey("GameFlag", 0);
+    worker.join();
+    EXPECT_EQ(store.getIntegerForKey("GameFlag", 0), 499);
+    SettingsStore again(file());
+    EXPECT_EQ(again.getStringForKey("GameUserName"), "name499");
+}
+
+TEST_F(Settings, TheProcessStoreLivesInTheWritableDirectory) {
+    FileUtils::getInstance().setWritablePath(m_dir.path() + "data");
+    EXPECT_EQ(FileUtils::getInstance().getWritablePath(), m_dir.path() + "data/");
+    SettingsStore& store = SettingsStore::getInstance();
+    store.setFilePath("");
+    store.setBoolForKey("bModify", true);
+    ASSERT_TRUE(store.flush());
+    EXPECT_TRUE(std::filesystem::exists(m_dir.path() + "data/settings.json"));
+    store.setFilePath("");
+    FileUtils::getInstance().reset();
+}
+
+TEST(WritablePath, EnvironmentAndSetterOverrideTheXdgDefault) {
+    TempDir dir;
+    FileUtils& files = FileUtils::getInstance();
+    files.reset();
+    ::setenv("XDG_DATA_HOME", (dir.path() + "xdg").c_str(), 1);
+    ::unsetenv("GLIMMERDEEP_WRITABLE_DIR");
+    EXPECT_EQ(files.getWritablePath(), dir.path() + "xdg/glimmerdeep/");
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path() + "xdg/glimmerdeep"));
+    ::setenv("GLIMMERDEEP_WRITABLE_DIR", (dir.path() + "env").c_str(), 1);
+    EXPECT_EQ(files.getWritablePath(), dir.path() + "env/");
+    files.setWritablePath(dir.path() + "cli");
+    EXPECT_EQ(files.getWritablePath(), dir.path() + "cli/");
+    ::unsetenv("GLIMMERDEEP_WRITABLE_DIR");
+    ::unsetenv("XDG_DATA_HOME");
+    files.reset();
+}
+
+} // namespace
+} // namespace engine::test
