@@ -109,6 +109,7 @@ bool RankRequestHandler::answer(const uint8_t* message, size_t length, std::vect
         std::vector<int8_t> codes;
         m_service.setMissionPoints(head.head, tabs, codes);
         std::vector<eErrCode> wireCodes;
+        wireCodes.reserve(codes.size());
         for (int8_t code : codes)
             wireCodes.push_back(static_cast<eErrCode>(code));
         reply = netlib::encodeSetMissionPointsReply(wireCodes);
@@ -131,6 +132,7 @@ bool RankRequestHandler::answer(const uint8_t* message, size_t length, std::vect
             return true;
         }
         std::vector<SPointSearchRankResult> results;
+        results.reserve(ranks.size());
         for (const UserRank& rank : ranks)
             results.push_back({rank.rank, rank.value, rank.rankedPlayers, 0});
         reply = netlib::encodeSearchUserRankReply(results);
@@ -190,6 +192,7 @@ bool RankRequestHandler::answer(const uint8_t* message, size_t length, std::vect
             return true;
         }
         std::vector<SChaptID> ids;
+        ids.reserve(chapters.size());
         for (int32_t packed : chapters)
             ids.push_back(netlib::unpackChapter(packed));
         reply = netlib::encodeChaptRequestReply(ids);

@@ -28,7 +28,7 @@ int64_t nowMs() {
 }
 
 // After the reply, bytes a client still sends are read and dropped, but not without end.
-constexpr size_t kMaxDrainBytes = 64 * 1024;
+constexpr size_t kMaxDrainBytes = size_t{64} * 1024;
 
 } // namespace
 

@@ -164,8 +164,8 @@ bool SqliteStore::prepareAll() {
         "UPDATE gifts SET used = 1, used_at = " + now +
             ", used_arg0 = ?2, used_arg1 = ?3 "
             "WHERE serial = ?1 AND used = 0",
-        "INSERT INTO chapters(chapter_set, chapter, flag, value, url1, url2, url3) "
-        "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+        std::string("INSERT INTO chapters(chapter_set, chapter, flag, value, url1, url2, url3) ") +
+            "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)",
         "SELECT chapter FROM chapters WHERE chapter_set = ?1 AND chapter > ?2 ORDER BY chapter LIMIT ?3",
         "SELECT flag, value, url1, url2, url3 FROM chapters WHERE chapter_set = ?1 AND chapter = ?2",
     };

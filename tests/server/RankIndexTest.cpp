@@ -69,6 +69,7 @@ TEST_F(RankIndexModel, MatchesSortedVectorThroughInsertsAndErases) {
 
 TEST_F(RankIndexModel, BulkAssignSortsAndKeepsWorkingAfterwards) {
     std::vector<RankEntry> entries;
+    entries.reserve(5000);
     for (int i = 0; i < 5000; ++i)
         entries.push_back(randomEntry());
     std::shuffle(entries.begin(), entries.end(), std::default_random_engine(8));

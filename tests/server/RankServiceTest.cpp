@@ -59,6 +59,7 @@ protected:
 
     static std::vector<std::pair<int32_t, int32_t>> rankValues(const std::vector<RankRow>& rows) {
         std::vector<std::pair<int32_t, int32_t>> out;
+        out.reserve(rows.size());
         for (const RankRow& row : rows)
             out.emplace_back(row.rank, row.value);
         return out;
