@@ -81,7 +81,7 @@ void paintHelp(cairo_t* cr, const PaintJob& job, std::string_view chineseTitle, 
     double w = job.width;
     double h = job.height;
     panel(cr, 0, 0, w, h, hexRgb(0x2a1d5e), hexRgb(0xd9a93a));
-    heading(cr, job.lang, say(job.lang, chineseTitle, englishTitle), (w - 90) / 2 + 10, 50, 42, w - 150);
+    heading(cr, job.lang, say(job.lang, chineseTitle, englishTitle), (w - 90) / 2 + 10, 50, 42, w - 180);
     double y = 100;
     TextStyle text;
     text.size = 22;

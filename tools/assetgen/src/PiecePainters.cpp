@@ -75,18 +75,17 @@ void paintAreaPiece(cairo_t* cr, const PaintJob& job) {
     double cx = centreX(job);
     double cy = centreY(job);
     Rgb c = gemColour(job.number);
-    glow(cr, cx, cy, 40, lighter(c, 0.5), 0.6);
-    drawGem(cr, job.number, cx, cy, kGemRadius - 7);
+    drawGem(cr, job.number, cx, cy, kGemRadius - 5);
     cairo_new_path(cr);
-    cairo_arc(cr, cx, cy, 34, 0, 2 * kPi);
-    glowStroke(cr, lighter(c, 0.3), 4.5, 1.0);
-    cairo_arc(cr, cx, cy, 34, 0, 2 * kPi);
+    cairo_arc(cr, cx, cy, 35, 0, 2 * kPi);
+    glowStroke(cr, lighter(c, 0.3), 4, 1.0);
+    cairo_arc(cr, cx, cy, 35, 0, 2 * kPi);
     cairo_set_line_width(cr, 2.2);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_stroke(cr);
     for (int i = 0; i < 4; ++i) {
         double a = kPi / 4 + i * kPi / 2;
-        sparkle(cr, cx + 34 * std::cos(a), cy + 34 * std::sin(a), 7, 1);
+        sparkle(cr, cx + 35 * std::cos(a), cy + 35 * std::sin(a), 7, 1);
     }
 }
 
@@ -97,8 +96,8 @@ void paintGoldDrop(cairo_t* cr, const PaintJob& job) {
     for (int i = 0; i < 6; ++i) {
         double a = rng.range(0, 2 * kPi);
         double d = rng.range(30, 37);
-        glow(cr, job.width / 2.0 + d * std::cos(a), job.height / 2.0 + d * std::sin(a), 5, {1, 0.85, 0.3},
-             0.8);
+        sparkle(cr, job.width / 2.0 + d * std::cos(a), job.height / 2.0 + d * std::sin(a), rng.range(3, 5.5),
+                1);
     }
     glow(cr, job.width - 17, job.height - 17, 20, {1, 0.8, 0.2}, 0.7);
     coin(cr, job.width - 17, job.height - 17, 14);
