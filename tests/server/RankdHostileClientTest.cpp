@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <thread>
 
 namespace rankd::testing {
 namespace {
@@ -189,10 +190,14 @@ TEST_F(RankdHostileClientTest, ConnectionsBeyondTheLimitAreRefused) {
     ASSERT_TRUE(extra.connect(server->port())); // the kernel accepts; the server closes it at once
     EXPECT_TRUE(extra.closedUnanswered(3000));
     held.clear();
-    // Once they are gone, service resumes (the closes may take a moment to be seen).
+    // Once they are gone, service resumes. The server sees the closes in its own time: another process,
+    // so there is nothing to step but the wall clock.
     bool answered = false;
-    for (int attempt = 0; attempt < 50 && !answered; ++attempt)
+    for (int attempt = 0; attempt < 200 && !answered; ++attempt) {
         answered = client->create("after-limit-device").userId > 0;
+        if (!answered)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     EXPECT_TRUE(answered);
 }
 
