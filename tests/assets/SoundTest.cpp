@@ -117,6 +117,11 @@ TEST(Sound, Mp3FilesDecodeToTheirLength) {
         // MPEG-1 layer III frame sync at the very start (no tag in front)
         EXPECT_EQ(bytes[0], 0xff);
         EXPECT_EQ(bytes[1] & 0xfe, 0xfa);
+        // the first frame is an Info frame with the encoder's delay and padding, which lets players
+        // repeat a loop without the gap an MP3 otherwise has at each end
+        std::string head(bytes.begin(), bytes.begin() + std::min<size_t>(bytes.size(), 200));
+        EXPECT_NE(head.find("Info"), std::string::npos);
+        EXPECT_NE(head.find("LAME"), std::string::npos);
         Decoded decoded = decodeMp3(bytes);
         EXPECT_EQ(decoded.sampleRate, 44100);
         EXPECT_EQ(decoded.channels, 1);
