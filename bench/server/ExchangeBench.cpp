@@ -2,6 +2,10 @@
 // client threads: against the ranking server (event loop, decoding, ranking, a real SQLite file) and,
 // measured in the same run as the ceiling, against a bare loop that accepts, reads one frame, writes a
 // canned reply and closes. Both are driven by the network library's client.
+//
+// Every exchange leaves a loopback connection in TIME_WAIT for a minute; a run started while tens of
+// thousands remain from the previous one measures the kernel's port search as much as the server.
+// Compare figures from one run, or let a minute pass between runs.
 #include "netlib/CCmdManager.h"
 #include "netlib/Frame.h"
 #include "netlib/ReplyCodec.h"
