@@ -175,7 +175,8 @@ bool SettingsStore::flush() {
     std::lock_guard lock(m_mutex);
     loadIfNeeded();
     nlohmann::json document = nlohmann::json::object();
-    for (const auto& [key, value] : m_values) {
+    for (const auto& entry : m_values) {
+        const std::string& key = entry.first; // a plain name: lambdas cannot capture structured bindings here
         std::visit(
             [&](const auto& v) {
                 using V = std::decay_t<decltype(v)>;
@@ -186,7 +187,7 @@ bool SettingsStore::flush() {
                     document[key] = v;
                 }
             },
-            value);
+            entry.second);
     }
     const std::string path = effectivePath(m_filePath);
     // Invalid UTF-8 in a text value would make dump() throw; replace such bytes instead.

@@ -13,6 +13,7 @@ namespace engine {
 class Text : public Widget {
 public:
     static Text* create(const std::string& text, const std::string& fontName, float fontSize);
+    using Widget::init;
     virtual bool init(const std::string& text, const std::string& fontName, float fontSize);
 
     void setString(const std::string& text);
