@@ -49,10 +49,10 @@ TEST(DigitStrip, IsTenGlyphsOfTheLabelSize) {
         ASSERT_TRUE(p.ok()) << c.name;
         EXPECT_EQ(p.width(), 10 * c.glyphWidth) << c.name;
         EXPECT_EQ(p.height(), c.glyphHeight) << c.name;
-        const DigitStripSpec* spec = findDigitStrip(c.name);
-        ASSERT_NE(spec, nullptr) << c.name;
-        EXPECT_EQ(spec->glyphWidth, c.glyphWidth) << c.name;
-        EXPECT_EQ(spec->glyphHeight, c.glyphHeight) << c.name;
+        const DigitStripEntry* entry = findDigitStrip(c.name);
+        ASSERT_NE(entry, nullptr) << c.name;
+        EXPECT_EQ(entry->glyphWidth, c.glyphWidth) << c.name;
+        EXPECT_EQ(entry->glyphHeight, c.glyphHeight) << c.name;
     }
 }
 

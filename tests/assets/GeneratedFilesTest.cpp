@@ -31,14 +31,14 @@ TEST(GeneratedFiles, EveryPictureHasItsFormatAndSize) {
             if (endsWith(stored, ".jpg")) {
                 auto size = readJpegSize(path);
                 ASSERT_TRUE(size.has_value()) << stored << " is not a JPEG";
-                EXPECT_EQ(size->width, file.spec->width) << stored;
-                EXPECT_EQ(size->height, file.spec->height) << stored;
+                EXPECT_EQ(size->width, file.entry->width) << stored;
+                EXPECT_EQ(size->height, file.entry->height) << stored;
                 continue;
             }
             Picture picture(path);
             ASSERT_TRUE(picture.ok()) << stored << " is not a PNG";
-            EXPECT_EQ(picture.width(), file.spec->width) << stored;
-            EXPECT_EQ(picture.height(), file.spec->height) << stored;
+            EXPECT_EQ(picture.width(), file.entry->width) << stored;
+            EXPECT_EQ(picture.height(), file.entry->height) << stored;
             // nothing is drawn invisible
             int strongest = 0;
             for (int y = 0; y < picture.height(); y += 1) {
@@ -85,7 +85,7 @@ TEST(GeneratedFiles, FolderHoldsExactlyTheManifestAndItsIndex) {
 
 TEST(GeneratedFiles, PicturesWithWordsDifferByLanguage) {
     for (const auto& file : pictureFiles()) {
-        if (file.spec->language != Language::PerLanguage) {
+        if (file.entry->language != Language::PerLanguage) {
             continue;
         }
         auto paths = storedPaths(file);

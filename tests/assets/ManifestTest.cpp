@@ -85,13 +85,13 @@ TEST(AssetManifest, PatternsAndNamesAreWellFormed) {
             }
         }
     };
-    for (const auto& spec : kPictures) {
-        check(spec.pattern, spec.first, spec.last, "picture");
-        EXPECT_GT(spec.width, 0) << spec.pattern;
-        EXPECT_GT(spec.height, 0) << spec.pattern;
+    for (const auto& entry : kPictures) {
+        check(entry.pattern, entry.first, entry.last, "picture");
+        EXPECT_GT(entry.width, 0) << entry.pattern;
+        EXPECT_GT(entry.height, 0) << entry.pattern;
     }
-    for (const auto& spec : kSounds) {
-        check(spec.pattern, spec.first, spec.last, "sound");
+    for (const auto& entry : kSounds) {
+        check(entry.pattern, entry.first, entry.last, "sound");
     }
 }
 
@@ -100,16 +100,16 @@ TEST(AssetManifest, PiecesFitTheirCellsInEveryMode) {
     const struct { double width, height, scale; } boards[] = {{85, 86, 1.0}, {78, 84, 0.96}};
     for (const char* pattern : {"playui/jewel/%d.png", "playui/jewel/%dhz.png", "playui/jewel/%dsz.png",
                                 "playui/jewel/%d3c3z.png", "playui/jewel/zys/%dzys.png"}) {
-        const PictureSpec* spec = findPicture(pattern);
-        ASSERT_NE(spec, nullptr) << pattern;
+        const PictureEntry* entry = findPicture(pattern);
+        ASSERT_NE(entry, nullptr) << pattern;
         for (const auto& board : boards) {
-            EXPECT_LE(spec->width * board.scale, board.width) << pattern;
-            EXPECT_LE(spec->height * board.scale, board.height) << pattern;
+            EXPECT_LE(entry->width * board.scale, board.width) << pattern;
+            EXPECT_LE(entry->height * board.scale, board.height) << pattern;
         }
     }
     // stones are never scaled
-    const PictureSpec* deep = findPicture("playui/jewel/stone/8%d.png");
-    const PictureSpec* earth = findPicture("exploreearth/stone/8%d.png");
+    const PictureEntry* deep = findPicture("playui/jewel/stone/8%d.png");
+    const PictureEntry* earth = findPicture("exploreearth/stone/8%d.png");
     ASSERT_NE(deep, nullptr);
     ASSERT_NE(earth, nullptr);
     EXPECT_LE(deep->width, 85);
@@ -129,9 +129,9 @@ TEST(AssetManifest, BeamsReachAcrossTheWidestBoard) {
                  {"playui/bomb/cross/right.png", true, 1}, {"playui/bomb/cross/left1.png", true, 1},
                  {"playui/bomb/cross/up.png", false, 1},   {"playui/bomb/cross/down1.png", false, 1}};
     for (const auto& beam : beams) {
-        const PictureSpec* spec = findPicture(beam.pattern);
-        ASSERT_NE(spec, nullptr) << beam.pattern;
-        double reach = (beam.horizontal ? spec->width : spec->height) * beam.scale;
+        const PictureEntry* entry = findPicture(beam.pattern);
+        ASSERT_NE(entry, nullptr) << beam.pattern;
+        double reach = (beam.horizontal ? entry->width : entry->height) * beam.scale;
         EXPECT_GE(reach, beam.horizontal ? 704 : 832) << beam.pattern;
     }
 }
@@ -139,7 +139,7 @@ TEST(AssetManifest, BeamsReachAcrossTheWidestBoard) {
 TEST(AssetManifest, StoredPathsPutWordsInBothLanguageFolders) {
     for (const auto& file : pictureFiles()) {
         auto paths = storedPaths(file);
-        if (file.spec->language == Language::PerLanguage) {
+        if (file.entry->language == Language::PerLanguage) {
             ASSERT_EQ(paths.size(), 2u) << file.name;
             EXPECT_EQ(paths[0], "CN/" + file.name);
             EXPECT_EQ(paths[1], "EN/" + file.name);

@@ -21,9 +21,9 @@ std::vector<int> patternNumbers(int first, int last) {
 
 std::vector<PictureFile> pictureFiles() {
     std::vector<PictureFile> files;
-    for (const auto& spec : kPictures) {
-        for (int n : patternNumbers(spec.first, spec.last)) {
-            files.push_back({fillPattern(spec.pattern, n), &spec, n});
+    for (const auto& entry : kPictures) {
+        for (int n : patternNumbers(entry.first, entry.last)) {
+            files.push_back({fillPattern(entry.pattern, n), &entry, n});
         }
     }
     return files;
@@ -31,17 +31,17 @@ std::vector<PictureFile> pictureFiles() {
 
 std::vector<SoundFile> soundFiles() {
     std::vector<SoundFile> files;
-    for (const auto& spec : kSounds) {
-        for (int n : patternNumbers(spec.first, spec.last)) {
-            int ms = spec.loop ? kLoopMilliseconds.at(static_cast<size_t>(n - 1)) : spec.milliseconds;
-            files.push_back({fillPattern(spec.pattern, n), &spec, n, ms});
+    for (const auto& entry : kSounds) {
+        for (int n : patternNumbers(entry.first, entry.last)) {
+            int ms = entry.loop ? kLoopMilliseconds.at(static_cast<size_t>(n - 1)) : entry.milliseconds;
+            files.push_back({fillPattern(entry.pattern, n), &entry, n, ms});
         }
     }
     return files;
 }
 
 std::vector<std::string> storedPaths(const PictureFile& file) {
-    if (file.spec->language == Language::Common) {
+    if (file.entry->language == Language::Common) {
         return {file.name};
     }
     std::vector<std::string> paths;
@@ -66,12 +66,12 @@ std::vector<std::string> allStoredPaths() {
 
 namespace {
 
-template <typename Spec> bool matches(const Spec& spec, std::string_view nameOrPattern) {
-    if (spec.pattern == nameOrPattern) {
+template <typename Entry> bool matches(const Entry& entry, std::string_view nameOrPattern) {
+    if (entry.pattern == nameOrPattern) {
         return true;
     }
-    for (int n : patternNumbers(spec.first, spec.last)) {
-        if (fillPattern(spec.pattern, n) == nameOrPattern) {
+    for (int n : patternNumbers(entry.first, entry.last)) {
+        if (fillPattern(entry.pattern, n) == nameOrPattern) {
             return true;
         }
     }
@@ -80,19 +80,19 @@ template <typename Spec> bool matches(const Spec& spec, std::string_view nameOrP
 
 } // namespace
 
-const PictureSpec* findPicture(std::string_view nameOrPattern) {
-    for (const auto& spec : kPictures) {
-        if (matches(spec, nameOrPattern)) {
-            return &spec;
+const PictureEntry* findPicture(std::string_view nameOrPattern) {
+    for (const auto& entry : kPictures) {
+        if (matches(entry, nameOrPattern)) {
+            return &entry;
         }
     }
     return nullptr;
 }
 
-const SoundSpec* findSound(std::string_view nameOrPattern) {
-    for (const auto& spec : kSounds) {
-        if (matches(spec, nameOrPattern)) {
-            return &spec;
+const SoundEntry* findSound(std::string_view nameOrPattern) {
+    for (const auto& entry : kSounds) {
+        if (matches(entry, nameOrPattern)) {
+            return &entry;
         }
     }
     return nullptr;
@@ -102,7 +102,7 @@ bool isKnownAsset(std::string_view nameOrPattern) {
     return findPicture(nameOrPattern) != nullptr || findSound(nameOrPattern) != nullptr;
 }
 
-const DigitStripSpec* findDigitStrip(std::string_view name) {
+const DigitStripEntry* findDigitStrip(std::string_view name) {
     for (const auto& strip : kDigitStrips) {
         if (matches(strip, name)) {
             return &strip;

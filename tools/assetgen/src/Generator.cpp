@@ -34,11 +34,11 @@ Lang languageOf(std::string_view storedPath, Language language) {
 bool checkPainters(const PainterTable& painters) {
     bool ok = true;
     std::set<std::string_view> patterns;
-    for (const auto& spec : assets::kPictures) {
-        patterns.insert(spec.pattern);
-        if (painters.find(spec.pattern) == nullptr) {
-            std::fprintf(stderr, "assetgen: no painter for %.*s\n", static_cast<int>(spec.pattern.size()),
-                         spec.pattern.data());
+    for (const auto& entry : assets::kPictures) {
+        patterns.insert(entry.pattern);
+        if (painters.find(entry.pattern) == nullptr) {
+            std::fprintf(stderr, "assetgen: no painter for %.*s\n", static_cast<int>(entry.pattern.size()),
+                         entry.pattern.data());
             ok = false;
         }
     }
@@ -92,11 +92,11 @@ int generateAssets(const GeneratorOptions& options) {
     ContactSheet sheet(storedCount);
     bool ok = true;
     for (const auto& file : pictures) {
-        const Painter& paint = *painters.find(file.spec->pattern);
+        const Painter& paint = *painters.find(file.entry->pattern);
         for (const auto& stored : assets::storedPaths(file)) {
-            Canvas canvas(file.spec->width, file.spec->height);
-            PaintJob job{file.name, file.number, languageOf(stored, file.spec->language), file.spec->width,
-                         file.spec->height};
+            Canvas canvas(file.entry->width, file.entry->height);
+            PaintJob job{file.name, file.number, languageOf(stored, file.entry->language), file.entry->width,
+                         file.entry->height};
             paint(canvas.cr(), job);
             if (cairo_status(canvas.cr()) != CAIRO_STATUS_SUCCESS) {
                 std::fprintf(stderr, "assetgen: drawing %s failed: %s\n", stored.c_str(),
@@ -111,8 +111,8 @@ int generateAssets(const GeneratorOptions& options) {
         }
     }
     for (const auto& sound : assets::soundFiles()) {
-        Pcm pcm = sound.spec->loop ? synthesizeLoop(sound.number, sound.milliseconds)
-                                   : synthesizeEffect(sound.name, sound.milliseconds);
+        Pcm pcm = sound.entry->loop ? synthesizeLoop(sound.number, sound.milliseconds)
+                                    : synthesizeEffect(sound.name, sound.milliseconds);
         fs::path path = root / sound.name;
         ok = ensureParent(path) && ok;
         ok = (endsWith(sound.name, ".wav") ? writeWav(path, pcm) : writeMp3(path, pcm)) && ok;

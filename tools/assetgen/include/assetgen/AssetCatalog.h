@@ -18,13 +18,13 @@ std::vector<int> patternNumbers(int first, int last);
 
 struct PictureFile {
     std::string name; // as the game asks for it, e.g. "playui/jewel/3.png"
-    const PictureSpec* spec;
+    const PictureEntry* entry;
     int number; // the value filled into the pattern, 0 for a plain name
 };
 
 struct SoundFile {
     std::string name;
-    const SoundSpec* spec;
+    const SoundEntry* entry;
     int number;
     int milliseconds;
 };
@@ -38,14 +38,14 @@ std::vector<std::string> storedPaths(const PictureFile& file);
 // Every file of the resource folder, relative to its root, in a stable order.
 std::vector<std::string> allStoredPaths();
 
-// The picture spec a file name or a "%d" pattern belongs to, or null.
-const PictureSpec* findPicture(std::string_view nameOrPattern);
-const SoundSpec* findSound(std::string_view nameOrPattern);
+// The manifest entry a file name or a "%d" pattern belongs to, or null.
+const PictureEntry* findPicture(std::string_view nameOrPattern);
+const SoundEntry* findSound(std::string_view nameOrPattern);
 
 // True when the game may load `nameOrPattern`: an exact file of the manifest, or one of its patterns.
 bool isKnownAsset(std::string_view nameOrPattern);
 
 // Glyph size of a digit strip file, or null when the file is not a digit strip.
-const DigitStripSpec* findDigitStrip(std::string_view name);
+const DigitStripEntry* findDigitStrip(std::string_view name);
 
 } // namespace glimmerdeep::assets

@@ -15,7 +15,7 @@ namespace glimmerdeep::assets {
 
 enum class Language { Common, PerLanguage };
 
-struct PictureSpec {
+struct PictureEntry {
     std::string_view pattern;
     int first;
     int last;
@@ -24,7 +24,7 @@ struct PictureSpec {
     Language language;
 };
 
-struct SoundSpec {
+struct SoundEntry {
     std::string_view pattern;
     int first;
     int last;
@@ -40,7 +40,7 @@ inline constexpr Language L = Language::PerLanguage;
 } // namespace detail
 
 // clang-format off
-inline constexpr PictureSpec kPictures[] = {
+inline constexpr PictureEntry kPictures[] = {
     // Play screen
     {"playui/bk2.jpg", 0, 0, 720, 1280, detail::C},
     {"playui/dragon/%d.png", 1, 3, 120, 92, detail::C},
@@ -197,7 +197,7 @@ inline constexpr PictureSpec kPictures[] = {
     {"PubLogo.png", 0, 0, 120, 60, detail::C},
 };
 
-inline constexpr SoundSpec kSounds[] = {
+inline constexpr SoundEntry kSounds[] = {
     {"sound/bkground%d.mp3", 1, 5, 0, true}, // loop lengths: see kLoopMilliseconds
     {"sound/breakrecord.mp3", 0, 0, 1400, false},
     {"sound/clickbtn1.mp3", 0, 0, 120, false},
@@ -223,7 +223,7 @@ inline constexpr SoundSpec kSounds[] = {
 inline constexpr std::array<int, 5> kLoopMilliseconds = {4800, 6000, 4800, 6000, 3200};
 
 // Digit strips: the glyphs '0' to '9' side by side, each exactly glyphWidth by glyphHeight.
-struct DigitStripSpec {
+struct DigitStripEntry {
     std::string_view pattern;
     int first;
     int last;
@@ -231,7 +231,7 @@ struct DigitStripSpec {
     int glyphHeight;
 };
 
-inline constexpr DigitStripSpec kDigitStrips[] = {
+inline constexpr DigitStripEntry kDigitStrips[] = {
     {"playui/score.png", 0, 0, 20, 30},
     {"playui/glodscore.png", 0, 0, 20, 30},
     {"playui/score/%d.png", 1, 6, 39, 50},
