@@ -1,6 +1,7 @@
 #include "SimSession.h"
 
 #include "BoardText.h"
+#include "HeadlessPictures.h"
 #include "board/JewelMatrixOper.h"
 #include "engine/ActionManager.hpp"
 #include "engine/Director.hpp"
@@ -66,6 +67,8 @@ JewelMatrixOper* SimSession::board() const {
 bool SimSession::start(int mode, long seed) {
     srand48(seed);
     m_events.resetGameOver();
+    // After a director reset the cache is empty again: make sure every picture exists before building.
+    installMissingPicturePlaceholders();
     engine::Scene* scene = PlayUI::createScene(mode, true);
     if (scene == nullptr) {
         return false;
@@ -109,6 +112,35 @@ bool SimSession::runUntilStill() {
         director()->mainLoop(kFrame);
     }
     return isStill();
+}
+
+bool SimSession::findLegalSwap(int& from, int& to) const {
+    JewelMatrixOper* b = board();
+    if (b == nullptr) {
+        return false;
+    }
+    const int cols = b->getCol();
+    const int cells = b->getRow() * cols;
+    _jewel_sprite_info* grid = b->getJewelMatrix();
+    for (int tag = 0; tag < cells; ++tag) {
+        const int neighbours[] = {tag % cols + 1 < cols ? tag + 1 : -1, tag + cols < cells ? tag + cols : -1};
+        for (int other : neighbours) {
+            if (other < 0 || grid[tag].kind == 8 || grid[other].kind == 8) {
+                continue;
+            }
+            // The board's own legality test on the exchanged cells, undone at once.
+            b->swapJewelPos(tag, other);
+            const bool legal = b->saveElimitTypeaAndSprite(other, tag, true);
+            b->swapJewelPos(tag, other);
+            b->getElimitJewelsInfoMap().clear();
+            if (legal) {
+                from = tag;
+                to = other;
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 void SimSession::swap(int from, int to) {

@@ -41,6 +41,9 @@ public:
     // Frames until still, at most kStillLimitSeconds of game time; false when that time ran out.
     bool runUntilStill();
 
+    // The first pair of neighbours (each cell with its right, then its upper neighbour, in index order) whose
+    // swap is legal, found without changing the board; false when there is none.
+    bool findLegalSwap(int& from, int& to) const;
     // The board's own swap request (cell indices).
     void swap(int from, int to);
     // A touch that begins and ends at the centre of a cell, through the play layer's touch handling.
