@@ -1,5 +1,6 @@
 // Full-screen backgrounds: layered caverns with light shafts, crystals and drifting motes for depth, and on
 // the play screens the board's framed window, the prop tray and the score plates.
+#include "Dragon.h"
 #include "Gems.h"
 #include "Painter.h"
 
@@ -224,6 +225,12 @@ void paintLogo(cairo_t* cr, double cx, double cy) {
 void paintStartBackground(cairo_t* cr, const PaintJob& job) {
     cavern(cr, job.width, job.height, kDeepPalette, job.name);
     paintLogo(cr, job.width / 2.0, 230);
+    // the mascot keeps watch at the lower left
+    cairo_save(cr);
+    cairo_translate(cr, 40, 1060);
+    cairo_scale(cr, 1.1, 1.1);
+    drawDragon(cr, 1.0);
+    cairo_restore(cr);
 }
 
 void paintMoreGamesBackground(cairo_t* cr, const PaintJob& job) {

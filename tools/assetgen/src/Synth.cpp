@@ -104,6 +104,30 @@ public:
         }
     }
 
+    // A soft echo `delay` seconds behind, fed back at `feedback`. In a loop the echo wraps round too, so
+    // the tail of the last bar sounds over the first one just as it will when the loop repeats.
+    void echo(double delay, double feedback) {
+        size_t d = static_cast<size_t>(delay * kSampleRate);
+        size_t n = m_samples.size();
+        if (d == 0 || d >= n) {
+            return;
+        }
+        std::vector<double> wet(n, 0.0);
+        const int passes = m_wrap ? 4 : 1;
+        for (int pass = 0; pass < passes; ++pass) {
+            for (size_t i = 0; i < n; ++i) {
+                if (i < d && !m_wrap) {
+                    continue;
+                }
+                size_t from = (i + n - d) % n;
+                wet[i] = feedback * (m_samples[from] + wet[from]);
+            }
+        }
+        for (size_t i = 0; i < n; ++i) {
+            m_samples[i] += wet[i];
+        }
+    }
+
     Pcm finish(double peak) const {
         double top = 1e-9;
         for (double s : m_samples) {
@@ -300,6 +324,7 @@ Pcm synthesizeLoop(int track, int milliseconds) {
             }
         }
     }
+    m.echo(beat * 0.75, 0.28);
     return m.finish(0.7);
 }
 
