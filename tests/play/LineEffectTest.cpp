@@ -2,9 +2,13 @@
 #include "BoardText.h"
 #include "PlayFixture.h"
 #include "board/JewelMatrixOper.h"
+#include "engine/Director.hpp"
+#include "engine/RecordingRenderer.hpp"
 #include "play/DrawLineLayer.h"
 #include "play/LineEffectGeometry.h"
 #include "play/PlayUI.h"
+
+#include <memory>
 
 namespace {
 
@@ -76,6 +80,60 @@ TEST_F(LineEffectTest, OneLinePerTargetThenTheBoardClearsThem) {
     EXPECT_EQ(lineCount(), 0);
     EXPECT_TRUE(board()->getEndPosVec().empty()) << "the last line handed the targets to the board";
     ASSERT_TRUE(m_session->runUntilStill());
+}
+
+} // namespace
+
+namespace {
+
+// What one frame of the running scene asks the renderer to draw.
+std::vector<engine::RecordingRenderer::Primitive> drawOneFrame() {
+    auto renderer = std::make_shared<engine::RecordingRenderer>();
+    engine::Director::getInstance()->setRenderer(renderer);
+    engine::Director::getInstance()->mainLoop(1.f / 60.f);
+    engine::Director::getInstance()->setRenderer(nullptr);
+    return renderer->getPrimitives();
+}
+
+TEST_F(LineEffectTest, ALineIsTenUnitsWideInItsOwnColourAcrossItsBox) {
+    ASSERT_TRUE(m_session->start(1, 5));
+    auto* line = DrawLineLayer::createDrawLineLayer({30.f, 0.f}, {0.f, 20.f}, {41, 205, 32});
+    ASSERT_NE(line, nullptr);
+    line->setContentSize({30.f, 20.f});
+    line->setIgnoreAnchorPointForPosition(false);
+    line->setAnchorPoint({1.f, 0.f});
+    line->setPosition({200.f, 100.f});
+    layer()->getBkLayerout()->addChild(line, 100);
+    std::vector<engine::RecordingRenderer::Primitive> lines;
+    for (const auto& p : drawOneFrame()) {
+        if (p.kind == engine::RecordingRenderer::Kind::Line) {
+            lines.push_back(p);
+        }
+    }
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_FLOAT_EQ(lines[0].width, 10.f);
+    EXPECT_EQ(lines[0].colour, engine::Colour4(41, 205, 32, 255));
+    // The anchor corner (lower right) sits on the origin; the line runs to the upper left corner.
+    const engine::Point boardCorner = layer()->getBkLayerout()->convertToWorldSpace({0.f, 0.f});
+    const engine::Point from = lines[0].transform.apply(lines[0].from);
+    const engine::Point to = lines[0].transform.apply(lines[0].to);
+    EXPECT_NEAR(from.x - boardCorner.x, 200.f, 1e-3);
+    EXPECT_NEAR(from.y - boardCorner.y, 100.f, 1e-3);
+    EXPECT_NEAR(to.x - boardCorner.x, 170.f, 1e-3);
+    EXPECT_NEAR(to.y - boardCorner.y, 120.f, 1e-3);
+}
+
+TEST_F(LineEffectTest, BackgroundIsCutOpenOverTheBoardWindow) {
+    ASSERT_TRUE(m_session->start(1, 5));
+    int inverted = 0;
+    int plain = 0;
+    for (const auto& p : drawOneFrame()) {
+        if (p.kind == engine::RecordingRenderer::Kind::BeginClippedContent) {
+            (p.inverted ? inverted : plain) += 1;
+        }
+    }
+    EXPECT_EQ(inverted, 1) << "the background outside the window";
+    EXPECT_EQ(plain, 1) << "the background behind the pieces, inside the window";
 }
 
 } // namespace
