@@ -1,0 +1,52 @@
+// Detonations inside one clearing: sweeps, chain reactions and what a sweep does to other special pieces.
+
+#include "BoardFixture.h"
+#include "board/JewelSprite.h"
+
+TEST_F(BoardTest, SweepsRemoveEachPieceOnceAndChainDepthFirst) {
+    startGame();
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, std::string>> extra;
+        int count;
+        std::size_t bombs;
+    };
+    // A vertical line 3-11-19 whose bottom piece is a row piece sweeping row 0.
+    const Case cases[] = {
+        {"the row alone", {}, 10, 1},
+        {"a column piece in the row sweeps its column too", {{6, "6v"}}, 17, 2},
+        {"an area piece in the row sweeps its block", {{5, "6a"}}, 13, 2},
+        {"a colour piece in the row only bursts", {{7, "C"}}, 10, 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<int, std::string>> cells = {{3, "5h"}, {11, "5"}, {27, "5"}};
+        cells.insert(cells.end(), c.extra.begin(), c.extra.end());
+        setCells(cells);
+        ASSERT_TRUE(swapAndSlide(27, 19)) << c.name;
+        ASSERT_EQ(m_recorder.scores.size(), 1u) << c.name;
+        EXPECT_EQ(m_recorder.scores[0].count, c.count) << c.name;
+        EXPECT_EQ(m_recorder.bombs.size(), c.bombs) << c.name;
+        for (int tag = 0; tag < 64; ++tag)
+            EXPECT_NE(cellAt(tag).kind, 9) << c.name << ": no colour piece is left to clear colours";
+        runUntilStill();
+        m_recorder.clear();
+    }
+}
+
+TEST_F(BoardTest, SweptPiecesAreMarkedAndTheDetonatingPieceGoesAsANormalOne) {
+    startGame();
+    setCells({{27, "5h"}, {30, "S2"}});
+    JewelSprite* rowPiece = piece(27);
+    JewelSprite* neighbour = piece(28);
+    board().deleteSpriteInMatrix(27);
+    EXPECT_TRUE(board().getPause()) << "a detonation makes the refill wait";
+    EXPECT_EQ(rowPiece->getElimitKind(), 0);
+    EXPECT_TRUE(neighbour->getHorVerRow());
+    EXPECT_EQ(board().getDeleteCount(), 7) << "the stone takes a hit but does not count";
+    for (int tag = 24; tag < 32; ++tag) {
+        if (tag == 30)
+            EXPECT_EQ(token(tag), "S1");
+        else
+            EXPECT_EQ(cellAt(tag).kind, 0) << tag;
+    }
+}
