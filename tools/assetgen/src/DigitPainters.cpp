@@ -33,8 +33,8 @@ void paintDigits(cairo_t* cr, const PaintJob& job, const DigitLook& look) {
         style.outlineColour = look.outline;
         style.shadow = false;
         style.colour = {1, 1, 1};
-        // the condensed face keeps the counters of 0, 6, 8 and 9 open at these small sizes
-        style.family = "DejaVu Sans Condensed";
+        // a narrow face keeps the counters of 0, 6, 8 and 9 open at these small sizes
+        style.family = kNarrowFont;
         centredText(cr, Lang::English, glyph, d * gw + gw / 2, gh / 2, style, gw - look.outlineWidth * 2 - 4);
         cairo_pattern_t* ink = cairo_pop_group(cr);
         // fill the glyph shape with a vertical gradient, keeping the outline dark

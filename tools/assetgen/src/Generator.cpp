@@ -80,7 +80,7 @@ bool writeIndex(const fs::path& root) {
 
 int generateAssets(const GeneratorOptions& options) {
     PainterTable painters = allPainters();
-    if (!checkPainters(painters)) {
+    if (!fontsInstalled() || !checkPainters(painters)) {
         return 1;
     }
     fs::path root(options.outputDir);

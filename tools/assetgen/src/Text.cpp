@@ -1,13 +1,17 @@
 #include "Text.h"
 
+#include <cstdio>
+#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
+#include <string>
 
 namespace glimmerdeep::assetgen {
 
 namespace {
 
-const char* fontFamilies(Lang lang) {
-    return lang == Lang::Chinese ? "WenQuanYi Micro Hei, DejaVu Sans" : "DejaVu Sans, WenQuanYi Micro Hei";
+std::string fontFamilies(Lang lang) {
+    return lang == Lang::Chinese ? std::string(kChineseFont) + ", " + kLatinFont
+                                 : std::string(kLatinFont) + ", " + kChineseFont;
 }
 
 // A layout with fixed font options, so the same text gives the same pixels on every run.
@@ -21,8 +25,8 @@ PangoLayout* makeLayout(cairo_t* cr, Lang lang, std::string_view text, const Tex
     cairo_font_options_destroy(options);
     pango_layout_context_changed(layout);
 
-    PangoFontDescription* font =
-        pango_font_description_from_string(style.family != nullptr ? style.family : fontFamilies(lang));
+    PangoFontDescription* font = pango_font_description_from_string(
+        style.family != nullptr ? style.family : fontFamilies(lang).c_str());
     pango_font_description_set_weight(font, style.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
     pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
     pango_layout_set_font_description(layout, font);
@@ -70,6 +74,31 @@ PangoLayout* fittedLayout(cairo_t* cr, Lang lang, std::string_view text, const T
 }
 
 } // namespace
+
+bool fontsInstalled() {
+    bool ok = true;
+    for (const char* family : {kLatinFont, kChineseFont, kNarrowFont}) {
+        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family));
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+        FcChar8* found = nullptr;
+        bool same = match != nullptr && FcPatternGetString(match, FC_FAMILY, 0, &found) == FcResultMatch &&
+                    std::string(reinterpret_cast<const char*>(found)) == family;
+        if (!same) {
+            std::fprintf(stderr,
+                         "assetgen: font family \"%s\" is not installed (scripts/setup.sh installs it)\n",
+                         family);
+            ok = false;
+        }
+        if (match != nullptr) {
+            FcPatternDestroy(match);
+        }
+        FcPatternDestroy(pattern);
+    }
+    return ok;
+}
 
 void centredText(cairo_t* cr, Lang lang, std::string_view text, double cx, double cy, TextStyle style,
                  double maxWidth) {

@@ -10,6 +10,15 @@ namespace glimmerdeep::assetgen {
 
 enum class Lang { None, Chinese, English };
 
+// The font families the pictures are drawn with. Each must be installed, or fontconfig would quietly
+// substitute another and the pictures would change from machine to machine.
+inline constexpr const char* kLatinFont = "DejaVu Sans";
+inline constexpr const char* kChineseFont = "WenQuanYi Micro Hei";
+inline constexpr const char* kNarrowFont = "Liberation Sans Narrow";
+
+// False (with the missing family named on stderr) when one of the families above is not installed.
+bool fontsInstalled();
+
 // The Chinese or the English text, by the language being drawn.
 inline std::string_view say(Lang lang, std::string_view chinese, std::string_view english) {
     return lang == Lang::Chinese ? chinese : english;
