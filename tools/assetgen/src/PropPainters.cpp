@@ -252,7 +252,8 @@ void addPropPainters(PainterTable& table) {
         cairo_fill(cr);
     });
     table.add("playui/propbtn/bklineout.png", [](cairo_t* cr, const PaintJob& job) {
-        roundedRect(cr, 0, 0, job.width, job.height, 10);
+        // stretched four times over the board, these corners match the rounded window frame
+        roundedRect(cr, 0, 0, job.width, job.height, 4);
         cairo_set_source_rgb(cr, 1, 1, 1);
         cairo_fill(cr);
     });
