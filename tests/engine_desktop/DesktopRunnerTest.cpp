@@ -135,6 +135,9 @@ TEST_F(RunnerTest, ClosingTheWindowEndsNormally) {
     ::setenv("DISPLAY", display.display().c_str(), 1);
     ::setenv("SDL_VIDEODRIVER", "x11", 1);
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ::setenv("SDL_RENDER_DRIVER", "software", 1);
+    ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
     ScriptedDelegate delegate(true, 3);
     const char* args[] = {"game", "--scale", "0.25", "--save-frame", nullptr};
     const std::string frame = (m_dir / "window.png").string();

@@ -1,13 +1,13 @@
 #include "LocalHttpServer.hpp"
 
 #include <arpa/inet.h>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <netinet/in.h>
 #include <poll.h>
-#include <regex>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -59,8 +59,6 @@ LocalHttpServer::LocalHttpServer() {
     // The server announces "Serving HTTP on 127.0.0.1 port N (...)" once it listens.
     std::string text;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    const std::regex announce("port ([0-9]+)[^0-9]"); // the whole number, not a piece of one read
-    std::smatch match;
     while (m_pid > 0 && std::chrono::steady_clock::now() < deadline) {
         pollfd p{out[0], POLLIN, 0};
         if (::poll(&p, 1, 100) <= 0) {
@@ -72,8 +70,15 @@ LocalHttpServer::LocalHttpServer() {
             break;
         }
         text.append(buffer, static_cast<std::size_t>(n));
-        if (std::regex_search(text, match, announce)) {
-            m_port = std::stoi(match[1]);
+        // The whole number, not a piece of it that one read happened to end in.
+        const std::size_t at = text.find("port ");
+        std::size_t end = at == std::string::npos ? at : at + 5;
+        while (end != std::string::npos && end < text.size() &&
+               std::isdigit(static_cast<unsigned char>(text[end]))) {
+            ++end;
+        }
+        if (end != std::string::npos && end < text.size() && end > at + 5) {
+            m_port = std::stoi(text.substr(at + 5, end - at - 5));
             break;
         }
     }

@@ -53,6 +53,9 @@ MixerAudioEngine::~MixerAudioEngine() {
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) {
+        SDL_Quit();
+    }
 }
 
 Mix_Music* MixerAudioEngine::loadMusic(const std::string& file) {

@@ -68,6 +68,10 @@ SdlView::~SdlView() {
         if (--g_windows == 0) {
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
         }
+        // The last user of SDL also shuts down what SDL started for itself (its D-Bus connection).
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) {
+            SDL_Quit();
+        }
     }
 }
 
