@@ -155,6 +155,12 @@ ScenarioParseResult parseScenario(const std::string& text) {
             }
             command.kind = ScenarioCommand::Kind::Drag;
             command.direction = dir;
+        } else if (name == "snapshot") {
+            if (!needArgs(1)) {
+                return fail(lineNo, "snapshot needs one file name");
+            }
+            command.kind = ScenarioCommand::Kind::Snapshot;
+            command.file = words[1];
         } else if (name == "start" || name == "print" || name == "board") {
             if (!needArgs(0)) {
                 return fail(lineNo, name + " takes no argument");

@@ -5,7 +5,7 @@
 
 // One command of a scenario file, with the line it came from so that run-time errors can name it.
 struct ScenarioCommand {
-    enum class Kind { Mode, Seed, Start, Board, Swap, Tap, Drag, Frames, Seconds, Print };
+    enum class Kind { Mode, Seed, Start, Board, Swap, Tap, Drag, Frames, Seconds, Print, Snapshot };
 
     Kind kind = Kind::Print;
     int line = 0;
@@ -13,6 +13,7 @@ struct ScenarioCommand {
     int second = 0;        // second cell of a swap
     double seconds = 0.0;  // seconds to step
     std::string direction; // left, right, up or down for a drag
+    std::string file;      // where a snapshot goes
     // Cell tokens of a board command, top row first; each token is checked when the board is parsed.
     std::vector<std::vector<std::string>> rows;
 };

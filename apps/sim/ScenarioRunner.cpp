@@ -87,6 +87,10 @@ int ScenarioRunner::runOne(const ScenarioCommand& command) {
     case Kind::Print:
         print();
         return kOk;
+    case Kind::Snapshot: {
+        const std::string problem = m_session.snapshot(command.file);
+        return problem.empty() ? kOk : fail(kMalformed, command, problem);
+    }
     default:
         return kOk;
     }

@@ -9,10 +9,15 @@
 #include "engine/FileUtils.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SettingsStore.hpp"
+#include "persistence/FilePath.h"
 #include "persistence/GlobalCounters.h"
 #include "persistence/SoundManager.h"
 #include "play/MyLabel.h"
 #include "play/PlayUI.h"
+
+#ifdef GLIMMERDEEP_SIM_HAS_RENDERER
+#include "engine/render/SoftwareRenderer.hpp"
+#endif
 
 #include <cmath>
 #include <cstdlib>
@@ -40,6 +45,7 @@ bool hasFiniteActions(const engine::Node* node) {
 
 SimSession::SimSession(const std::string& writableDir) {
     engine::FileUtils::getInstance().setWritablePath(writableDir);
+    FilePath::initPath();
     engine::SettingsStore::getInstance().setFilePath(engine::FileUtils::getInstance().getWritablePath() +
                                                      "settings.json");
     SoundManager::getInstance()->reload();
@@ -183,6 +189,26 @@ void SimSession::drag(int tag, Direction direction) {
         dispatcher->dispatchTouchMoved(id, at);
     }
     dispatcher->dispatchTouchEnded(id, at);
+}
+
+std::string SimSession::snapshot(const std::string& pngPath) const {
+#ifdef GLIMMERDEEP_SIM_HAS_RENDERER
+    engine::Scene* scene = director()->getRunningScene();
+    if (scene == nullptr) {
+        return "nothing to draw yet";
+    }
+    engine::render::SoftwareRenderer renderer;
+    renderer.beginFrame(director()->getWinSize(), engine::Colour4(0, 0, 0, 255));
+    scene->visit(renderer, engine::AffineTransform::IDENTITY);
+    renderer.endFrame();
+    if (!renderer.saveFrame(pngPath)) {
+        return "cannot write " + pngPath;
+    }
+    return {};
+#else
+    (void)pngPath;
+    return "this runner was built without the renderer";
+#endif
 }
 
 std::vector<std::string> SimSession::describe() const {

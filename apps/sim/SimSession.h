@@ -54,6 +54,10 @@ public:
     // The centre of a cell in design-canvas (touch) coordinates.
     engine::Point cellCentreOnCanvas(int tag) const;
 
+    // Draws the running scene as it stands (no time passes) and writes it as a PNG; "" on success, else what
+    // went wrong.
+    std::string snapshot(const std::string& pngPath) const;
+
     // The state block of the runner's print command (without the events).
     std::vector<std::string> describe() const;
     SimEvents& events() { return m_events; }

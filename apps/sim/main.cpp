@@ -1,12 +1,16 @@
 // glimmerdeep-sim: plays a scenario file headless and prints what the game shows and does.
 //
-//   glimmerdeep-sim [--writable DIR] FILE|-
+//   glimmerdeep-sim [--writable DIR] [--resources DIR] FILE|-
+//
+// Pictures come from --resources, else GLIMMERDEEP_RESOURCE_DIR, else the resources this build generated;
+// any picture that none of them holds is replaced by a plain placeholder, so the rules play the same.
 //
 // Exit codes: 0 the scenario ran; 1 bad usage or unreadable file; 2 malformed scenario; 3 the board did not
 // come to rest within 120 s of game time. Errors are one line on standard error, naming the line.
 #include "Scenario.h"
 #include "ScenarioRunner.h"
 #include "SimSession.h"
+#include "engine/FileUtils.hpp"
 
 #include <cstdlib>
 #include <filesystem>
@@ -18,7 +22,7 @@
 namespace {
 
 int usage() {
-    std::cerr << "usage: glimmerdeep-sim [--writable DIR] FILE|-\n";
+    std::cerr << "usage: glimmerdeep-sim [--writable DIR] [--resources DIR] FILE|-\n";
     return 1;
 }
 
@@ -35,6 +39,7 @@ std::string makeTemporaryDirectory() {
 
 int main(int argc, char** argv) {
     std::string writable;
+    std::string resources;
     std::string file;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -43,6 +48,11 @@ int main(int argc, char** argv) {
                 return usage();
             }
             writable = argv[++i];
+        } else if (arg == "--resources") {
+            if (i + 1 >= argc) {
+                return usage();
+            }
+            resources = argv[++i];
         } else if (file.empty() && (arg == "-" || arg.rfind("--", 0) != 0)) {
             file = arg;
         } else {
@@ -69,6 +79,16 @@ int main(int argc, char** argv) {
     if (!parsed.ok) {
         std::cerr << name << ": " << parsed.error << '\n';
         return ScenarioRunner::kMalformed;
+    }
+
+#ifdef GLIMMERDEEP_BUILT_RESOURCE_DIR
+    if (resources.empty() && std::getenv("GLIMMERDEEP_RESOURCE_DIR") == nullptr &&
+        std::filesystem::is_directory(GLIMMERDEEP_BUILT_RESOURCE_DIR)) {
+        resources = GLIMMERDEEP_BUILT_RESOURCE_DIR;
+    }
+#endif
+    if (!resources.empty()) {
+        engine::FileUtils::getInstance().setResourceRoot(resources);
     }
 
     const bool temporary = writable.empty();

@@ -6,6 +6,8 @@ class FilePath {
 public:
     static int getLanguageType() { return m_languageType; }
     static void setLanguageType(int code) { m_languageType = code; }
+    // Points the engine's resource search at the language folder: "CN" for Chinese, "EN" for the others.
+    static void initPath();
 
 private:
     static inline int m_languageType = 1;

@@ -5,6 +5,7 @@
 #include "engine/ClippingNode.hpp"
 #include "engine/Director.hpp"
 #include "engine/EventDispatcher.hpp"
+#include "engine/Image.hpp"
 #include "engine/Layout.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Sprite.hpp"
@@ -194,6 +195,33 @@ TEST_F(PlayLayerTest, BoardsComeToRestWithoutALine) {
         }
     }
     EXPECT_GT(played, 60) << "the bot found moves to play";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PlayLayerTest, SnapshotWritesTheFrameAsItStands) {
+    ASSERT_TRUE(m_session->start(1, 2));
+    const std::string file = m_dir + "/frame.png";
+    const std::string result = m_session->snapshot(file);
+    if (result == "this runner was built without the renderer") {
+        GTEST_SKIP() << result;
+    }
+    ASSERT_EQ(result, "");
+    engine::Image frame;
+    ASSERT_TRUE(frame.loadFromFile(file));
+    EXPECT_EQ(frame.getWidth(), 720u);
+    EXPECT_EQ(frame.getHeight(), 1280u);
+    // The centre of the bottom left piece is drawn (rows of the picture run from the top).
+    const engine::Point centre = pieceCentre(0);
+    const std::uint8_t* pixel =
+        frame.pixelAt(static_cast<unsigned>(centre.x), 1280u - static_cast<unsigned>(centre.y));
+    EXPECT_GT(pixel[0] + pixel[1] + pixel[2], 0);
+    const float before = layer()->getPlayTime();
+    m_session->snapshot(file);
+    EXPECT_EQ(layer()->getPlayTime(), before) << "a snapshot lets no time pass";
+    EXPECT_NE(m_session->snapshot(m_dir + "/no/such/dir/frame.png"), "");
 }
 
 } // namespace

@@ -1,0 +1,86 @@
+// glimmerdeep: the game in a desktop window, on a new game of one mode.
+//
+//   glimmerdeep [--mode N] [desktop options]
+//
+// --mode N picks the mode (1 Dead Rock, 2 Explore Earth, 3 Against Time; default 1). The other options are
+// the desktop runner's (--writable, --resources, --scale, --headless, --frames, --save-frame).
+#include "engine/ApplicationDelegate.hpp"
+#include "engine/Director.hpp"
+#include "engine/View.hpp"
+#include "engine/desktop/DesktopRunner.hpp"
+#include "persistence/FilePath.h"
+#include "persistence/SoundManager.h"
+#include "play/PlayUI.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Starts the play scene of one mode once the engine is up.
+class PlayDelegate : public engine::ApplicationDelegate {
+public:
+    explicit PlayDelegate(int mode) : m_mode(mode) {}
+
+    bool applicationDidFinishLaunching() override {
+        engine::Director* director = engine::Director::getInstance();
+        if (director->getView() == nullptr) {
+            director->setView(engine::View::create());
+        }
+        director->getView()->setDesignResolutionSize(720.f, 1280.f, engine::ResolutionPolicy::ExactFit);
+        director->setAnimationInterval(1.0 / 60.0);
+        FilePath::initPath();
+        srand48(static_cast<long>(std::time(nullptr)));
+        engine::Scene* scene = PlayUI::createScene(m_mode, true);
+        if (scene == nullptr) {
+            return false;
+        }
+        director->runWithScene(scene);
+        return true;
+    }
+    void applicationDidEnterBackground() override { SoundManager::getInstance()->pauseBackgroudSound(); }
+    void applicationWillEnterForeground() override {
+        if (SoundManager::getInstance()->getMusic()) {
+            SoundManager::getInstance()->resumeBackgroundSound();
+        }
+    }
+    void applicationWillTerminate() override { SoundManager::getInstance()->flushBoolToXml(); }
+
+private:
+    int m_mode;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int mode = 1;
+    bool resourcesGiven = std::getenv("GLIMMERDEEP_RESOURCE_DIR") != nullptr;
+    std::vector<const char*> rest{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        resourcesGiven = resourcesGiven || arg == "--resources";
+        if (arg == "--mode") {
+            if (i + 1 >= argc) {
+                std::cerr << "glimmerdeep: --mode needs 1, 2 or 3\n";
+                return 2;
+            }
+            const std::string value = argv[++i];
+            if (value != "1" && value != "2" && value != "3") {
+                std::cerr << "glimmerdeep: --mode needs 1, 2 or 3, not '" << value << "'\n";
+                return 2;
+            }
+            mode = value[0] - '0';
+        } else {
+            rest.push_back(argv[i]);
+        }
+    }
+    if (!resourcesGiven) {
+        rest.push_back("--resources");
+        rest.push_back(GLIMMERDEEP_BUILT_RESOURCE_DIR);
+    }
+    PlayDelegate delegate(mode);
+    return engine::desktop::runDesktopApp(static_cast<int>(rest.size()), rest.data(), delegate);
+}
