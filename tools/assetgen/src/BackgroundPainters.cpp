@@ -90,8 +90,11 @@ void cavern(cairo_t* cr, double w, double h, const ScenePalette& p, std::string_
             for (int k = 0; k < 5; ++k) {
                 double x = rng.range(0, w);
                 double y = h * (0.58 + 0.13 * t) + rng.range(-10, 30);
-                crystal(cr, x, y, rng.range(8, 16) * (1 + t), rng.range(-0.4, 0.4),
-                        mix(p.glint, hsv(rng.range(170, 300), 0.6, 1), 0.4));
+                // one draw per statement: the order of arguments is the compiler's to choose
+                double size = rng.range(8, 16) * (1 + t);
+                double tilt = rng.range(-0.4, 0.4);
+                double hue = rng.range(170, 300);
+                crystal(cr, x, y, size, tilt, mix(p.glint, hsv(hue, 0.6, 1), 0.4));
             }
         }
     }
@@ -239,7 +242,10 @@ void paintMoreGamesBackground(cairo_t* cr, const PaintJob& job) {
     verticalGradient(cr, job.width, 183, hexRgb(0x5b3fc4), hexRgb(0x3a2a8a));
     Rng rng(job.name);
     for (int i = 0; i < 25; ++i) {
-        glow(cr, rng.range(0, job.width), rng.range(0, 183), rng.range(6, 16), {1, 1, 1}, 0.25);
+        double x = rng.range(0, job.width);
+        double y = rng.range(0, 183);
+        double r = rng.range(6, 16);
+        glow(cr, x, y, r, {1, 1, 1}, 0.25);
     }
 }
 
