@@ -266,6 +266,11 @@ TEST(CanvasEdges, DegenerateInputDrawsNothing) {
     canvas.fillQuad(translate(-100, -100), 50, 50, kRed);
     canvas.fillQuad(translate(1, 1), -3, 3, kRed);
     canvas.drawLine(3, 3, 3, 3, 4, kRed);
+    canvas.fillQuad(PixelTransform{1, 0, 0, 1, NAN, 2}, 3, 3, kRed);
+    canvas.fillQuad(PixelTransform{INFINITY, 0, 0, 1, 2, 2}, 3, 3, kRed);
+    canvas.drawLine(NAN, 1, 5, 5, 2, kRed);
+    canvas.fillQuad(translate(1, 1), NAN, 3, kRed);
+    canvas.drawImage(translate(1, 1), image.view(), {0, 0, NAN, 2}, kWhite, Sampling::Bilinear);
     EXPECT_EQ(drawnBox(canvas, kBlack).count, 0);
     EXPECT_EQ(canvas.getPixel(-1, 0).a, 0);
 }

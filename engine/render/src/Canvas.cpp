@@ -384,7 +384,8 @@ void Canvas::endStencilWrite() {
 
 Canvas::Inverse Canvas::invert(const PixelTransform& t) {
     const double det = static_cast<double>(t.a) * t.d - static_cast<double>(t.b) * t.c;
-    if (std::fabs(det) < 1e-12) {
+    // A collapsed shape (scale 0) draws nothing; so does a broken one (a NaN or infinite position).
+    if (!std::isfinite(det) || std::fabs(det) < 1e-12 || !std::isfinite(t.tx) || !std::isfinite(t.ty)) {
         return {};
     }
     Inverse inv;
@@ -421,7 +422,7 @@ Canvas::Span Canvas::rowSpan(const PixelTransform& inv, int y, float w, float h)
 
 void Canvas::fillQuad(const PixelTransform& transform, float width, float height, Rgba8 colour) {
     const Inverse inv = invert(transform);
-    if (!inv.valid || width <= 0.f || height <= 0.f) {
+    if (!inv.valid || !(width > 0.f) || !(height > 0.f)) {
         return;
     }
     const bool counts = m_alphaThreshold < 0 || colour.a > m_alphaThreshold;
@@ -461,8 +462,8 @@ void Canvas::fillQuad(const PixelTransform& transform, float width, float height
 void Canvas::drawImage(const PixelTransform& transform, const ImageView& image, const TexelRect& rect,
                        Rgba8 tint, Sampling sampling) {
     const Inverse inv = invert(transform);
-    if (!inv.valid || image.pixels == nullptr || image.width <= 0 || image.height <= 0 || rect.width <= 0.f ||
-        rect.height <= 0.f) {
+    if (!inv.valid || image.pixels == nullptr || image.width <= 0 || image.height <= 0 ||
+        !(rect.width > 0.f) || !(rect.height > 0.f) || !std::isfinite(rect.x) || !std::isfinite(rect.y)) {
         return;
     }
     if (!m_writingStencil && tint.a == 0) {
@@ -543,7 +544,7 @@ void Canvas::drawLine(float x0, float y0, float x1, float y1, float width, Rgba8
     const float dx = x1 - x0;
     const float dy = y1 - y0;
     const float length = std::sqrt(dx * dx + dy * dy);
-    if (length <= 0.f || width <= 0.f) {
+    if (!(length > 0.f) || !(width > 0.f)) {
         return;
     }
     // Source space: x along the line, y across it, centred on the line.
