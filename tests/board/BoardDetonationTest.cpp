@@ -2,6 +2,7 @@
 
 #include "BoardFixture.h"
 #include "board/JewelSprite.h"
+#include "engine/RefPtr.hpp"
 
 TEST_F(BoardTest, SweepsRemoveEachPieceOnceAndChainDepthFirst) {
     startGame();
@@ -49,4 +50,51 @@ TEST_F(BoardTest, SweptPiecesAreMarkedAndTheDetonatingPieceGoesAsANormalOne) {
         else
             EXPECT_EQ(cellAt(tag).kind, 0) << tag;
     }
+}
+
+TEST_F(BoardTest, ABombSoundMutesTheBurstsUntilTheRefillIsAlmostDone) {
+    startGame();
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, std::string>> cells;
+        int from, to;
+        int bursts;
+    };
+    const Case cases[] = {
+        {"a plain line", {{3, "5"}, {11, "5"}, {27, "5"}}, 27, 19, 3},
+        {"a line with a row piece", {{3, "5h"}, {11, "5"}, {27, "5"}}, 27, 19, 0},
+    };
+    for (const Case& c : cases) {
+        setCells(c.cells);
+        ASSERT_TRUE(swapAndSlide(c.from, c.to)) << c.name;
+        step(20);
+        EXPECT_EQ(m_recorder.count("sound/elimiteordina.wav"), c.bursts) << c.name;
+        runUntilStill();
+        EXPECT_GE(m_recorder.count("sound/falldown.wav"), 1) << c.name << ": the landing is heard";
+        EXPECT_FALSE(SoundManager::getInstance()->getBombEffect()) << c.name;
+        m_recorder.clear();
+    }
+}
+
+TEST_F(BoardTest, AStoneLosesAHitPointPerSweepAndItsLastHitEmptiesTheCell) {
+    startGame();
+    setCells({{27, "5h"}, {30, "S2"}});
+    JewelSprite* first = piece(30);
+    const engine::RefPtr<JewelSprite> keep(first);
+    board().deleteSpriteInMatrix(27);
+    JewelSprite* weaker = piece(30);
+    ASSERT_NE(weaker, first) << "a weaker stone takes the cell at once";
+    EXPECT_EQ(cellAt(30).kind, 8);
+    EXPECT_FALSE(weaker->isVisible());
+    step(5);
+    EXPECT_FALSE(weaker->isVisible());
+    step(1);
+    EXPECT_TRUE(weaker->isVisible()) << "shown when the break reaches its second half, 0.1 s on";
+    EXPECT_NE(first->getParent(), nullptr);
+    step(12);
+    EXPECT_EQ(first->getParent(), nullptr) << "the broken stone is gone after 0.3 s";
+
+    board().deleteHorizon(24);
+    EXPECT_EQ(cellAt(30).kind, 0) << "the last hit empties the cell at once";
+    EXPECT_EQ(cellAt(30).sprite, nullptr);
 }
