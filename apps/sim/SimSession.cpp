@@ -1,7 +1,6 @@
 #include "SimSession.h"
 
 #include "BoardText.h"
-#include "HeadlessPictures.h"
 #include "board/JewelMatrixOper.h"
 #include "engine/ActionManager.hpp"
 #include "engine/Director.hpp"
@@ -9,6 +8,7 @@
 #include "engine/FileUtils.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SettingsStore.hpp"
+#include "engine/TextureCache.hpp"
 #include "persistence/FilePath.h"
 #include "persistence/GlobalCounters.h"
 #include "persistence/SoundManager.h"
@@ -73,8 +73,9 @@ JewelMatrixOper* SimSession::board() const {
 bool SimSession::start(int mode, long seed) {
     srand48(seed);
     m_events.resetGameOver();
-    // After a director reset the cache is empty again: make sure every picture exists before building.
-    installMissingPicturePlaceholders();
+    // Pictures the resource folders do not hold are drawn as plain placeholders, so that headless runs
+    // without the generated resources play exactly as with them. A director reset turns this off again.
+    director()->getTextureCache()->setMissingImagePlaceholder(true);
     engine::Scene* scene = PlayUI::createScene(mode, true);
     if (scene == nullptr) {
         return false;

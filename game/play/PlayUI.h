@@ -45,6 +45,7 @@ public:
     void onKeyReleased(engine::KeyCode key, engine::Event* event) override;
 
     // ---- virtual operations, in slot order ----------------------------------------------------------------
+    using engine::Layer::init;
     virtual bool init(bool newGame);
     virtual float getPlayTime() { return playTime; }
     virtual void setPlayTime(float t) { playTime = t; }

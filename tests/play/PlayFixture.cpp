@@ -1,6 +1,5 @@
 #include "PlayFixture.h"
 
-#include "HeadlessPictures.h"
 #include "board/JewelMatrixOper.h"
 #include "board/JewelSprite.h"
 #include "engine/Director.hpp"
@@ -24,7 +23,7 @@ void PlayTest::SetUp() {
         const std::string name = "playui/jewel/" + std::to_string(colour) + ".png";
         cache->addTexture(engine::Texture::create(engine::Image(85, 86, 0xffffffffu), name), name);
     }
-    installMissingPicturePlaceholders();
+    cache->setMissingImagePlaceholder(true);
 }
 
 void PlayTest::TearDown() {
