@@ -84,40 +84,10 @@ TEST_F(BoardTest, DeadBoardCheckCountsSpecialPairsButNotStones) {
 }
 
 TEST_F(BoardTest, ABotGameComesToRestWithoutLinesAfterEverySwap) {
-    startGame(1, 11);
-    const int cells = board().getRow() * board().getCol();
-    int swaps = 0;
-    for (int turn = 0; turn < 25 && layer().isGameRunning(); ++turn) {
-        bool played = false;
-        for (int a = 0; a < cells && !played; ++a) {
-            for (int b : {a + 1, a + board().getCol()}) {
-                if (b >= cells || !board().isArroundTag(a, b) || cellAt(a).kind == 8 || cellAt(b).kind == 8)
-                    continue;
-                board().swapJewelPos(a, b);
-                const bool legal = board().saveElimitTypeaAndSprite(b, a, true);
-                board().swapJewelPos(a, b);
-                board().getElimitJewelsInfoMap().clear();
-                if (legal) {
-                    ASSERT_TRUE(board().moveAndCheckEliminate(a, b));
-                    played = true;
-                    break;
-                }
-            }
-        }
-        if (!played)
-            break;
-        ++swaps;
-        runUntilStill();
-        ASSERT_FALSE(hasLineOfThree()) << "after swap " << swaps;
-        EXPECT_TRUE(board().getElimitJewelsInfoMap().empty());
-        EXPECT_EQ(board().getGroupElimit(), 0);
-        for (int tag = 0; tag < cells; ++tag) {
-            ASSERT_FALSE(cellAt(tag).moving) << tag;
-            ASSERT_NE(piece(tag), nullptr) << tag;
-            ASSERT_EQ(piece(tag)->getPosition(), board().getCellCentre(tag)) << tag;
-        }
+    for (int mode = 1; mode <= 3; ++mode) {
+        engine::Director::getInstance()->reset();
+        SetUp();
+        startGame(mode, 11);
+        playBotSwaps(mode == 1 ? 25 : 10);
     }
-    EXPECT_GT(swaps, 5);
-    for (const BoardRecorder::Score& s : m_recorder.scores)
-        EXPECT_EQ(s.points, (s.groupElimit * 5 + 20) * s.count + s.bonus);
 }

@@ -272,3 +272,41 @@ bool BoardTest::hasLineOfThree() {
     }
     return false;
 }
+
+void BoardTest::playBotSwaps(int turns) {
+    const int cells = board().getRow() * board().getCol();
+    int swaps = 0;
+    for (int turn = 0; turn < turns && layer().isGameRunning(); ++turn) {
+        bool played = false;
+        for (int a = 0; a < cells && !played; ++a) {
+            for (int b : {a + 1, a + board().getCol()}) {
+                if (b >= cells || !board().isArroundTag(a, b) || cellAt(a).kind == 8 || cellAt(b).kind == 8)
+                    continue;
+                board().swapJewelPos(a, b);
+                const bool legal = board().saveElimitTypeaAndSprite(b, a, true);
+                board().swapJewelPos(a, b);
+                board().getElimitJewelsInfoMap().clear();
+                if (legal) {
+                    ASSERT_TRUE(board().moveAndCheckEliminate(a, b));
+                    played = true;
+                    break;
+                }
+            }
+        }
+        if (!played)
+            break;
+        ++swaps;
+        runUntilStill();
+        ASSERT_FALSE(hasLineOfThree()) << "after swap " << swaps;
+        EXPECT_TRUE(board().getElimitJewelsInfoMap().empty());
+        EXPECT_EQ(board().getGroupElimit(), 0);
+        for (int tag = 0; tag < cells; ++tag) {
+            ASSERT_FALSE(cellAt(tag).moving) << tag;
+            ASSERT_NE(piece(tag), nullptr) << tag;
+            ASSERT_EQ(piece(tag)->getPosition(), board().getCellCentre(tag)) << tag;
+        }
+    }
+    EXPECT_GT(swaps, 5) << "mode " << board().getCaterogyID();
+    for (const BoardRecorder::Score& s : m_recorder.scores)
+        EXPECT_EQ(s.points, (s.groupElimit * 5 + 20) * s.count + s.bonus);
+}

@@ -66,6 +66,9 @@ protected:
     JewelSprite* piece(int tag) { return cellAt(tag).sprite; }
     /// Empties cells as a clearing does (their pieces leave without effects).
     void emptyCells(const std::vector<int>& tags);
+    /// Plays up to `turns` legal swaps (the first one found, in index order), checking the board at every
+    /// rest: no line left, nothing waiting, every piece in its cell.
+    void playBotSwaps(int turns);
     /// True when some row or column of the board holds three equal kinds in a line (stones excepted).
     bool hasLineOfThree();
 
