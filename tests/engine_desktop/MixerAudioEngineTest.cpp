@@ -10,6 +10,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <thread>
+#include <vector>
 
 using engine::desktop::MixerAudioEngine;
 namespace fs = std::filesystem;
@@ -116,6 +117,20 @@ TEST_F(MixerAudioEngineTest, EffectsHaveTheirOwnIdsAndStopSeparately) {
     const unsigned third = audio.playEffect("sound/tone.wav");
     audio.unloadEffect("sound/tone.wav");
     EXPECT_FALSE(audio.isEffectPlaying(third));
+}
+
+// A cascade asks for many bursts at once: all of them get a channel.
+TEST_F(MixerAudioEngineTest, ManyEffectsAtOnceAllPlay) {
+    MixerAudioEngine audio;
+    ASSERT_TRUE(audio.isReady()) << m_log;
+    std::vector<unsigned> ids;
+    for (int i = 0; i < 80; ++i) {
+        ids.push_back(audio.playEffect("sound/tone.wav"));
+    }
+    for (unsigned id : ids) {
+        ASSERT_NE(id, 0u) << m_log;
+        EXPECT_TRUE(audio.isEffectPlaying(id));
+    }
 }
 
 TEST_F(MixerAudioEngineTest, MissingAndBrokenFilesAreLoggedAndSilent) {

@@ -13,6 +13,7 @@ namespace engine::desktop {
 namespace {
 
 constexpr int kChannels = 32;
+constexpr int kMaxChannels = 256;
 
 int mixerVolume(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME));
@@ -170,7 +171,14 @@ unsigned MixerAudioEngine::playEffect(const std::string& file, bool loop, float 
     if (chunk == nullptr) {
         return 0;
     }
-    const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    if (channel < 0 && static_cast<int>(m_channelIds.size()) < kMaxChannels) {
+        // A cascade can start dozens of bursts in one frame: make room rather than drop them.
+        const int channels = Mix_AllocateChannels(static_cast<int>(m_channelIds.size()) * 2);
+        m_channelIds.resize(static_cast<std::size_t>(channels), 0);
+        m_channelGains.resize(static_cast<std::size_t>(channels), 1.f);
+        channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    }
     if (channel < 0 || channel >= static_cast<int>(m_channelIds.size())) {
         logWarning("MixerAudioEngine: no free channel for %s", file.c_str());
         return 0;

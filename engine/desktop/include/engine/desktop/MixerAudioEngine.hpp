@@ -11,11 +11,12 @@ typedef struct _Mix_Music Mix_Music;
 
 namespace engine::desktop {
 
-// Music and effects through SDL_mixer: one background track (its own volume) and up to 32 effects at once
-// (one effects volume, times each effect's gain). File names are resource names resolved through FileUtils;
-// a missing or undecodable file is logged and plays nothing. Without an audio device (none found, or
-// SDL_mixer cannot open it) every call is a logged no-op, so the game runs silent rather than failing.
-// SDL_mixer cannot change pitch: effects always play at their own speed. Main thread only.
+// Music and effects through SDL_mixer: one background track (its own volume) and effects on 32 channels, more
+// when a burst of effects needs them, up to 256 at once (one effects volume, times each effect's gain). File
+// names are resource names resolved through FileUtils; a missing or undecodable file is logged and plays
+// nothing. Without an audio device (none found, or SDL_mixer cannot open it) every call is a logged no-op, so
+// the game runs silent rather than failing. SDL_mixer cannot change pitch: effects always play at their own
+// speed. Main thread only.
 class MixerAudioEngine : public AudioEngine {
 public:
     MixerAudioEngine();
