@@ -1,5 +1,6 @@
 #include "engine/FadeActions.hpp"
 
+#include "engine/Logger.hpp"
 #include "engine/Node.hpp"
 
 #include <cmath>
@@ -32,7 +33,7 @@ FadeTo* FadeTo::clone() const {
 }
 
 FadeTo* FadeTo::reverse() const {
-    FiniteTimeAction::reverse(); // logs: an absolute fade has no reverse
+    logError("FadeTo::reverse: an absolute fade has no reverse");
     return nullptr;
 }
 

@@ -79,11 +79,11 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const {
         return isRegularFile(filename) ? filename : std::string();
     for (const std::string& searchPath : m_searchPaths) {
         const std::string base = isAbsolutePath(searchPath) ? searchPath : m_resourceRoot + searchPath;
-        const std::string candidate = base + filename;
+        std::string candidate = base + filename;
         if (isRegularFile(candidate))
             return candidate;
     }
-    const std::string candidate = m_resourceRoot + filename;
+    std::string candidate = m_resourceRoot + filename;
     if (isRegularFile(candidate))
         return candidate;
     logDebug("FileUtils: '%s' not found under %s (search paths: %zu)", filename.c_str(),

@@ -148,9 +148,11 @@ void Label::draw(Renderer& renderer, const AffineTransform& transform) {
                 continue; // not in the strip: leave a gap
             TexturedQuad quad;
             quad.texture = m_charMap.get();
-            quad.textureRect = Rect(static_cast<float>((index % columns) * m_itemWidth),
-                                    static_cast<float>((index / columns) * m_itemHeight),
-                                    static_cast<float>(m_itemWidth), static_cast<float>(m_itemHeight));
+            const int column = index % columns;
+            const int row = index / columns;
+            quad.textureRect =
+                Rect(static_cast<float>(column * m_itemWidth), static_cast<float>(row * m_itemHeight),
+                     static_cast<float>(m_itemWidth), static_cast<float>(m_itemHeight));
             quad.transform = transform * AffineTransform::translation(
                                              static_cast<float>(i) * static_cast<float>(m_itemWidth), 0.f);
             quad.size = Size(static_cast<float>(m_itemWidth), static_cast<float>(m_itemHeight));

@@ -1,5 +1,6 @@
 #include "engine/MoveActions.hpp"
 
+#include "engine/Logger.hpp"
 #include "engine/Node.hpp"
 
 namespace engine {
@@ -54,7 +55,7 @@ MoveTo* MoveTo::clone() const {
 }
 
 MoveTo* MoveTo::reverse() const {
-    FiniteTimeAction::reverse(); // logs: an absolute move has no reverse
+    logError("MoveTo::reverse: an absolute move has no reverse");
     return nullptr;
 }
 

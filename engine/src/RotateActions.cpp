@@ -1,5 +1,6 @@
 #include "engine/RotateActions.hpp"
 
+#include "engine/Logger.hpp"
 #include "engine/Node.hpp"
 
 #include <cmath>
@@ -53,7 +54,7 @@ RotateTo* RotateTo::clone() const {
 }
 
 RotateTo* RotateTo::reverse() const {
-    FiniteTimeAction::reverse(); // logs: an absolute turn has no reverse
+    logError("RotateTo::reverse: an absolute turn has no reverse");
     return nullptr;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/ScaleActions.hpp"
 
+#include "engine/Logger.hpp"
 #include "engine/Node.hpp"
 
 namespace engine {
@@ -36,7 +37,7 @@ ScaleTo* ScaleTo::clone() const {
 }
 
 ScaleTo* ScaleTo::reverse() const {
-    FiniteTimeAction::reverse(); // logs: an absolute scale has no reverse
+    logError("ScaleTo::reverse: an absolute scale has no reverse");
     return nullptr;
 }
 
@@ -65,7 +66,7 @@ ScaleBy* ScaleBy::clone() const {
 
 ScaleBy* ScaleBy::reverse() const {
     if (m_factorX == 0.f || m_factorY == 0.f) {
-        FiniteTimeAction::reverse(); // logs: a scale to nothing cannot be undone
+        logError("ScaleBy::reverse: a scale by 0 cannot be undone");
         return nullptr;
     }
     return create(m_duration, 1.f / m_factorX, 1.f / m_factorY);
