@@ -95,3 +95,38 @@ TEST(HttpWorkerTimeouts, DestructionAbortsAndDropsPending) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     EXPECT_EQ(calls->load(), 0);
 }
+
+TEST(HttpSettingsTest, EnvironmentOverridesDefaultsWhenValid) {
+    struct Case {
+        const char* connect;
+        const char* total;
+        const char* body;
+        long connectMs;
+        long totalMs;
+        std::size_t bodyBytes;
+    };
+    const HttpSettings d;
+    const Case cases[] = {
+        {nullptr, nullptr, nullptr, d.connectTimeoutMs, d.totalTimeoutMs, d.maxBodyBytes},
+        {"2500", "9000", "4096", 2500, 9000, 4096},
+        {"-1", "ten", "", d.connectTimeoutMs, d.totalTimeoutMs, d.maxBodyBytes},
+        {"0", "12x", "99999999999999999999", d.connectTimeoutMs, d.totalTimeoutMs, d.maxBodyBytes},
+    };
+    for (const Case& c : cases) {
+        auto set = [](const char* name, const char* value) {
+            if (value != nullptr) {
+                ::setenv(name, value, 1);
+            } else {
+                ::unsetenv(name);
+            }
+        };
+        set("GLIMMERDEEP_HTTP_CONNECT_TIMEOUT_MS", c.connect);
+        set("GLIMMERDEEP_HTTP_TIMEOUT_MS", c.total);
+        set("GLIMMERDEEP_HTTP_MAX_BODY_BYTES", c.body);
+        const HttpSettings s = HttpSettings::fromEnvironment();
+        SCOPED_TRACE(c.connect != nullptr ? c.connect : "unset");
+        EXPECT_EQ(s.connectTimeoutMs, c.connectMs);
+        EXPECT_EQ(s.totalTimeoutMs, c.totalMs);
+        EXPECT_EQ(s.maxBodyBytes, c.bodyBytes);
+    }
+}

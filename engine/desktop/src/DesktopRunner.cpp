@@ -124,7 +124,7 @@ int runDesktopApp(const DesktopOptions& options, ApplicationDelegate& delegate) 
     } else {
         logWarning("desktop: no system fonts found; text uses fixed metrics");
     }
-    director->setHttpClient(std::make_shared<http::CurlHttpClient>());
+    director->setHttpClient(std::make_shared<http::CurlHttpClient>(http::HttpSettings::fromEnvironment()));
 
     RefPtr<SdlView> window;
     if (options.headless) {

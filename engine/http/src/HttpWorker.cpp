@@ -1,5 +1,9 @@
 #include "engine/http/HttpWorker.hpp"
 
+#include "engine/Logger.hpp"
+
+#include <cerrno>
+#include <cstdlib>
 #include <curl/curl.h>
 #include <mutex>
 
@@ -33,7 +37,34 @@ int checkAbort(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return state->abort->load() ? 1 : 0;
 }
 
+// A positive whole number from the environment, or `fallback`.
+long long positiveFromEnvironment(const char* name, long long fallback) {
+    const char* text = std::getenv(name);
+    if (text == nullptr || *text == '\0') {
+        return fallback;
+    }
+    char* end = nullptr;
+    errno = 0;
+    const long long value = std::strtoll(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || value <= 0) {
+        logWarning("http: %s=\"%s\" is not a positive whole number; using %lld", name, text, fallback);
+        return fallback;
+    }
+    return value;
+}
+
 } // namespace
+
+HttpSettings HttpSettings::fromEnvironment() {
+    HttpSettings s;
+    s.connectTimeoutMs =
+        static_cast<long>(positiveFromEnvironment("GLIMMERDEEP_HTTP_CONNECT_TIMEOUT_MS", s.connectTimeoutMs));
+    s.totalTimeoutMs =
+        static_cast<long>(positiveFromEnvironment("GLIMMERDEEP_HTTP_TIMEOUT_MS", s.totalTimeoutMs));
+    s.maxBodyBytes = static_cast<std::size_t>(
+        positiveFromEnvironment("GLIMMERDEEP_HTTP_MAX_BODY_BYTES", static_cast<long long>(s.maxBodyBytes)));
+    return s;
+}
 
 HttpWorker::HttpWorker(HttpSettings settings) : m_settings(settings) {
     std::call_once(g_curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });

@@ -18,6 +18,11 @@ struct HttpSettings {
     long totalTimeoutMs = 30000;                    // for the whole transfer, redirects included
     std::size_t maxBodyBytes = 16u * 1024u * 1024u; // a longer body fails the request
     long maxRedirects = 5;
+
+    // The defaults, changed by GLIMMERDEEP_HTTP_CONNECT_TIMEOUT_MS, GLIMMERDEEP_HTTP_TIMEOUT_MS and
+    // GLIMMERDEEP_HTTP_MAX_BODY_BYTES where set; a value that is not a positive whole number is logged and
+    // ignored.
+    static HttpSettings fromEnvironment();
 };
 
 // What one GET ended with. `succeeded` means the whole body of an answer with a status below 400 arrived;
