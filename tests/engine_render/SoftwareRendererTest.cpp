@@ -298,3 +298,42 @@ TEST_F(SoftwareRendererTest, FrameSavesAsPng) {
     EXPECT_EQ(back.getHeight(), 1280u);
     EXPECT_EQ(back.pixelAt(5, 5)[2], 255);
 }
+
+// Straight calls, as a node with its own visit might make them.
+TEST(SoftwareRendererProtocol, UnbalancedClippingDoesNotLeakIntoTheNextFrame) {
+    SoftwareRenderer r;
+    const AffineTransform at = AffineTransform::translation(10, 10);
+    r.beginFrame(Size(64, 64), Colour4(0, 0, 0, 255));
+    r.beginStencil(1.f);
+    r.drawSolidQuad(at, Size(4, 4), Colour4(255, 255, 255, 255));
+    r.beginClippedContent(false);
+    r.endFrame();    // the clip was never ended
+    r.endClipping(); // and one end too many
+    r.beginFrame(Size(64, 64), Colour4(0, 0, 0, 255));
+    r.drawSolidQuad(AffineTransform::IDENTITY, Size(64, 64), Colour4(255, 0, 0, 255));
+    r.endFrame();
+    EXPECT_EQ(r.getPixelAt(40, 40).r, 255);
+    EXPECT_EQ(r.getPixelAt(11, 11).r, 255);
+}
+
+// Eight clipping levels nest; a ninth draws its content clipped only by the eight around it.
+TEST(SoftwareRendererProtocol, NineNestedClipsStayWithinTheStencilDepth) {
+    SoftwareRenderer r;
+    r.beginFrame(Size(64, 64), Colour4(0, 0, 0, 255));
+    for (int level = 0; level < 9; ++level) {
+        r.beginStencil(1.f);
+        // Each level's stencil is a smaller square: the eighth from 14 to 50, the ninth from 16 to 48.
+        const float inset = static_cast<float>(level) * 2.f;
+        r.drawSolidQuad(AffineTransform::translation(inset, inset), Size(64 - 2 * inset, 64 - 2 * inset),
+                        Colour4(255, 255, 255, 255));
+        r.beginClippedContent(false);
+    }
+    r.drawSolidQuad(AffineTransform::IDENTITY, Size(64, 64), Colour4(0, 255, 0, 255));
+    for (int level = 0; level < 9; ++level) {
+        r.endClipping();
+    }
+    r.endFrame();
+    EXPECT_EQ(r.getPixelAt(13, 32).g, 0) << "outside the eighth level";
+    EXPECT_EQ(r.getPixelAt(15, 32).g, 255) << "inside the eighth level, outside the ninth's square";
+    EXPECT_EQ(r.getPixelAt(32, 32).g, 255);
+}
