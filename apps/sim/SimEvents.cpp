@@ -57,6 +57,11 @@ void SimEvents::openGameOverDialog(PlayUI* /*playLayer*/, int /*score*/, int /*c
     m_gameOver = true;
 }
 
+// Nor is the rating request: the runner reports it as not shown.
+bool SimEvents::showReputationDialog(engine::Node* /*scene*/, int /*first*/, int /*second*/) {
+    return false;
+}
+
 void SimEvents::scored(int groupElimit, int count, int bonus, int kind, int points) {
     m_lines.push_back("score " + std::to_string(groupElimit) + " " + std::to_string(count) + " " +
                       std::to_string(bonus) + " " + std::to_string(kind) + " " + std::to_string(points));

@@ -29,6 +29,7 @@ public:
     void onEventDuration(const std::string& event, const std::string& label, long value) override;
     void openPauseDialog(PlayUI* playLayer, int caterogyID, int hurdleID) override;
     void openGameOverDialog(PlayUI* playLayer, int score, int caterogyID, int hurdleID) override;
+    bool showReputationDialog(engine::Node* scene, int first, int second) override;
     void scored(int groupElimit, int count, int bonus, int kind, int points) override;
 
 private:

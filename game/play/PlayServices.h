@@ -3,6 +3,9 @@
 #include <string>
 
 class PlayUI;
+namespace engine {
+class Node;
+}
 
 // What the play scene needs from parts of the game that are built elsewhere: the local best-score tables,
 // analytics, the pause and game-over dialogs. Each is a small interface; with none installed the play
@@ -34,6 +37,17 @@ public:
     virtual ~PlayDialogs() = default;
     virtual void openPauseDialog(PlayUI* playLayer, int caterogyID, int hurdleID) = 0;
     virtual void openGameOverDialog(PlayUI* playLayer, int score, int caterogyID, int hurdleID) = 0;
+    // The request to rate the game, shown over `scene` when its conditions are met; true when shown.
+    virtual bool showReputationDialog(engine::Node* scene, int first, int second) = 0;
+};
+
+// Banner and full-screen advertisements.
+class Advertising {
+public:
+    virtual ~Advertising() = default;
+    virtual void hideBanner() = 0;
+    virtual void showBanner(int position) = 0;
+    virtual void showInterstitial(int position) = 0;
 };
 
 // Told of every group the play layer scores (tools and tests print or check it).
@@ -48,6 +62,7 @@ struct PlayServices {
     BestScoreStore* bestScores = nullptr;
     Analytics* analytics = nullptr;
     PlayDialogs* dialogs = nullptr;
+    Advertising* ads = nullptr;
     ScoreObserver* scoreObserver = nullptr;
 };
 

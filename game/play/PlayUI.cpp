@@ -248,6 +248,9 @@ void PlayUI::onEnter() {
 
 void PlayUI::onExit() {
     blinkSeq.reset();
+    if (Advertising* ads = playServices().ads) {
+        ads->hideBanner();
+    }
     engine::Layer::onExit();
 }
 
@@ -428,17 +431,24 @@ void PlayUI::pauseBtnDown() {
 
 void PlayUI::gameOver() {
     const int mode = jewelMatrixOper != nullptr ? jewelMatrixOper->getCaterogyID() : 0;
+    const int hurdle = jewelMatrixOper != nullptr ? jewelMatrixOper->getHurdleID() : 1;
     const char* label = mode == 1   ? "siwangjushi"
                         : mode == 2 ? "dixintanxiang"
                         : mode == 3 ? "zhengfenduomiao"
                                     : "";
-    if (Analytics* analytics = playServices().analytics) {
-        analytics->onEventDuration("GameSuccess", label, static_cast<long>(playTime * 1000.f));
+    const PlayServices& services = playServices();
+    if (services.analytics != nullptr) {
+        services.analytics->onEventDuration("GameSuccess", label, static_cast<long>(playTime * 1000.f));
     }
     gameRunning = false;
-    if (PlayDialogs* dialogs = playServices().dialogs) {
+    bool rated = false;
+    if (services.dialogs != nullptr) {
         const int score = scoreLabel != nullptr ? scoreLabel->getString() : 0;
-        dialogs->openGameOverDialog(this, score, mode,
-                                    jewelMatrixOper != nullptr ? jewelMatrixOper->getHurdleID() : 1);
+        services.dialogs->openGameOverDialog(this, score, mode, hurdle);
+        rated =
+            services.dialogs->showReputationDialog(engine::Director::getInstance()->getRunningScene(), 3, 3);
+    }
+    if (!rated && services.ads != nullptr) {
+        services.ads->showInterstitial(1);
     }
 }

@@ -23,6 +23,9 @@ class PlayLayerTest : public PlayTest {
 protected:
     void TearDown() override {
         FilePath::setLanguageType(1);
+        // Recorders of a test live on its stack: never leave them plugged in.
+        playServices().dialogs = nullptr;
+        playServices().ads = nullptr;
         PlayTest::TearDown();
     }
     std::vector<std::string> events() { return m_session->events().take(); }
@@ -132,8 +135,10 @@ struct DialogRecorder : PlayDialogs {
     void openGameOverDialog(PlayUI*, int score, int caterogyID, int) override {
         overs.push_back({score, caterogyID});
     }
+    bool showReputationDialog(engine::Node*, int, int) override { return rating; }
     std::vector<int> pauses;
     std::vector<std::pair<int, int>> overs;
+    bool rating = false;
 };
 
 TEST_F(PlayLayerTest, BackKeyAsksForOnePauseDialog) {
@@ -222,6 +227,43 @@ TEST_F(PlayLayerTest, SnapshotWritesTheFrameAsItStands) {
     m_session->snapshot(file);
     EXPECT_EQ(layer()->getPlayTime(), before) << "a snapshot lets no time pass";
     EXPECT_NE(m_session->snapshot(m_dir + "/no/such/dir/frame.png"), "");
+}
+
+} // namespace
+
+namespace {
+
+struct AdsRecorder : Advertising {
+    void hideBanner() override { calls.push_back("hideBanner"); }
+    void showBanner(int position) override { calls.push_back("showBanner " + std::to_string(position)); }
+    void showInterstitial(int position) override {
+        calls.push_back("showInterstitial " + std::to_string(position));
+    }
+    std::vector<std::string> calls;
+};
+
+TEST_F(PlayLayerTest, GameOverShowsTheRatingRequestOrElseAnAdvertisement) {
+    AdsRecorder ads;
+    DialogRecorder dialogs;
+    playServices().ads = &ads;
+    for (const bool rating : {true, false}) {
+        ASSERT_TRUE(m_session->start(1, 1));
+        playServices().dialogs = &dialogs;
+        dialogs.rating = rating;
+        ads.calls.clear();
+        layer()->setScore(0, 3, 0, 1, {});
+        layer()->gameOver();
+        EXPECT_EQ(dialogs.overs.back(), std::make_pair(60, 1));
+        EXPECT_EQ(ads.calls,
+                  rating ? std::vector<std::string>{} : std::vector<std::string>{"showInterstitial 1"});
+        m_session->events().install();
+    }
+    // Leaving the play scene hides the banner.
+    ads.calls.clear();
+    engine::Director::getInstance()->replaceScene(engine::Scene::create());
+    step();
+    EXPECT_EQ(ads.calls, std::vector<std::string>{"hideBanner"});
+    playServices().ads = nullptr;
 }
 
 } // namespace
