@@ -92,8 +92,10 @@ void BM_CascadeRound(benchmark::State& state) {
         int falling = 64;
         for (int i = 0; i < 64; ++i) {
             Sprite* piece = Sprite::create("piece.png");
+            const int column = i % 8;
+            const int row = i / 8;
             piece->setPosition(
-                Point(static_cast<float>(i % 8) * 85.f, 900.f + static_cast<float>(i / 8) * 86.f));
+                Point(static_cast<float>(column) * 85.f, 900.f + static_cast<float>(row) * 86.f));
             scene->addChild(piece);
             piece->runAction(Sequence::create({DelayTime::create(0.2f), MoveBy::create(0.2f, Point(0, -516)),
                                                MoveBy::create(0.089f, Point(0, -4.5f)),

@@ -75,6 +75,7 @@ TEST_F(Determinism, TheSameSeedAndFramesGiveTheSameCallBacksInTheSameOrder) {
     Director::getInstance()->reset();
     // Shift the heap so the second run's nodes live at other addresses: order must not follow pointers.
     std::vector<std::unique_ptr<char[]>> ballast;
+    ballast.reserve(200);
     for (int i = 0; i < 200; ++i)
         ballast.emplace_back(new char[static_cast<std::size_t>(16 + (i * 37) % 300)]);
     Scene* again = Scene::create();
