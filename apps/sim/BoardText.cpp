@@ -11,29 +11,29 @@ namespace {
 constexpr int kStone = 8;
 constexpr int kColourPiece = 9;
 
-struct CellSpec {
+struct CellToken {
     int kind = 0;       // cell kind: colour, 8 stone, 9 colour piece
     int elimitKind = 0; // piece state, or a stone's hit points
 };
 
-CellSpec parseToken(const std::string& token) {
+CellToken parseToken(const std::string& token) {
     if (token == "C") {
         return {kColourPiece, 9};
     }
     if (token[0] == 'S') {
         return {kStone, token[1] - '0'};
     }
-    CellSpec spec{token[0] - '0', 0};
+    CellToken wanted{token[0] - '0', 0};
     if (token.size() == 2) {
-        spec.elimitKind = token[1] == 'a' ? 10 : token[1] == 'h' ? 11 : 12;
+        wanted.elimitKind = token[1] == 'a' ? 10 : token[1] == 'h' ? 11 : 12;
     }
-    return spec;
+    return wanted;
 }
 
 // The picture a restored piece is made from, by its elimination kind.
-std::string restoredImage(const CellSpec& spec) {
-    const std::string colour = std::to_string(spec.kind);
-    switch (spec.elimitKind) {
+std::string restoredImage(const CellToken& wanted) {
+    const std::string colour = std::to_string(wanted.kind);
+    switch (wanted.elimitKind) {
     case 9:
         return "playui/jewel/zys/1zys.png";
     case 10:
@@ -119,11 +119,11 @@ std::string replaceBoard(JewelMatrixOper& board, const std::vector<std::vector<s
         const auto& row = rows[rowCount - 1 - r];
         for (int c = 0; c < cols; ++c) {
             const int tag = r * cols + c;
-            const CellSpec spec = parseToken(row[c]);
-            if (board.isStoneSprite(spec.kind, spec.elimitKind, tag)) {
+            const CellToken wanted = parseToken(row[c]);
+            if (board.isStoneSprite(wanted.kind, wanted.elimitKind, tag)) {
                 continue;
             }
-            board.createJewel(restoredImage(spec).c_str(), spec.kind, tag, spec.elimitKind, true);
+            board.createJewel(restoredImage(wanted).c_str(), wanted.kind, tag, wanted.elimitKind, true);
         }
     }
     board.setStaticMatrix(true);
