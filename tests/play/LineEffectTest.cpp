@@ -80,6 +80,14 @@ TEST_F(LineEffectTest, OneLinePerTargetThenTheBoardClearsThem) {
     EXPECT_EQ(lineCount(), 0);
     EXPECT_TRUE(board()->getEndPosVec().empty()) << "the last line handed the targets to the board";
     ASSERT_TRUE(m_session->runUntilStill());
+    // The targets were cleared once, as one group: the four 2s and the colour piece.
+    std::vector<std::string> swapGroups;
+    for (const std::string& line : m_session->events().take()) {
+        if (line.rfind("score 0 ", 0) == 0) {
+            swapGroups.push_back(line.substr(0, line.rfind(' ', line.rfind(' ') - 1)));
+        }
+    }
+    EXPECT_EQ(swapGroups, (std::vector<std::string>{"score 0 5 0"}));
 }
 
 } // namespace
