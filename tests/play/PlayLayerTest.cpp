@@ -267,3 +267,70 @@ TEST_F(PlayLayerTest, GameOverShowsTheRatingRequestOrElseAnAdvertisement) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PlayLayerTest, PositionGettersPerMode) {
+    struct Case {
+        int mode;
+        engine::Point windowOrigin;
+        engine::Size windowSize;
+        engine::Point gold, pause, propBar, dragonCorner, bestCaption, bestValue;
+    };
+    const Case cases[] = {
+        {1,
+         {14, 174},
+         {693, 688},
+         {569, 1059},
+         {70, 1214},
+         {362.5f, 931.5f},
+         {105, 1138},
+         {123, 1050},
+         {133, 1050}},
+        {2,
+         {10, 112},
+         {704, 832},
+         {569, 1111},
+         {70, 1230},
+         {362.5f, 1010.5f},
+         {105, 1185},
+         {123, 1102},
+         {133, 1102}},
+        {3,
+         {14, 174},
+         {693, 688},
+         {569, 1059},
+         {70, 1214},
+         {362.5f, 931.5f},
+         {105, 1138},
+         {373, 1092},
+         {383, 1092}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        ASSERT_TRUE(m_session->start(c.mode, 1));
+        PlayUI& play = *layer();
+        engine::Point origin;
+        engine::Size size;
+        play.getClippingInfo(origin, size);
+        EXPECT_EQ(origin, c.windowOrigin);
+        EXPECT_EQ(size, c.windowSize);
+        engine::Point p;
+        engine::Point q;
+        play.getGoldPosInfo(p);
+        EXPECT_EQ(p, c.gold);
+        play.getPausePosInfo(p);
+        EXPECT_EQ(p, c.pause);
+        play.getPropLayeroutPos(p);
+        EXPECT_EQ(p, c.propBar);
+        play.getMaxScorePosInfo(p, q);
+        EXPECT_EQ(p, c.bestCaption);
+        EXPECT_EQ(q, c.bestValue);
+        // The dragon's lower left corner sits on its corner point.
+        play.getDragonPosInfo(p);
+        EXPECT_EQ(p - play.getDragonSprite()->getContentSize().centre(), c.dragonCorner);
+        EXPECT_EQ(play.getDragonSprite()->getPosition(), p);
+    }
+}
+
+} // namespace
