@@ -141,12 +141,13 @@ inline std::uint32_t bilinear(const std::uint8_t* row0, const std::uint8_t* row1
     const __m128i zero = _mm_setzero_si128();
     __m128i top;
     __m128i bottom;
+    const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(ix) * 4;
     if (next != 0) {
-        top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row0 + ix * 4));
-        bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row1 + ix * 4));
+        top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row0 + at));
+        bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row1 + at));
     } else {
-        top = _mm_cvtsi32_si128(static_cast<int>(load(row0 + ix * 4)));
-        bottom = _mm_cvtsi32_si128(static_cast<int>(load(row1 + ix * 4)));
+        top = _mm_cvtsi32_si128(static_cast<int>(load(row0 + at)));
+        bottom = _mm_cvtsi32_si128(static_cast<int>(load(row1 + at)));
         top = _mm_unpacklo_epi32(top, top);
         bottom = _mm_unpacklo_epi32(bottom, bottom);
     }
@@ -180,7 +181,7 @@ template <Fetch F> inline std::uint32_t fetchAt(const RowJob& j, std::int64_t fu
     const int iy = static_cast<int>(sv >> 16);
     const std::uint8_t* row0 = j.pixels + static_cast<std::ptrdiff_t>(iy) * j.stride;
     if constexpr (F == Fetch::Nearest) {
-        return load(row0 + ix * 4);
+        return load(row0 + static_cast<std::ptrdiff_t>(ix) * 4);
     } else {
         const std::uint8_t* row1 = row0 + (iy < j.maxY ? j.stride : 0);
         return bilinear(row0, row1, ix, ix < j.maxX ? 4 : 0, static_cast<std::uint32_t>((su >> 8) & 255),

@@ -14,9 +14,9 @@ namespace engine::http {
 
 // Limits of one transfer; every deployment may change them.
 struct HttpSettings {
-    long connectTimeoutMs = 10000;                  // to open the connection
-    long totalTimeoutMs = 30000;                    // for the whole transfer, redirects included
-    std::size_t maxBodyBytes = 16u * 1024u * 1024u; // a longer body fails the request
+    long connectTimeoutMs = 10000;                            // to open the connection
+    long totalTimeoutMs = 30000;                              // for the whole transfer, redirects included
+    std::size_t maxBodyBytes = std::size_t{16} * 1024 * 1024; // a longer body fails the request
     long maxRedirects = 5;
 
     // The defaults, changed by GLIMMERDEEP_HTTP_CONNECT_TIMEOUT_MS, GLIMMERDEEP_HTTP_TIMEOUT_MS and
