@@ -18,7 +18,8 @@ namespace engine::render {
 //
 // Clipping: each open clipping level owns one bit of the 8-bit stencil (so eight levels nest); its stencil
 // subtree only writes that bit, and only inside the enclosing levels' visible area; its content is tested
-// against the bits of every open level. A ninth nested level draws its content unclipped (logged once).
+// against the bits of every open level. A ninth nested level does not clip: its content is clipped by the
+// eight around it only (logged once).
 class SoftwareRenderer : public Renderer {
 public:
     SoftwareRenderer();
