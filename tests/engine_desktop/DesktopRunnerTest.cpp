@@ -8,6 +8,7 @@
 #include "engine/Scene.hpp"
 
 #include <SDL.h>
+#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -31,6 +32,9 @@ struct ScriptedDelegate : ApplicationDelegate {
                     quit.type = SDL_QUIT;
                     SDL_PushEvent(&quit);
                 }
+                if (frames == raiseFrame) {
+                    std::raise(SIGTERM);
+                }
             },
             "frames");
         Director::getInstance()->runWithScene(scene);
@@ -41,6 +45,7 @@ struct ScriptedDelegate : ApplicationDelegate {
     void applicationWillTerminate() override { ++terminated; }
     bool launchOk;
     int quitFrame;
+    int raiseFrame = 0; // raise SIGTERM in this frame (0: never)
     int launched = 0;
     int terminated = 0;
     int frames = 0;
@@ -115,6 +120,18 @@ TEST_F(RunnerTest, HeadlessRunStepsFixedFramesAndSavesTheLast) {
     EXPECT_EQ(delegate.frames, 5) << "five fixed frames, each ticking the scene's timer";
     EXPECT_TRUE(fs::exists(options.saveFrame));
     EXPECT_EQ(FileUtils::getInstance().getWritablePath(), options.writableDir + "/");
+}
+
+// A headless run without a frame limit ends on SIGTERM (a bot stopped by its driver) and still tears down.
+TEST_F(RunnerTest, TerminationSignalEndsNormally) {
+    ScriptedDelegate delegate;
+    delegate.raiseFrame = 10;
+    DesktopOptions options;
+    options.headless = true;
+    EXPECT_EQ(runDesktopApp(options, delegate), 0);
+    EXPECT_EQ(delegate.frames, 10);
+    EXPECT_EQ(delegate.terminated, 1);
+    EXPECT_EQ(std::signal(SIGTERM, SIG_DFL), SIG_DFL) << "the previous handler is back";
 }
 
 TEST_F(RunnerTest, FailedLaunchStillTearsDown) {
