@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sstream>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,6 +31,8 @@ XvfbDisplay::XvfbDisplay() {
     }
     m_pid = ::fork();
     if (m_pid == 0) {
+        // Dies with the test, even when the test crashes.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         // -displayfd: the server picks a free display number and writes it to the pipe once it listens.
         const std::string fd = std::to_string(out[1]);
         ::close(out[0]);
