@@ -1,0 +1,234 @@
+// glimmerdeep-recommendd: the recommendation service with its icon pictures over HTTP, and the operator
+// commands that fill its app list and switches.
+
+#include "rankd/Log.h"
+#include "rankd/Server.h"
+#include "recommend/AppStore.h"
+#include "recommend/Config.h"
+#include "recommend/IconHttpServer.h"
+#include "recommend/RecommendRequestHandler.h"
+#include "recommend/SampleApps.h"
+
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/resource.h>
+#include <thread>
+
+using namespace recommendd;
+using rankd::logError;
+using rankd::logInfo;
+using rankd::logWarn;
+
+namespace {
+
+// Each text of an app travels whole and is cut by the client to its field (at most 255 bytes); more
+// than this is surely a mistake, and keeps a list of many apps inside one reply.
+constexpr size_t kMaxFieldBytes = 1000;
+// A package name the client sends has at most 63 bytes; a switch for a longer one would never match.
+constexpr size_t kMaxPackageBytes = 63;
+
+int addApp(AppStore& store, const std::vector<std::string>& args) {
+    const char* names[] = {"NAME", "SIZE", "DESCRIPTION", "PICURL", "APPURL"};
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i].size() > kMaxFieldBytes) {
+            std::fprintf(stderr, "glimmerdeep-recommendd: %s has more than %zu bytes\n", names[i],
+                         kMaxFieldBytes);
+            return 2;
+        }
+    }
+    if (args[0].empty()) {
+        std::fprintf(stderr, "glimmerdeep-recommendd: an app needs a NAME\n");
+        return 2;
+    }
+    switch (store.addApp({args[0], args[1], args[2], args[3], args[4]})) {
+    case AddResult::Added:
+        std::printf("app %s added\n", args[0].c_str());
+        return 0;
+    case AddResult::Updated:
+        std::printf("app %s updated\n", args[0].c_str());
+        return 0;
+    default:
+        return 1;
+    }
+}
+
+int removeApp(AppStore& store, const std::string& name) {
+    bool removed = false;
+    if (!store.removeApp(name, removed))
+        return 1;
+    if (!removed) {
+        std::fprintf(stderr, "glimmerdeep-recommendd: there is no app %s\n", name.c_str());
+        return 1;
+    }
+    std::printf("app %s removed\n", name.c_str());
+    return 0;
+}
+
+int listApps(AppStore& store) {
+    std::vector<netlib::RecommendedApp> apps;
+    if (!store.listApps(apps))
+        return 1;
+    for (const auto& app : apps)
+        std::printf("%s\t%s\t%s\t%s\t%s\n", app.name.c_str(), app.size.c_str(), app.describe.c_str(),
+                    app.picUrl.c_str(), app.appUrl.c_str());
+    return 0;
+}
+
+int setSwitch(AppStore& store, const std::vector<std::string>& args, bool on) {
+    const std::string& package = args[0];
+    if (package.empty() || package.size() > kMaxPackageBytes) {
+        std::fprintf(stderr, "glimmerdeep-recommendd: a PACKAGE has 1 to %zu bytes\n", kMaxPackageBytes);
+        return 2;
+    }
+    std::string version = kAnyVersion;
+    if (args.size() > 1) {
+        char* end = nullptr;
+        float value = std::strtof(args[1].c_str(), &end);
+        if (args[1].empty() || *end != '\0' || !std::isfinite(value)) {
+            std::fprintf(stderr, "glimmerdeep-recommendd: VERSION \"%s\" is not a number such as 1.2\n",
+                         args[1].c_str());
+            return 2;
+        }
+        version = versionKey(value);
+    }
+    if (!store.setSwitch(package, version, on))
+        return 1;
+    std::printf("recommendations %s for %s, %s\n", on ? "on" : "off", package.c_str(),
+                version == kAnyVersion ? "every version" : ("version " + version).c_str());
+    return 0;
+}
+
+// Room for every allowed connection of both ports plus the database and a few spares.
+void raiseDescriptorLimit(int maxConnections) {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return;
+    rlim_t wanted = static_cast<rlim_t>(maxConnections) * 2 + 64;
+    if (limit.rlim_cur >= wanted)
+        return;
+    limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, limit.rlim_max);
+    setrlimit(RLIMIT_NOFILE, &limit);
+    if (limit.rlim_cur < wanted)
+        logWarn("only %llu file descriptors allowed; fewer than %d connections per port will fit",
+                static_cast<unsigned long long>(limit.rlim_cur), maxConnections);
+}
+
+bool writePortFile(const std::string& path, uint16_t port) {
+    // Written aside and renamed, so that whoever waits for the file never reads half of it.
+    std::string temporary = path + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::trunc);
+        out << port << '\n';
+        if (!out.flush())
+            return false;
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, path, error);
+    return !error;
+}
+
+int serve(const ServiceConfig& config, AppStore& store) {
+    raiseDescriptorLimit(config.maxConnections);
+    IconFolder icons;
+    if (!config.iconDir.empty() && !icons.open(config.iconDir))
+        return 1;
+    if (!addSampleIcons(icons))
+        return 1;
+    HttpLimits httpLimits;
+    httpLimits.maxConnections = config.maxConnections;
+    httpLimits.idleTimeoutMs = config.idleTimeoutMs;
+    IconHttpServer http(httpLimits, icons);
+    if (!http.open(config.httpHost, config.httpPort))
+        return 1;
+
+    std::string iconBase = config.iconBaseUrl;
+    if (iconBase.empty()) {
+        // A wildcard address is no address to fetch from; loopback is, on this machine.
+        std::string host = config.httpHost == "0.0.0.0" ? "127.0.0.1" : config.httpHost;
+        iconBase = "http://" + host + ":" + std::to_string(http.port()) + "/";
+    }
+    RecommendRequestHandler handler(store, config.cipherKey, config.defaultOpen, sampleApps(iconBase));
+    rankd::ServerLimits limits;
+    limits.maxConnections = config.maxConnections;
+    limits.idleTimeoutMs = config.idleTimeoutMs;
+    limits.maxRequestBytes = config.maxRequestBytes;
+    rankd::Server server(limits, handler);
+    if (!server.open(config.listenHost, config.listenPort) || !server.watchSignals())
+        return 1;
+    if ((!config.portFile.empty() && !writePortFile(config.portFile, server.port())) ||
+        (!config.httpPortFile.empty() && !writePortFile(config.httpPortFile, http.port()))) {
+        logError("cannot write the port files");
+        return 1;
+    }
+
+    bool httpOk = true;
+    std::thread httpThread([&]() {
+        httpOk = http.run();
+        if (!httpOk)
+            server.requestStop(); // the service is not whole without its icons
+    });
+    logInfo("listening on %s:%u, icons on http://%s:%u/ (%s), database %s", config.listenHost.c_str(),
+            server.port(), config.httpHost.c_str(), http.port(),
+            config.iconDir.empty() ? "built-in samples only" : config.iconDir.c_str(), config.dbPath.c_str());
+    bool ok = server.run();
+    http.requestStop();
+    httpThread.join();
+    logInfo("stopped");
+    return ok && httpOk ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Signals are taken through the event loop; block them before any thread starts.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    Command command;
+    std::string error;
+    if (!parseCommand(
+            argc, argv, [](const char* name) { return std::getenv(name); }, command, error)) {
+        std::fprintf(stderr, "glimmerdeep-recommendd: %s\n%s", error.c_str(), usageText());
+        return 2;
+    }
+    if (command.action == CommandAction::Help) {
+        std::fputs(usageText(), stdout);
+        return 0;
+    }
+    const ServiceConfig& config = command.config;
+    rankd::setLogLevel(config.logLevel);
+
+    std::filesystem::path directory = std::filesystem::path(config.dbPath).parent_path();
+    std::error_code ignored;
+    if (!directory.empty())
+        std::filesystem::create_directories(directory, ignored);
+    std::unique_ptr<AppStore> store = AppStore::open(config.dbPath);
+    if (!store)
+        return 1;
+
+    switch (command.action) {
+    case CommandAction::AddApp:
+        return addApp(*store, command.args);
+    case CommandAction::RemoveApp:
+        return removeApp(*store, command.args[0]);
+    case CommandAction::ListApps:
+        return listApps(*store);
+    case CommandAction::Enable:
+    case CommandAction::EnableVersion:
+        return setSwitch(*store, command.args, true);
+    case CommandAction::Disable:
+    case CommandAction::DisableVersion:
+        return setSwitch(*store, command.args, false);
+    default:
+        return serve(config, *store);
+    }
+}

@@ -1,0 +1,255 @@
+#include "recommend/Config.h"
+
+#include "rankd/Sockets.h"
+
+#include <charconv>
+#include <fstream>
+#include <map>
+#include <string_view>
+
+namespace recommendd {
+namespace {
+
+const char* const kSettingNames[] = {
+    "listen",          "http-listen",       "db",           "key",
+    "icon-dir",        "icon-base-url",     "default-open", "max-connections",
+    "idle-timeout-ms", "max-request-bytes", "log-level",    "port-file",
+    "http-port-file"};
+
+struct OperatorCommand {
+    const char* flag;
+    CommandAction action;
+    int argumentCount;
+};
+
+const OperatorCommand kOperatorCommands[] = {
+    {"--add-app", CommandAction::AddApp, 5},
+    {"--remove-app", CommandAction::RemoveApp, 1},
+    {"--list-apps", CommandAction::ListApps, 0},
+    {"--enable", CommandAction::Enable, 1},
+    {"--disable", CommandAction::Disable, 1},
+    {"--enable-version", CommandAction::EnableVersion, 2},
+    {"--disable-version", CommandAction::DisableVersion, 2},
+};
+
+bool knownSetting(std::string_view name) {
+    for (const char* known : kSettingNames)
+        if (name == known)
+            return true;
+    return false;
+}
+
+std::string environmentName(std::string_view name) {
+    std::string out = "GLIMMERDEEP_RECOMMENDD_";
+    for (char c : name)
+        out += c == '-' ? '_' : static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    return out;
+}
+
+std::string_view trim(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool parseInt(std::string_view text, long long low, long long high, long long& value) {
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() && value >= low && value <= high;
+}
+
+bool readConfigFile(const std::string& path, std::map<std::string, std::string>& settings,
+                    std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = "cannot read config file " + path;
+        return false;
+    }
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        std::string_view text = trim(line);
+        if (text.empty() || text.front() == '#')
+            continue;
+        size_t equals = text.find('=');
+        std::string name(trim(text.substr(0, equals == std::string_view::npos ? 0 : equals)));
+        if (equals == std::string_view::npos || !knownSetting(name)) {
+            error = path + ":" + std::to_string(number) +
+                    ": expected one of the setting names, then '=' and a value";
+            return false;
+        }
+        settings[name] = std::string(trim(text.substr(equals + 1)));
+    }
+    return true;
+}
+
+bool applySetting(const std::string& name, const std::string& value, ServiceConfig& config,
+                  std::string& error) {
+    long long number = 0;
+    auto bad = [&](const char* expected) {
+        error = name + ": \"" + value + "\" is not " + expected;
+        return false;
+    };
+    if (name == "listen") {
+        if (!rankd::parseListenAddress(value, config.listenHost, config.listenPort))
+            return bad("an IPv4 ADDR:PORT such as 127.0.0.1:6505");
+    } else if (name == "http-listen") {
+        if (!rankd::parseListenAddress(value, config.httpHost, config.httpPort))
+            return bad("an IPv4 ADDR:PORT such as 127.0.0.1:6506");
+    } else if (name == "db") {
+        if (value.empty())
+            return bad("a file path");
+        config.dbPath = value;
+    } else if (name == "key") {
+        if (!netlib::parseCipherKey(value.c_str(), config.cipherKey))
+            return bad("a key of 1 to 8 hex digits");
+    } else if (name == "icon-dir") {
+        config.iconDir = value;
+    } else if (name == "icon-base-url") {
+        if (value.rfind("http://", 0) != 0 && value.rfind("https://", 0) != 0)
+            return bad("an http:// or https:// address");
+        config.iconBaseUrl = value.back() == '/' ? value : value + "/";
+    } else if (name == "default-open") {
+        if (value != "on" && value != "off")
+            return bad("on or off");
+        config.defaultOpen = value == "on";
+    } else if (name == "max-connections") {
+        if (!parseInt(value, 1, 1000000, number))
+            return bad("a number from 1 to 1000000");
+        config.maxConnections = static_cast<int>(number);
+    } else if (name == "idle-timeout-ms") {
+        if (!parseInt(value, 10, 3600000, number))
+            return bad("a number of milliseconds from 10 to 3600000");
+        config.idleTimeoutMs = static_cast<int>(number);
+    } else if (name == "max-request-bytes") {
+        // The app-list request has 136 bytes; below that nothing would work.
+        if (!parseInt(value, 136, 1 << 20, number))
+            return bad("a number of bytes from 136 to 1048576");
+        config.maxRequestBytes = static_cast<int>(number);
+    } else if (name == "log-level") {
+        if (!rankd::parseLogLevel(value, config.logLevel))
+            return bad("one of error, warn, info, debug");
+    } else if (name == "port-file") {
+        config.portFile = value;
+    } else if (name == "http-port-file") {
+        config.httpPortFile = value;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string defaultDatabasePath(const EnvironmentLookup& environment) {
+    const char* data = environment("XDG_DATA_HOME");
+    if (data && *data == '/')
+        return std::string(data) + "/glimmerdeep/recommendd.db";
+    const char* home = environment("HOME");
+    if (home && *home)
+        return std::string(home) + "/.local/share/glimmerdeep/recommendd.db";
+    return "recommendd.db";
+}
+
+bool parseCommand(int argc, const char* const* argv, const EnvironmentLookup& environment, Command& command,
+                  std::string& error) {
+    command = Command{};
+    std::map<std::string, std::string> fromFlags;
+    std::string configPath;
+    if (const char* fromEnvironment = environment("GLIMMERDEEP_RECOMMENDD_CONFIG"))
+        configPath = fromEnvironment;
+
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            command.action = CommandAction::Help;
+            return true;
+        }
+        const OperatorCommand* found = nullptr;
+        for (const OperatorCommand& candidate : kOperatorCommands)
+            if (arg == candidate.flag)
+                found = &candidate;
+        if (found) {
+            if (command.action != CommandAction::Serve) {
+                error = "only one operator command at a time";
+                return false;
+            }
+            if (i + found->argumentCount >= argc) {
+                error = std::string(arg) + " needs " + std::to_string(found->argumentCount) + " arguments";
+                return false;
+            }
+            command.action = found->action;
+            for (int k = 1; k <= found->argumentCount; ++k)
+                command.args.emplace_back(argv[i + k]);
+            i += found->argumentCount;
+            continue;
+        }
+        if (arg.substr(0, 2) != "--") {
+            error = "unexpected argument \"" + std::string(arg) + "\"";
+            return false;
+        }
+        std::string name(arg.substr(2));
+        std::string value;
+        if (size_t equals = name.find('='); equals != std::string::npos) {
+            value = name.substr(equals + 1);
+            name.resize(equals);
+        } else if (i + 1 < argc) {
+            value = argv[++i];
+        } else {
+            error = "--" + name + " needs a value";
+            return false;
+        }
+        if (name == "config") {
+            configPath = value;
+        } else if (knownSetting(name)) {
+            fromFlags[name] = value;
+        } else {
+            error = "unknown option --" + name;
+            return false;
+        }
+    }
+
+    // Lowest precedence first, so that later sources overwrite earlier ones.
+    std::map<std::string, std::string> settings;
+    if (!configPath.empty() && !readConfigFile(configPath, settings, error))
+        return false;
+    for (const char* name : kSettingNames)
+        if (const char* value = environment(environmentName(name).c_str()))
+            settings[name] = value;
+    for (auto& [name, value] : fromFlags)
+        settings[name] = value;
+    for (auto& [name, value] : settings)
+        if (!applySetting(name, value, command.config, error))
+            return false;
+    if (command.config.dbPath.empty())
+        command.config.dbPath = defaultDatabasePath(environment);
+    return true;
+}
+
+const char* usageText() {
+    return "usage: glimmerdeep-recommendd [options]\n"
+           "       glimmerdeep-recommendd [options] --add-app NAME SIZE DESCRIPTION PICURL APPURL\n"
+           "       glimmerdeep-recommendd [options] --remove-app NAME | --list-apps\n"
+           "       glimmerdeep-recommendd [options] --enable PACKAGE | --disable PACKAGE\n"
+           "       glimmerdeep-recommendd [options] --enable-version PACKAGE VERSION | --disable-version "
+           "PACKAGE "
+           "VERSION\n"
+           "options (each also GLIMMERDEEP_RECOMMENDD_<NAME> in the environment or NAME=VALUE in the config "
+           "file):\n"
+           "  --listen ADDR:PORT        address of the request service (127.0.0.1:6505; port 0 picks a free "
+           "one)\n"
+           "  --http-listen ADDR:PORT   address of the icon pictures over HTTP (127.0.0.1:6506)\n"
+           "  --db PATH                 SQLite database ($XDG_DATA_HOME/glimmerdeep/recommendd.db)\n"
+           "  --key HEX                 transport cipher key (the client's default)\n"
+           "  --icon-dir PATH           folder of icon pictures served over HTTP (none: built-in samples "
+           "only)\n"
+           "  --icon-base-url URL       where clients fetch the sample icons (this server's HTTP address)\n"
+           "  --default-open on|off     answer for a package no switch names (on)\n"
+           "  --max-connections N       connections open at once, per port (1024)\n"
+           "  --idle-timeout-ms N       close a connection silent this long (10000)\n"
+           "  --max-request-bytes N     longest request accepted (1024)\n"
+           "  --log-level LEVEL         error, warn, info or debug (info)\n"
+           "  --port-file PATH          write the request port listened on to PATH\n"
+           "  --http-port-file PATH     write the HTTP port listened on to PATH\n"
+           "  --config PATH             read settings from PATH first\n";
+}
+
+} // namespace recommendd

@@ -1,0 +1,70 @@
+#pragma once
+
+// The service's settings and its command line, in the ranking server's manner: every setting can come,
+// in rising order of precedence, from its default, from a config file (lines "name = value", '#'
+// comments), from the environment (GLIMMERDEEP_RECOMMENDD_ followed by the name in capitals with '_'
+// for '-') and from the command line ("--name VALUE" or "--name=VALUE"). Names: listen, http-listen,
+// db, key, icon-dir, icon-base-url, default-open, max-connections, idle-timeout-ms, max-request-bytes,
+// log-level, port-file, http-port-file, config (the file itself: flag or environment only).
+
+#include "netlib/NetSettings.h"
+#include "rankd/Log.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace recommendd {
+
+struct ServiceConfig {
+    std::string listenHost = "127.0.0.1";
+    uint16_t listenPort = 6505;
+    std::string httpHost = "127.0.0.1"; // the icon pictures over HTTP
+    uint16_t httpPort = 6506;
+    std::string dbPath; // the default lives in the XDG data directory, see defaultDatabasePath
+    uint32_t cipherKey = netlib::TransportSettings{}.cipherKey; // the client's default
+    std::string iconDir; // icons served from here; empty: only the built-in sample icons
+    // Where clients fetch the sample apps' icons, ending in '/'; empty: this server's own HTTP address.
+    std::string iconBaseUrl;
+    bool defaultOpen = true; // the answer for a package no switch names
+    int maxConnections = 1024;
+    int idleTimeoutMs = 10000;
+    int maxRequestBytes = 1024;
+    rankd::LogLevel logLevel = rankd::LogLevel::Info;
+    std::string portFile;     // when set, the bound request port is written there once the server listens
+    std::string httpPortFile; // the same for the HTTP port
+};
+
+enum class CommandAction {
+    Serve,
+    AddApp,         // args: NAME SIZE DESCRIPTION PICURL APPURL
+    RemoveApp,      // args: NAME
+    ListApps,       // no args
+    Enable,         // args: PACKAGE
+    Disable,        // args: PACKAGE
+    EnableVersion,  // args: PACKAGE VERSION
+    DisableVersion, // args: PACKAGE VERSION
+    Help,
+};
+
+struct Command {
+    CommandAction action = CommandAction::Serve;
+    ServiceConfig config;
+    std::vector<std::string> args;
+};
+
+// Reads one environment variable; null when unset. Tests pass their own.
+using EnvironmentLookup = std::function<const char*(const char* name)>;
+
+// False with a message saying what to fix when a value does not parse or is out of range.
+bool parseCommand(int argc, const char* const* argv, const EnvironmentLookup& environment, Command& command,
+                  std::string& error);
+
+// $XDG_DATA_HOME/glimmerdeep/recommendd.db, else $HOME/.local/share/glimmerdeep/recommendd.db, else
+// ./recommendd.db.
+std::string defaultDatabasePath(const EnvironmentLookup& environment);
+
+const char* usageText();
+
+} // namespace recommendd

@@ -1,0 +1,39 @@
+#pragma once
+
+// DESIGN: the protocol layer between the ranking server's event loop (rankd::Server, which carries one
+// exchange per connection for this service too) and the app store. It deciphers a request frame,
+// recognises its head, decodes the open-state or app-list request with the network library's codecs,
+// asks the store and encodes the answer, sealed as one frame. A request that does not decode (wrong
+// key, unknown command, wrong size) is refused: the connection closes unanswered.
+//
+// The store is read on every request, so that operator commands take effect at once; when it holds no
+// app, the built-in sample apps are listed instead, so that a fresh service has something to show.
+
+#include "rankd/RequestHandler.h"
+#include "recommend/AppStore.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace recommendd {
+
+class RecommendRequestHandler final : public rankd::RequestHandler {
+public:
+    RecommendRequestHandler(AppStore& store, uint32_t cipherKey, bool defaultOpen,
+                            std::vector<netlib::RecommendedApp> sampleApps)
+        : m_store(store), m_key(cipherKey), m_defaultOpen(defaultOpen), m_sampleApps(std::move(sampleApps)) {}
+
+    bool handleFrame(std::vector<uint8_t>& payload, std::vector<uint8_t>& replyFrame,
+                     std::string& why) override;
+
+    // The answer to one deciphered message, unsealed; false with `why` when refused.
+    bool answer(const uint8_t* message, size_t length, std::vector<char>& reply, std::string& why);
+
+private:
+    AppStore& m_store;
+    uint32_t m_key;
+    bool m_defaultOpen;
+    std::vector<netlib::RecommendedApp> m_sampleApps;
+};
+
+} // namespace recommendd
