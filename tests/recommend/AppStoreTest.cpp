@@ -30,6 +30,7 @@ protected:
         std::vector<netlib::RecommendedApp> apps;
         EXPECT_TRUE(store->listApps(apps));
         std::vector<std::string> out;
+        out.reserve(apps.size());
         for (const auto& app : apps)
             out.push_back(app.name);
         return out;

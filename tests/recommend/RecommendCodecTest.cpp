@@ -178,7 +178,7 @@ TEST(RecommendAnswers, AppListTakesOnlyWholeEntriesThatAreThere) {
          true,
          {"A"}},
         {"no entries", answer(0x1002, countBytes(0)), true, {}},
-        {"count missing", answer(0x1002, "\x01\x00"), false, {}},
+        {"count missing", answer(0x1002, std::string(2, '\x01')), false, {}},
         {"open-state code", answer(0x1003, countBytes(2) + two), false, {}},
     };
     for (const Case& c : cases) {
@@ -186,6 +186,7 @@ TEST(RecommendAnswers, AppListTakesOnlyWholeEntriesThatAreThere) {
         std::vector<app_info> apps;
         EXPECT_EQ(netlib::decodeAppListReply(c.bytes.data(), c.bytes.size(), apps), c.ok);
         std::vector<std::string> names;
+        names.reserve(apps.size());
         for (const app_info& app : apps)
             names.emplace_back(app.AppName);
         EXPECT_EQ(names, c.names);
@@ -193,7 +194,7 @@ TEST(RecommendAnswers, AppListTakesOnlyWholeEntriesThatAreThere) {
 }
 
 TEST(RecommendAnswers, ATextWithAStrayNulCannotShiftTheFieldsAfterIt) {
-    netlib::RecommendedApp app{std::string("Name\0hidden", 11), "2MB", "d", "p", "u"};
+    netlib::RecommendedApp app{std::string("Name") + '\0' + "hidden", "2MB", "d", "p", "u"};
     const Bytes message = asBytes(netlib::encodeAppListReply({app, app}));
     std::vector<app_info> got;
     ASSERT_TRUE(netlib::decodeAppListReply(message.data(), message.size(), got));
