@@ -256,6 +256,12 @@ protected:
     _jewel_sprite_info& cell(int tag);
     /// The elimination kind of the piece in a cell, -1 for an empty cell.
     int pieceKind(int tag);
+    /// A new piece of a random colour at virtual cell `tag` above the board, at the board's scale, its colour
+    /// in its engine tag; no drops. Null when its picture cannot be loaded.
+    JewelSprite* createFallingPiece(int tag);
+    /// The swap request of the modes with stones: a stone in either cell refuses it (false, nothing
+    /// changes); otherwise the board's swap runs and its answer is returned; a legal one adds 1 to `step`.
+    bool moveCountingSwaps(int from, int to);
     /// The position of the piece in cell `tag`, or the cell's centre when it is empty.
     engine::Point piecePosition(int tag);
     /// Marks the piece in a cell as removed by a sweep (it hits no neighbouring stone).

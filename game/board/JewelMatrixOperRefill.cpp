@@ -113,7 +113,7 @@ void JewelMatrixOper::fallDownNewPosInMatrix(int from, int rows, bool late, Jewe
     cell(dest).moving = true;
 }
 
-JewelSprite* JewelMatrixOper::createNewJewels(int tag) {
+JewelSprite* JewelMatrixOper::createFallingPiece(int tag) {
     const int kind = static_cast<int>(lrand48() % m_jewels) + 1;
     JewelSprite* piece =
         JewelSprite::createJewelSprite(jewelFile(kNormalJewelFile, kind).c_str(), this, kind, 0);
@@ -124,6 +124,13 @@ JewelSprite* JewelMatrixOper::createNewJewels(int tag) {
     m_layer->getBkLayerout()->addChild(piece);
     // The colour travels in the engine tag until the fall is set up.
     piece->setTag(kind);
+    return piece;
+}
+
+JewelSprite* JewelMatrixOper::createNewJewels(int tag) {
+    JewelSprite* piece = createFallingPiece(tag);
+    if (piece == nullptr)
+        return nullptr;
     const engine::Point centre = piece->getContentSize().centre();
 
     if (m_lessTotalElimit >= m_lessGoldElim) {

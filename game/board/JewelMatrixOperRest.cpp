@@ -44,7 +44,7 @@ bool JewelMatrixOper::isGameOver() {
 }
 
 void JewelMatrixOper::propChangeAndRearrange_V2() {
-    for (int round = 0; round < kMaxReshuffles; ++round) {
+    for (int drawing = 0; drawing < kMaxReshuffles; ++drawing) {
         for (int tag = 0; tag < m_row * m_col; ++tag) {
             JewelSprite* piece = cell(tag).sprite;
             if (piece == nullptr) {
@@ -53,8 +53,11 @@ void JewelMatrixOper::propChangeAndRearrange_V2() {
             }
             const int kind = piece->getElimitKind();
             if ((kind >= 8 && kind <= 12) || piece->getChildrenCount() > 0) {
-                piece->setScale(0.f);
-                piece->runAction(engine::ScaleTo::create(0.5f, m_jewelScale));
+                // A kept piece pops in once; drawing again around it changes nothing on screen.
+                if (drawing == 0) {
+                    piece->setScale(0.f);
+                    piece->runAction(engine::ScaleTo::create(0.5f, m_jewelScale));
+                }
                 continue;
             }
             // The engine's own removal: no burst, no drop hand-over, nothing counted.

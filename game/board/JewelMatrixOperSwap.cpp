@@ -343,3 +343,14 @@ void JewelMatrixOper::deleteNormls() {
     checkElimiteAndCreatNewJewel();
     m_endPosVec.clear();
 }
+
+bool JewelMatrixOper::moveCountingSwaps(int from, int to) {
+    if (!isOnBoard(from) || !isOnBoard(to) || cell(from).kind == 8 || cell(to).kind == 8)
+        return false;
+    // An illegal or refused swap answers false, as the board's own swap does: reporting it as carried out
+    // would tell a caller that looks at the answer the opposite of what happened.
+    const bool legal = JewelMatrixOper::moveAndCheckEliminate(from, to);
+    if (legal)
+        ++m_step;
+    return legal;
+}

@@ -1,5 +1,16 @@
 #include "modes/AgainstTime.h"
 
+#include "board/JewelSprite.h"
+#include "board/SmallTimeSprite.h"
+
+#include <cstdlib>
+
+namespace {
+
+constexpr const char* kTimeDropFile = "againsttime/threetime.png";
+
+} // namespace
+
 AgainstTime::AgainstTime() {
     setCaterogyID(3);
     setJewels(6);
@@ -9,4 +20,26 @@ AgainstTime::AgainstTime() {
     setPropElim(350);
     setTimeElim(20);
     allocateJewelMatrix();
+}
+
+void AgainstTime::initJewelMatrix(PlayUI* layer, bool /*visible*/) {
+    JewelMatrixOper::initJewelMatrix(layer, true);
+}
+
+JewelSprite* AgainstTime::createNewJewels(int tag) {
+    if (getTimeTotalElimit() < getTimeElim())
+        return JewelMatrixOper::createNewJewels(tag);
+    JewelSprite* piece = createFallingPiece(tag);
+    if (piece == nullptr)
+        return nullptr;
+    // The gold and prop counters are not looked at for this piece: they stay due for the next one.
+    if (SmallTimeSprite* drop =
+            SmallTimeSprite::createSprite(kTimeDropFile, static_cast<int>(lrand48() % 5) + 1)) {
+        drop->setPosition(piece->getContentSize().centre());
+        piece->addChild(drop, 10);
+        drop->setParentPos(piece->getPosition());
+        drop->setTag(1);
+    }
+    setTimeTotalElimit(0);
+    return piece;
 }
