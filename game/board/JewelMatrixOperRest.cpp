@@ -10,7 +10,8 @@ namespace {
 
 // A reshuffle draws again while no move exists. On a board where no drawing can give a move (one crowded
 // with stones and special pieces) that would never end: after this many drawings the board gives up and the
-// game ends as a dead board does.
+// game ends as a dead board does. A hundred drawings of a whole board stay under one 60 Hz frame on a
+// desktop, and a board on which only one drawing in twenty gives a move still finds one 99 times in 100.
 constexpr int kMaxReshuffles = 100;
 
 } // namespace
