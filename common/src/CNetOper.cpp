@@ -5,14 +5,16 @@
 #include "engine/FileUtils.hpp"
 #include "engine/Logger.hpp"
 #include "netlib/CCmdManager.h"
+#include "netlib/PUB_Time.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
 int g_nGameID = 0;
 
-std::unique_ptr<CNetOper> CNetOper::m_pInstance;
+CNetOper* CNetOper::m_pInstance = nullptr;
 
 _net_oper_cmd NetOperEmptyCmd(int type) {
     _net_oper_cmd cmd;
@@ -22,19 +24,25 @@ _net_oper_cmd NetOperEmptyCmd(int type) {
 }
 
 CNetOper* CNetOper::GetInstance() {
-    if (!m_pInstance) {
-        m_pInstance.reset(new CNetOper());
+    if (m_pInstance == nullptr) {
+        m_pInstance = new CNetOper();
+        // At exit the worker is joined by a handler registered here; only statics constructed before
+        // it outlive it. The network library builds its tick lock on first use, so it is built now.
+        DBT_CLIENT_LIB::GetTickCount();
+        static const bool registered = std::atexit([] { DestroyInstance(); }) == 0;
+        (void)registered;
     }
-    return m_pInstance.get();
+    return m_pInstance;
 }
 
 void CNetOper::DestroyInstance() {
-    if (m_pInstance) {
+    if (m_pInstance != nullptr) {
         // The worker may still reach the instance (a registration's callback queues through it), so it
         // ends while the instance is still there.
         m_pInstance->Stop();
+        delete m_pInstance;
+        m_pInstance = nullptr;
     }
-    m_pInstance.reset();
 }
 
 CNetOper::~CNetOper() {

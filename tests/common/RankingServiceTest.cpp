@@ -4,6 +4,7 @@
 #include "netlib/TextField.h"
 #include "support/RankingFixture.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -182,6 +183,18 @@ TEST_F(RankingService, StoppingDropsQueuedCommandsAndCanStartAgain) {
     startService();
     waitIdle();
     EXPECT_EQ(CGameBaseInfo::GetGameBaseInfo().nUserID, userId);
+}
+
+TEST_F(RankingService, TheProcessEndsCleanlyWithTheWorkerBusy) {
+    EXPECT_EXIT(
+        {
+            startService();
+            for (int i = 0; i < 50; ++i) {
+                CGameBaseInfo::SendCmdForGetTotalRank(1, 1, 7, "score");
+            }
+            std::exit(3); // the worker is joined and the queue dropped on the way out
+        },
+        ::testing::ExitedWithCode(3), "");
 }
 
 TEST_F(RankingService, ATransportKeyOfTheDeploymentIsUsed) {

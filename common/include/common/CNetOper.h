@@ -11,6 +11,7 @@
 //   for values the server accepted, so a failed submission is sent again with the next one.
 // - Stop (and DestroyInstance, and the end of the process) lets the command in progress finish, drops
 //   the rest and joins the worker.
+// - When idle the worker sleeps on a condition variable: a queued command wakes it at once.
 #pragma once
 
 #include "common/NetOperRecords.h"
@@ -20,7 +21,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -33,7 +33,8 @@ class CNetOper {
 public:
     // The process's service, created on first use. Main thread.
     static CNetOper* GetInstance();
-    // Stops the service and forgets it; the next GetInstance makes a fresh one (tests, process end).
+    // Stops the service and forgets it; the next GetInstance makes a fresh one. Runs by itself at the
+    // end of the process.
     static void DestroyInstance();
 
     ~CNetOper();
@@ -88,7 +89,7 @@ private:
     void GetScoreRank(const _cmd_get_mycrank& cmd);
     void AppendRows(std::vector<_cmd_res_rank>& list, const std::vector<SPointSearchNtoMResult>& rows);
 
-    static std::unique_ptr<CNetOper> m_pInstance;
+    static CNetOper* m_pInstance;
 
     ICmdManager* m_pCmdManager = nullptr;
     std::thread m_thread;
