@@ -9,6 +9,7 @@
 #include "netlib/NetSettings.h"
 
 // The player's identity at the ranking server, mirroring the settings "GameFlag" and "GameUserName".
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the name the game has always used.
 struct _game_base_info {
     int nUserID;         // 0 = not registered
     char szUserName[64]; // at most 63 characters

@@ -5,7 +5,8 @@
 // NUL-terminated within their fields.
 #pragma once
 
-#include <cstdint>
+// The game has always called its plain records by these names, leading underscore and all.
+// NOLINTBEGIN(bugprone-reserved-identifier)
 
 // One best value of the player, as the game reports it.
 struct _best_value {
@@ -134,6 +135,8 @@ struct _net_oper_cmd {
         _cmd_get_mycrank getScoreRank;
     };
 };
+
+// NOLINTEND(bugprone-reserved-identifier)
 
 // A record of zero bytes, the start of every command.
 _net_oper_cmd NetOperEmptyCmd(int type);
