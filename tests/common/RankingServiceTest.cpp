@@ -1,6 +1,6 @@
 // The ranking service against the real server: registration, naming, the player's identity across
 // restarts, and what happens while the server is away.
-#include "engine/SettingsStore.hpp"
+#include "common/DevId.h"
 #include "netlib/TextField.h"
 #include "support/RankingFixture.h"
 
@@ -195,6 +195,22 @@ TEST_F(RankingService, TheProcessEndsCleanlyWithTheWorkerBusy) {
             std::exit(3); // the worker is joined and the queue dropped on the way out
         },
         ::testing::ExitedWithCode(3), "");
+}
+
+TEST_F(RankingService, TheDesktopDeviceIdIsMadeOnceAndKeptWithTheUserId) {
+    zelmora::common::setDevIdSource({}); // the desktop's own
+    const std::string id = zelmora::common::getDevId();
+    EXPECT_EQ(id.size(), 32u);
+    EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos);
+    EXPECT_EQ(zelmora::common::getDevId(), id);
+
+    // Registered with it, the player is still the same one after a restart.
+    startRegistered();
+    submit(1, 700);
+    restartClient();
+    EXPECT_EQ(zelmora::common::getDevId(), id);
+    submit(1, 800);
+    EXPECT_EQ(serverValue(1), 800);
 }
 
 TEST_F(RankingService, ATransportKeyOfTheDeploymentIsUsed) {
