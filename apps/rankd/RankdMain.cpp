@@ -1,11 +1,11 @@
 // glimmerdeep-rankd: the ranking server, and the operator commands that fill its gift and chapter tables.
 
 #include "rankd/Config.h"
-#include "rankd/Log.h"
 #include "rankd/RankRequestHandler.h"
 #include "rankd/RankService.h"
-#include "rankd/Server.h"
 #include "rankd/SqliteStore.h"
+#include "srv/Log.h"
+#include "srv/Server.h"
 
 #include <charconv>
 #include <chrono>
@@ -92,8 +92,8 @@ void raiseDescriptorLimit(int maxConnections) {
     limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, limit.rlim_max);
     setrlimit(RLIMIT_NOFILE, &limit);
     if (limit.rlim_cur < wanted)
-        logWarn("only %llu file descriptors allowed; fewer than %d connections will fit",
-                static_cast<unsigned long long>(limit.rlim_cur), maxConnections);
+        srv::logWarn("only %llu file descriptors allowed; fewer than %d connections will fit",
+                     static_cast<unsigned long long>(limit.rlim_cur), maxConnections);
 }
 
 bool writePortFile(const std::string& path, uint16_t port) {
@@ -115,30 +115,30 @@ int serve(const ServerConfig& config, SqliteStore& store) {
     RankService service(store, config.games);
     auto started = std::chrono::steady_clock::now();
     if (!service.load()) {
-        logError("cannot load the rankings from %s", config.dbPath.c_str());
+        srv::logError("cannot load the rankings from %s", config.dbPath.c_str());
         return 1;
     }
     long long loadMs =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
             .count();
-    logInfo("loaded %zu ranking tables in %lld ms", service.tableCount(), loadMs);
+    srv::logInfo("loaded %zu ranking tables in %lld ms", service.tableCount(), loadMs);
 
     RankRequestHandler handler(service, config.cipherKey);
-    ServerLimits limits;
+    srv::ServerLimits limits;
     limits.maxConnections = config.maxConnections;
     limits.idleTimeoutMs = config.idleTimeoutMs;
     limits.maxRequestBytes = config.maxRequestBytes;
-    Server server(limits, handler);
+    srv::Server server(limits, handler);
     if (!server.open(config.listenHost, config.listenPort) || !server.watchSignals())
         return 1;
     if (!config.portFile.empty() && !writePortFile(config.portFile, server.port())) {
-        logError("cannot write the port file %s", config.portFile.c_str());
+        srv::logError("cannot write the port file %s", config.portFile.c_str());
         return 1;
     }
-    logInfo("listening on %s:%u, database %s", config.listenHost.c_str(), server.port(),
-            config.dbPath.c_str());
+    srv::logInfo("listening on %s:%u, database %s", config.listenHost.c_str(), server.port(),
+                 config.dbPath.c_str());
     bool ok = server.run();
-    logInfo("stopped");
+    srv::logInfo("stopped");
     return ok ? 0 : 1;
 }
 
@@ -165,7 +165,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     const ServerConfig& config = command.config;
-    setLogLevel(config.logLevel);
+    srv::setLogLevel(config.logLevel);
 
     std::filesystem::path directory = std::filesystem::path(config.dbPath).parent_path();
     std::error_code ignored;

@@ -1,13 +1,13 @@
 // glimmerdeep-recommendd: the recommendation service with its icon pictures over HTTP, and the operator
 // commands that fill its app list and switches.
 
-#include "rankd/Log.h"
-#include "rankd/Server.h"
 #include "recommend/AppStore.h"
 #include "recommend/Config.h"
 #include "recommend/IconHttpServer.h"
 #include "recommend/RecommendRequestHandler.h"
 #include "recommend/SampleApps.h"
+#include "srv/Log.h"
+#include "srv/Server.h"
 
 #include <cmath>
 #include <csignal>
@@ -20,9 +20,9 @@
 #include <thread>
 
 using namespace recommendd;
-using rankd::logError;
-using rankd::logInfo;
-using rankd::logWarn;
+using srv::logError;
+using srv::logInfo;
+using srv::logWarn;
 
 namespace {
 
@@ -153,11 +153,11 @@ int serve(const ServiceConfig& config, AppStore& store) {
         iconBase = "http://" + host + ":" + std::to_string(http.port()) + "/";
     }
     RecommendRequestHandler handler(store, config.cipherKey, config.defaultOpen, sampleApps(iconBase));
-    rankd::ServerLimits limits;
+    srv::ServerLimits limits;
     limits.maxConnections = config.maxConnections;
     limits.idleTimeoutMs = config.idleTimeoutMs;
     limits.maxRequestBytes = config.maxRequestBytes;
-    rankd::Server server(limits, handler);
+    srv::Server server(limits, handler);
     if (!server.open(config.listenHost, config.listenPort) || !server.watchSignals())
         return 1;
     if ((!config.portFile.empty() && !writePortFile(config.portFile, server.port())) ||
@@ -205,7 +205,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     const ServiceConfig& config = command.config;
-    rankd::setLogLevel(config.logLevel);
+    srv::setLogLevel(config.logLevel);
 
     std::filesystem::path directory = std::filesystem::path(config.dbPath).parent_path();
     std::error_code ignored;

@@ -10,12 +10,12 @@
 #include "netlib/Frame.h"
 #include "netlib/ReplyCodec.h"
 #include "netlib/TextField.h"
-#include "rankd/Log.h"
 #include "rankd/RankRequestHandler.h"
 #include "rankd/RankService.h"
-#include "rankd/Server.h"
-#include "rankd/Sockets.h"
 #include "rankd/SqliteStore.h"
+#include "srv/Log.h"
+#include "srv/Server.h"
+#include "srv/Sockets.h"
 
 #include <atomic>
 #include <benchmark/benchmark.h>
@@ -38,7 +38,7 @@ constexpr const char* kDevice = "bench-exchange-device";
 class RunningServer {
 public:
     RunningServer() {
-        setLogLevel(LogLevel::Error);
+        srv::setLogLevel(srv::LogLevel::Error);
         std::string pattern = (std::filesystem::temp_directory_path() / "rankd-bench-XXXXXX").string();
         m_dir = mkdtemp(pattern.data()) ? pattern : ".";
         m_store = SqliteStore::open(m_dir + "/rank.db");
@@ -54,8 +54,8 @@ public:
             m_service->setMissionPoints({14, device, other}, std::span<const TabSubmission>(&tab, 1), codes);
         }
         m_handler = std::make_unique<RankRequestHandler>(*m_service, kKey);
-        ServerLimits limits;
-        m_server = std::make_unique<Server>(limits, *m_handler);
+        srv::ServerLimits limits;
+        m_server = std::make_unique<srv::Server>(limits, *m_handler);
         m_server->open("127.0.0.1", 0);
         m_thread = std::thread([this] { m_server->run(); });
     }
@@ -73,7 +73,7 @@ private:
     std::unique_ptr<SqliteStore> m_store;
     std::unique_ptr<RankService> m_service;
     std::unique_ptr<RankRequestHandler> m_handler;
-    std::unique_ptr<Server> m_server;
+    std::unique_ptr<srv::Server> m_server;
     std::thread m_thread;
     int32_t m_userId = 0;
 };
@@ -83,7 +83,7 @@ private:
 class BareLoop {
 public:
     BareLoop() {
-        m_listener = openListener("127.0.0.1", 0, m_port);
+        m_listener = srv::openListener("127.0.0.1", 0, m_port);
         SRankResult counts;
         std::vector<char> reply = netlib::encodeSearchRankOnceReply(counts);
         m_reply = netlib::sealFrame(reply.data(), reply.size(), kKey);

@@ -1,10 +1,10 @@
 // Rank, count and nearby queries on a table of a million players: the in-memory index alone, and the
 // service over a real SQLite file (which adds the player's own row and the names of the rows shown),
 // plus the start-up rebuild of the index from that file.
-#include "rankd/Log.h"
 #include "rankd/RankIndex.h"
 #include "rankd/RankService.h"
 #include "rankd/SqliteStore.h"
+#include "srv/Log.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -107,7 +107,7 @@ public:
     MillionPlayerDatabase() {
         std::string pattern = (std::filesystem::temp_directory_path() / "rankd-bench-XXXXXX").string();
         m_dir = mkdtemp(pattern.data()) ? pattern : ".";
-        setLogLevel(LogLevel::Error);
+        srv::setLogLevel(srv::LogLevel::Error);
         auto store = SqliteStore::open(path());
         int64_t table = 0;
         store->beginChange();

@@ -1,6 +1,6 @@
 #include "rankd/Config.h"
 
-#include "rankd/Sockets.h"
+#include "srv/Sockets.h"
 
 #include <charconv>
 #include <fstream>
@@ -73,7 +73,7 @@ bool applySetting(const std::string& name, const std::string& value, ServerConfi
         return false;
     };
     if (name == "listen") {
-        if (!parseListenAddress(value, config.listenHost, config.listenPort))
+        if (!srv::parseListenAddress(value, config.listenHost, config.listenPort))
             return bad("an IPv4 ADDR:PORT such as 127.0.0.1:6600");
     } else if (name == "db") {
         if (value.empty())
@@ -108,7 +108,7 @@ bool applySetting(const std::string& name, const std::string& value, ServerConfi
             return bad("a number of bytes from 128 to 16777216");
         config.maxRequestBytes = static_cast<int>(number);
     } else if (name == "log-level") {
-        if (!parseLogLevel(value, config.logLevel))
+        if (!srv::parseLogLevel(value, config.logLevel))
             return bad("one of error, warn, info, debug");
     } else if (name == "port-file") {
         config.portFile = value;

@@ -7,7 +7,7 @@
 // max-request-bytes, log-level, port-file, config (the file itself: flag or environment only).
 
 #include "netlib/NetSettings.h"
-#include "rankd/Log.h"
+#include "srv/Log.h"
 
 #include <cstdint>
 #include <functional>
@@ -25,7 +25,7 @@ struct ServerConfig {
     int maxConnections = 1024;
     int idleTimeoutMs = 10000;
     int maxRequestBytes = 64 * 1024;
-    LogLevel logLevel = LogLevel::Info;
+    srv::LogLevel logLevel = srv::LogLevel::Info;
     std::string portFile; // when set, the bound port is written there once the server listens
 };
 

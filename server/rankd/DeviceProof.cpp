@@ -1,6 +1,6 @@
 #include "rankd/DeviceProof.h"
 
-#include "rankd/Log.h"
+#include "srv/Log.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -29,12 +29,12 @@ bool digest(std::string_view salt, std::string_view deviceId, std::string& out) 
 bool makeDeviceProof(std::string_view deviceId, DeviceProof& proof) {
     unsigned char salt[kSaltBytes];
     if (RAND_bytes(salt, sizeof salt) != 1) {
-        logError("no random bytes for a device proof");
+        srv::logError("no random bytes for a device proof");
         return false;
     }
     proof.salt.assign(reinterpret_cast<const char*>(salt), sizeof salt);
     if (!digest(proof.salt, deviceId, proof.hash)) {
-        logError("SHA-256 is not available");
+        srv::logError("SHA-256 is not available");
         return false;
     }
     return true;

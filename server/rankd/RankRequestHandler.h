@@ -10,13 +10,13 @@
 // connection closes unanswered); a well-formed request with bad values gets a result code.
 
 #include "rankd/RankService.h"
-#include "rankd/RequestHandler.h"
+#include "srv/RequestHandler.h"
 
 #include <cstdint>
 
 namespace rankd {
 
-class RankRequestHandler final : public RequestHandler {
+class RankRequestHandler final : public srv::RequestHandler {
 public:
     RankRequestHandler(RankService& service, uint32_t cipherKey) : m_service(service), m_key(cipherKey) {}
 

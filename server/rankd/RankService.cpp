@@ -1,6 +1,6 @@
 #include "rankd/RankService.h"
 
-#include "rankd/Log.h"
+#include "srv/Log.h"
 
 #include <algorithm>
 #include <cstring>
@@ -62,7 +62,7 @@ RankService::Table* RankService::findTable(int32_t gameId, std::string_view tabK
 
 int RankService::checkHead(const UserHead& head, StoredUser* out) {
     if (!gameServed(head.gameId)) {
-        logInfo("refused: game %d is not served (user %d)", head.gameId, head.userId);
+        srv::logInfo("refused: game %d is not served (user %d)", head.gameId, head.userId);
         return kResultUnknownGame;
     }
     StoredUser user;
@@ -71,8 +71,8 @@ int RankService::checkHead(const UserHead& head, StoredUser* out) {
         return kResultServerError;
     if (status == StoreStatus::NotFound || user.gameId != head.gameId ||
         !deviceMatches(user.device, head.deviceId)) {
-        logInfo("refused: user %d is not known for game %d and device %s", head.userId, head.gameId,
-                maskDeviceId(head.deviceId).c_str());
+        srv::logInfo("refused: user %d is not known for game %d and device %s", head.userId, head.gameId,
+                     srv::maskDeviceId(head.deviceId).c_str());
         return kResultUnknownUser;
     }
     if (out)
@@ -92,17 +92,17 @@ StoreStatus RankService::entryOf(Table& table, int32_t userId, RankEntry& entry,
 
 int RankService::createUser(int32_t gameId, std::string_view deviceId, int32_t& userId) {
     if (!gameServed(gameId)) {
-        logInfo("refused: new user for game %d, which is not served", gameId);
+        srv::logInfo("refused: new user for game %d, which is not served", gameId);
         return kResultUnknownGame;
     }
     if (deviceId.empty()) {
-        logInfo("refused: new user without a device id");
+        srv::logInfo("refused: new user without a device id");
         return kResultInvalidArgument;
     }
     DeviceProof proof;
     if (!makeDeviceProof(deviceId, proof) || m_store.createUser(gameId, proof, userId) != StoreStatus::Ok)
         return kResultServerError;
-    logInfo("new user %d for game %d, device %s", userId, gameId, maskDeviceId(deviceId).c_str());
+    srv::logInfo("new user %d for game %d, device %s", userId, gameId, srv::maskDeviceId(deviceId).c_str());
     return kResultOk;
 }
 
@@ -155,7 +155,7 @@ int RankService::modifyUserName(const UserHead& head, std::string_view name) {
     if (code != kResultOk)
         return code;
     if (!validName(name)) {
-        logInfo("refused: invalid name from user %d", head.userId);
+        srv::logInfo("refused: invalid name from user %d", head.userId);
         return kResultInvalidArgument;
     }
     return m_store.setUserName(head.userId, name) == StoreStatus::Ok ? kResultOk : kResultServerError;
@@ -188,7 +188,7 @@ void RankService::setMissionPoints(const UserHead& head, std::span<const TabSubm
 
     auto abort = [&](const char* what) {
         m_store.rollbackChange();
-        logWarn("store failure during %s for user %d; nothing was kept", what, head.userId);
+        srv::logWarn("store failure during %s for user %d; nothing was kept", what, head.userId);
         std::fill(codes.begin(), codes.end(), static_cast<int8_t>(kResultServerError));
     };
 
@@ -199,8 +199,8 @@ void RankService::setMissionPoints(const UserHead& head, std::span<const TabSubm
     for (size_t i = 0; i < tabs.size(); ++i) {
         const TabSubmission& tab = tabs[i];
         if ((tab.order != '0' && tab.order != '1') || tab.tabKey.empty()) {
-            logInfo("refused: tab %zu of user %d has order 0x%02x and key \"%s\"", i, head.userId,
-                    static_cast<unsigned char>(tab.order), printable(tab.tabKey).c_str());
+            srv::logInfo("refused: tab %zu of user %d has order 0x%02x and key \"%s\"", i, head.userId,
+                         static_cast<unsigned char>(tab.order), srv::printable(tab.tabKey).c_str());
             codes[i] = kResultInvalidArgument;
             continue;
         }
@@ -246,7 +246,7 @@ void RankService::setMissionPoints(const UserHead& head, std::span<const TabSubm
         changes.push_back(change);
     }
     if (m_store.commitChange() != StoreStatus::Ok) {
-        logWarn("store failure during commit for user %d; nothing was kept", head.userId);
+        srv::logWarn("store failure during commit for user %d; nothing was kept", head.userId);
         std::fill(codes.begin(), codes.end(), static_cast<int8_t>(kResultServerError));
         return;
     }
@@ -328,7 +328,7 @@ int RankService::searchMultiPoints(const UserHead& head, int32_t from, int32_t t
     if (code != kResultOk)
         return code;
     if (from < 1 || to < from || static_cast<int64_t>(to) - from + 1 > kMaxRowsPerQuery) {
-        logInfo("refused: rows %d to %d asked by user %d", from, to, head.userId);
+        srv::logInfo("refused: rows %d to %d asked by user %d", from, to, head.userId);
         return kResultInvalidArgument;
     }
     Table* table = findTable(head.gameId, tabKey);
@@ -350,7 +350,7 @@ int RankService::searchNearBy(const UserHead& head, int32_t count, std::string_v
     if (code != kResultOk)
         return code;
     if (count < 1 || count % 2 == 0 || count > kMaxRowsPerQuery) {
-        logInfo("refused: %d rows around user %d", count, head.userId);
+        srv::logInfo("refused: %d rows around user %d", count, head.userId);
         return kResultInvalidArgument;
     }
     Table* table = findTable(head.gameId, tabKey);
@@ -387,7 +387,7 @@ int RankService::searchNearBy(const UserHead& head, int32_t count, std::string_v
 
 int RankService::giftRequest(int32_t arg0, int32_t arg1, std::string_view serial, std::string& content) {
     if (serial.empty()) {
-        logInfo("refused: gift %d/%d without a serial", arg0, arg1);
+        srv::logInfo("refused: gift %d/%d without a serial", arg0, arg1);
         return kResultInvalidArgument;
     }
     StoredGift gift;
@@ -395,8 +395,8 @@ int RankService::giftRequest(int32_t arg0, int32_t arg1, std::string_view serial
     if (status == StoreStatus::Error)
         return kResultServerError;
     if (status == StoreStatus::NotFound || gift.used) {
-        logInfo("gift request %d/%d for %s serial \"%s\"", arg0, arg1, gift.used ? "used" : "unknown",
-                printable(serial).c_str());
+        srv::logInfo("gift request %d/%d for %s serial \"%s\"", arg0, arg1, gift.used ? "used" : "unknown",
+                     srv::printable(serial).c_str());
         return gift.used ? kResultGiftUsed : kResultNotFound;
     }
     content = std::move(gift.content);
@@ -405,12 +405,12 @@ int RankService::giftRequest(int32_t arg0, int32_t arg1, std::string_view serial
 
 int RankService::giftConfirm(int32_t arg0, int32_t arg1, std::string_view serial) {
     if (serial.empty()) {
-        logInfo("refused: gift %d/%d without a serial", arg0, arg1);
+        srv::logInfo("refused: gift %d/%d without a serial", arg0, arg1);
         return kResultInvalidArgument;
     }
     switch (m_store.useGift(serial, arg0, arg1)) {
     case StoreStatus::Ok:
-        logInfo("gift \"%s\" used by %d/%d", printable(serial).c_str(), arg0, arg1);
+        srv::logInfo("gift \"%s\" used by %d/%d", srv::printable(serial).c_str(), arg0, arg1);
         return kResultOk;
     case StoreStatus::Conflict:
         return kResultGiftUsed;

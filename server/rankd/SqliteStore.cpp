@@ -1,6 +1,6 @@
 #include "rankd/SqliteStore.h"
 
-#include "rankd/Log.h"
+#include "srv/Log.h"
 
 #include <limits>
 #include <sqlite3.h>
@@ -97,8 +97,8 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path) {
     int rc = sqlite3_open_v2(path.c_str(), &db,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
-        logError("store: cannot open database %s: %s", path.c_str(),
-                 db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        srv::logError("store: cannot open database %s: %s", path.c_str(),
+                      db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
         sqlite3_close(db);
         return nullptr;
     }
@@ -110,7 +110,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path) {
         sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, &error) != SQLITE_OK ||
         sqlite3_exec(db, kSchema, nullptr, nullptr, &error) != SQLITE_OK ||
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, &error) != SQLITE_OK) {
-        logError("store: cannot prepare database %s: %s", path.c_str(), error ? error : "unknown error");
+        srv::logError("store: cannot prepare database %s: %s", path.c_str(), error ? error : "unknown error");
         sqlite3_free(error);
         return nullptr;
     }
@@ -125,7 +125,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path) {
     sqlite3_finalize(mode);
     // ":memory:" has nothing to make durable and is meant for tests and measurements only.
     if (!wal && path != ":memory:") {
-        logError("store: database %s cannot use write-ahead logging", path.c_str());
+        srv::logError("store: database %s cannot use write-ahead logging", path.c_str());
         return nullptr;
     }
     if (!store->prepareAll())
@@ -172,7 +172,7 @@ bool SqliteStore::prepareAll() {
     for (int i = 0; i < kStatementCount; ++i) {
         if (sqlite3_prepare_v3(m_db, sql[i].c_str(), -1, SQLITE_PREPARE_PERSISTENT, &m_statements[i],
                                nullptr) != SQLITE_OK) {
-            logError("store: cannot prepare statement %d: %s", i, sqlite3_errmsg(m_db));
+            srv::logError("store: cannot prepare statement %d: %s", i, sqlite3_errmsg(m_db));
             return false;
         }
     }
@@ -180,7 +180,7 @@ bool SqliteStore::prepareAll() {
 }
 
 StoreStatus SqliteStore::fail(const char* what) {
-    logError("store: %s failed: %s (%d)", what, sqlite3_errmsg(m_db), sqlite3_extended_errcode(m_db));
+    srv::logError("store: %s failed: %s (%d)", what, sqlite3_errmsg(m_db), sqlite3_extended_errcode(m_db));
     return StoreStatus::Error;
 }
 
@@ -215,7 +215,7 @@ StoreStatus SqliteStore::createUser(int32_t gameId, const DeviceProof& device, i
         return fail("create user");
     sqlite3_int64 id = sqlite3_last_insert_rowid(m_db);
     if (id <= 0 || id > std::numeric_limits<int32_t>::max()) {
-        logError("store: user id %lld does not fit the protocol", static_cast<long long>(id));
+        srv::logError("store: user id %lld does not fit the protocol", static_cast<long long>(id));
         return StoreStatus::Error;
     }
     userId = static_cast<int32_t>(id);

@@ -1,6 +1,6 @@
 #include "recommend/AppStore.h"
 
-#include "rankd/Log.h"
+#include "srv/Log.h"
 
 #include <cstdio>
 #include <sqlite3.h>
@@ -8,7 +8,7 @@
 namespace recommendd {
 namespace {
 
-using rankd::logError;
+using srv::logError;
 
 const char* const kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS apps(

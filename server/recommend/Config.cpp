@@ -1,6 +1,6 @@
 #include "recommend/Config.h"
 
-#include "rankd/Sockets.h"
+#include "srv/Sockets.h"
 
 #include <charconv>
 #include <fstream>
@@ -91,10 +91,10 @@ bool applySetting(const std::string& name, const std::string& value, ServiceConf
         return false;
     };
     if (name == "listen") {
-        if (!rankd::parseListenAddress(value, config.listenHost, config.listenPort))
+        if (!srv::parseListenAddress(value, config.listenHost, config.listenPort))
             return bad("an IPv4 ADDR:PORT such as 127.0.0.1:6505");
     } else if (name == "http-listen") {
-        if (!rankd::parseListenAddress(value, config.httpHost, config.httpPort))
+        if (!srv::parseListenAddress(value, config.httpHost, config.httpPort))
             return bad("an IPv4 ADDR:PORT such as 127.0.0.1:6506");
     } else if (name == "db") {
         if (value.empty())
@@ -127,7 +127,7 @@ bool applySetting(const std::string& name, const std::string& value, ServiceConf
             return bad("a number of bytes from 136 to 1048576");
         config.maxRequestBytes = static_cast<int>(number);
     } else if (name == "log-level") {
-        if (!rankd::parseLogLevel(value, config.logLevel))
+        if (!srv::parseLogLevel(value, config.logLevel))
             return bad("one of error, warn, info, debug");
     } else if (name == "port-file") {
         config.portFile = value;

@@ -8,7 +8,7 @@
 // log-level, port-file, http-port-file, config (the file itself: flag or environment only).
 
 #include "netlib/NetSettings.h"
-#include "rankd/Log.h"
+#include "srv/Log.h"
 
 #include <cstdint>
 #include <functional>
@@ -31,7 +31,7 @@ struct ServiceConfig {
     int maxConnections = 1024;
     int idleTimeoutMs = 10000;
     int maxRequestBytes = 1024;
-    rankd::LogLevel logLevel = rankd::LogLevel::Info;
+    srv::LogLevel logLevel = srv::LogLevel::Info;
     std::string portFile;     // when set, the bound request port is written there once the server listens
     std::string httpPortFile; // the same for the HTTP port
 };

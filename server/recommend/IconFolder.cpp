@@ -1,6 +1,6 @@
 #include "recommend/IconFolder.h"
 
-#include "rankd/Log.h"
+#include "srv/Log.h"
 
 #include <cerrno>
 #include <cstring>
@@ -18,7 +18,7 @@ IconFolder::~IconFolder() {
 bool IconFolder::open(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
-        rankd::logError("icons: cannot open the folder %s: %s", path.c_str(), std::strerror(errno));
+        srv::logError("icons: cannot open the folder %s: %s", path.c_str(), std::strerror(errno));
         return false;
     }
     if (m_folder >= 0)
@@ -49,8 +49,8 @@ bool IconFolder::readFromFolder(const std::string& name, std::vector<uint8_t>& b
     struct stat info {};
     bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     if (ok && static_cast<unsigned long long>(info.st_size) > kMaxIconBytes) {
-        rankd::logWarn("icons: %s has %lld bytes, more than the %zu served", rankd::printable(name).c_str(),
-                       static_cast<long long>(info.st_size), kMaxIconBytes);
+        srv::logWarn("icons: %s has %lld bytes, more than the %zu served", srv::printable(name).c_str(),
+                     static_cast<long long>(info.st_size), kMaxIconBytes);
         ok = false;
     }
     if (ok) {

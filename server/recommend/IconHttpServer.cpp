@@ -1,8 +1,8 @@
 #include "recommend/IconHttpServer.h"
 
-#include "rankd/Log.h"
-#include "rankd/Sockets.h"
 #include "recommend/HttpRequest.h"
+#include "srv/Log.h"
+#include "srv/Sockets.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -59,10 +59,10 @@ bool IconHttpServer::open(const std::string& host, uint16_t port) {
     m_epoll = epoll_create1(EPOLL_CLOEXEC);
     m_wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (m_epoll < 0 || m_wakeFd < 0) {
-        rankd::logError("http: cannot create the event loop: %s", std::strerror(errno));
+        srv::logError("http: cannot create the event loop: %s", std::strerror(errno));
         return false;
     }
-    m_listener = rankd::openListener(host, port, m_port);
+    m_listener = srv::openListener(host, port, m_port);
     if (m_listener < 0)
         return false;
     for (int fd : {m_listener, m_wakeFd}) {
@@ -70,7 +70,7 @@ bool IconHttpServer::open(const std::string& host, uint16_t port) {
         event.events = EPOLLIN;
         event.data.fd = fd;
         if (epoll_ctl(m_epoll, EPOLL_CTL_ADD, fd, &event) != 0) {
-            rankd::logError("http: epoll_ctl: %s", std::strerror(errno));
+            srv::logError("http: epoll_ctl: %s", std::strerror(errno));
             return false;
         }
     }
@@ -90,7 +90,7 @@ bool IconHttpServer::run() {
         if (ready < 0) {
             if (errno == EINTR)
                 continue;
-            rankd::logError("http: epoll_wait: %s", std::strerror(errno));
+            srv::logError("http: epoll_wait: %s", std::strerror(errno));
             return false;
         }
         int64_t now = nowMs();
@@ -122,23 +122,23 @@ void IconHttpServer::acceptAll(int64_t now) {
             if (errno == EINTR || errno == ECONNABORTED)
                 continue;
             if (errno != EAGAIN && errno != EWOULDBLOCK)
-                rankd::logError("http: accept: %s", std::strerror(errno));
+                srv::logError("http: accept: %s", std::strerror(errno));
             return;
         }
         if (m_connectionCount >= m_limits.maxConnections) {
-            rankd::logWarn("http %s: refused, %d connections open already",
-                           rankd::addressName(address).c_str(), m_connectionCount);
+            srv::logWarn("http %s: refused, %d connections open already", srv::addressName(address).c_str(),
+                         m_connectionCount);
             close(fd);
             continue;
         }
         auto connection = std::make_unique<Connection>();
         connection->fd = fd;
-        connection->peer = rankd::addressName(address);
+        connection->peer = srv::addressName(address);
         epoll_event event{};
         event.events = EPOLLIN;
         event.data.fd = fd;
         if (epoll_ctl(m_epoll, EPOLL_CTL_ADD, fd, &event) != 0) {
-            rankd::logError("http %s: epoll_ctl: %s", connection->peer.c_str(), std::strerror(errno));
+            srv::logError("http %s: epoll_ctl: %s", connection->peer.c_str(), std::strerror(errno));
             close(fd);
             continue;
         }
@@ -221,8 +221,8 @@ void IconHttpServer::answer(Connection& connection, int64_t now) {
         const char* text = status == 404 ? "not found\n" : "refused\n";
         body.assign(text, text + std::strlen(text));
     }
-    rankd::logInfo("http %s: %s %s -> %d", connection.peer.c_str(), rankd::printable(line.method).c_str(),
-                   rankd::printable(line.target).c_str(), status);
+    srv::logInfo("http %s: %s %s -> %d", connection.peer.c_str(), srv::printable(line.method).c_str(),
+                 srv::printable(line.target).c_str(), status);
     std::string head = responseHead(status, type, body.size());
     connection.out.assign(head.begin(), head.end());
     if (line.method != "HEAD")
@@ -287,8 +287,8 @@ void IconHttpServer::expire(int64_t now) {
         if (now - oldest.lastActivity < m_limits.idleTimeoutMs)
             return;
         if (oldest.state != Connection::State::Drain)
-            rankd::logInfo("http %s: no whole request or no progress in %d ms, closed", oldest.peer.c_str(),
-                           m_limits.idleTimeoutMs);
+            srv::logInfo("http %s: no whole request or no progress in %d ms, closed", oldest.peer.c_str(),
+                         m_limits.idleTimeoutMs);
         closeConnection(oldest);
     }
 }

@@ -3,7 +3,7 @@
 #include "netlib/Frame.h"
 #include "netlib/SPEncrypt2_0.h"
 #include "netlib/TextField.h"
-#include "rankd/Log.h"
+#include "srv/Log.h"
 
 #include <cstring>
 
@@ -46,8 +46,8 @@ bool RecommendRequestHandler::answer(const uint8_t* message, size_t length, std:
         // A store that cannot be read says no rather than nothing: the client then simply hides the button.
         bool readable = m_store.lookupSwitch(package, param.fVersion, state);
         bool open = readable && (state == SwitchState::On || (state == SwitchState::Unset && m_defaultOpen));
-        rankd::logDebug("open state of %s %s: %s", rankd::printable(package).c_str(),
-                        versionKey(param.fVersion).c_str(), open ? "on" : "off");
+        srv::logDebug("open state of %s %s: %s", srv::printable(package).c_str(),
+                      versionKey(param.fVersion).c_str(), open ? "on" : "off");
         reply = netlib::encodeOpenStateReply(open ? 1 : 0);
         return true;
     }
@@ -68,14 +68,14 @@ bool RecommendRequestHandler::answer(const uint8_t* message, size_t length, std:
         for (size_t i = 0; i < apps.size(); ++i) {
             total += entryBytes(apps[i]);
             if (total > kMaxReplyBytes) {
-                rankd::logWarn("app list cut to its first %zu of %zu apps to fit one reply", i, apps.size());
+                srv::logWarn("app list cut to its first %zu of %zu apps to fit one reply", i, apps.size());
                 apps.resize(i);
                 break;
             }
         }
-        rankd::logDebug("app list for %s (%s): %zu apps",
-                        rankd::printable(netlib::getText(param.szPackageName)).c_str(),
-                        rankd::printable(netlib::getText(param.szChannel)).c_str(), apps.size());
+        srv::logDebug("app list for %s (%s): %zu apps",
+                      srv::printable(netlib::getText(param.szPackageName)).c_str(),
+                      srv::printable(netlib::getText(param.szChannel)).c_str(), apps.size());
         reply = netlib::encodeAppListReply(apps);
         return true;
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-// DESIGN: the protocol layer between the ranking server's event loop (rankd::Server, which carries one
+// DESIGN: the protocol layer between the shared event loop (srv::Server, which carries one
 // exchange per connection for this service too) and the app store. It deciphers a request frame,
 // recognises its head, decodes the open-state or app-list request with the network library's codecs,
 // asks the store and encodes the answer, sealed as one frame. A request that does not decode (wrong
@@ -9,15 +9,15 @@
 // The store is read on every request, so that operator commands take effect at once; when it holds no
 // app, the built-in sample apps are listed instead, so that a fresh service has something to show.
 
-#include "rankd/RequestHandler.h"
 #include "recommend/AppStore.h"
+#include "srv/RequestHandler.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace recommendd {
 
-class RecommendRequestHandler final : public rankd::RequestHandler {
+class RecommendRequestHandler final : public srv::RequestHandler {
 public:
     RecommendRequestHandler(AppStore& store, uint32_t cipherKey, bool defaultOpen,
                             std::vector<netlib::RecommendedApp> sampleApps)

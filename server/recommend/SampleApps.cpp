@@ -1,6 +1,6 @@
 #include "recommend/SampleApps.h"
 
-#include "rankd/Log.h"
+#include "srv/Log.h"
 
 #include <png.h>
 
@@ -43,13 +43,13 @@ std::vector<uint8_t> solidPng(int width, int height, uint8_t red, uint8_t green,
     image.format = PNG_FORMAT_RGB;
     png_alloc_size_t size = 0;
     if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr)) {
-        rankd::logError("icons: cannot draw a sample icon: %s", image.message);
+        srv::logError("icons: cannot draw a sample icon: %s", image.message);
         png_image_free(&image);
         return {};
     }
     std::vector<uint8_t> png(size);
     if (!png_image_write_to_memory(&image, png.data(), &size, 0, pixels.data(), 0, nullptr)) {
-        rankd::logError("icons: cannot draw a sample icon: %s", image.message);
+        srv::logError("icons: cannot draw a sample icon: %s", image.message);
         png_image_free(&image);
         return {};
     }

@@ -76,7 +76,7 @@ TEST(Config, CommandLineBeatsEnvironmentBeatsConfigFile) {
     std::string error;
     ASSERT_TRUE(parse({{"--config", file, "--key", "0xA1B2", "--log-level", "debug"}, {}}, command, error));
     EXPECT_EQ(command.config.cipherKey, 0xA1B2u);
-    EXPECT_EQ(command.config.logLevel, LogLevel::Debug);
+    EXPECT_EQ(command.config.logLevel, srv::LogLevel::Debug);
 }
 
 TEST(Config, OperatorCommandsTakeTheirArguments) {

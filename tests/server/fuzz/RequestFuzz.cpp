@@ -3,7 +3,7 @@
 #include "netlib/RequestCodec.h"
 #include "netlib/TextField.h"
 #include "netlib/WireBytes.h"
-#include "rankd/Log.h"
+#include "srv/Log.h"
 
 namespace rankd::testing {
 namespace {
@@ -21,7 +21,7 @@ template <typename Param> void fillHead(Param& param, int32_t userId) {
 } // namespace
 
 RequestFuzzer::RequestFuzzer() {
-    setLogLevel(LogLevel::Error); // refusals are the point here; keep the output readable
+    srv::setLogLevel(srv::LogLevel::Error); // refusals are the point here; keep the output readable
     m_store = SqliteStore::open(":memory:");
     m_service = std::make_unique<RankService>(*m_store, std::vector<int32_t>{14});
     m_service->load();

@@ -8,7 +8,7 @@
 
 struct sockaddr_in;
 
-namespace rankd {
+namespace srv {
 
 // Splits "ADDR:PORT" (a dotted IPv4 address and a port from 0 to 65535; 0 asks the system for a free
 // one). False when the text is not of that form.
@@ -21,4 +21,4 @@ int openListener(const std::string& host, uint16_t port, uint16_t& boundPort);
 // "1.2.3.4:5678" for an IPv4 address, "?" for anything else.
 std::string addressName(const sockaddr_in& address);
 
-} // namespace rankd
+} // namespace srv

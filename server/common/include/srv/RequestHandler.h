@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace rankd {
+namespace srv {
 
 class RequestHandler {
 public:
@@ -19,4 +19,4 @@ public:
                              std::string& why) = 0;
 };
 
-} // namespace rankd
+} // namespace srv

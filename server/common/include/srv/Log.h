@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace rankd {
+namespace srv {
 
 enum class LogLevel { Error = 0, Warn = 1, Info = 2, Debug = 3 };
 
@@ -26,4 +26,4 @@ std::string maskDeviceId(std::string_view deviceId);
 // Text from the wire made safe for a log line: non-printable bytes become \xNN, cut to 64 bytes.
 std::string printable(std::string_view text);
 
-} // namespace rankd
+} // namespace srv

@@ -5,16 +5,16 @@
 // Every connection carries exactly one exchange, as the client expects: read the 4-byte length and the
 // enciphered payload, hand the payload to the RequestHandler, write the reply, then half-close and read
 // (and discard) until the client hangs up, so that unread bytes never turn our close into a reset that
-// could destroy the reply in flight. A length outside 12..maxRequestBytes, a refused request, a read or
-// write error or a connection silent for idleTimeoutMs closes the connection without an answer; other
-// connections never notice.
+// could destroy the reply in flight. A length outside minRequestBytes..maxRequestBytes, a refused request,
+// a read or write error or a connection silent for idleTimeoutMs closes the connection without an answer;
+// other connections never notice.
 //
 // Connections live in a table indexed by file descriptor and, for the idle time-out, in a list ordered
 // by last activity (moved to the back on every transfer), so the next expiry is always the front.
 // Everything runs on the thread that calls run(); requestStop() and the signals SIGINT/SIGTERM (when
 // watchSignals() was called with them blocked) are the only ways in from outside.
 
-#include "rankd/RequestHandler.h"
+#include "srv/RequestHandler.h"
 
 #include <cstdint>
 #include <list>
@@ -22,12 +22,13 @@
 #include <string>
 #include <vector>
 
-namespace rankd {
+namespace srv {
 
 struct ServerLimits {
     int maxConnections = 1024;
     int idleTimeoutMs = 10000;
-    int maxRequestBytes = 64 * 1024; // the payload after the length prefix
+    int minRequestBytes = 12;        // the payload after the length prefix: no less than a message header
+    int maxRequestBytes = 64 * 1024; // and no more than this
     int shutdownGraceMs = 2000;      // how long replies already being written may take at shutdown
 };
 
@@ -83,4 +84,4 @@ private:
     int64_t m_shutdownDeadline = 0;
 };
 
-} // namespace rankd
+} // namespace srv

@@ -1,9 +1,8 @@
-#include "rankd/Server.h"
+#include "srv/Server.h"
 
 #include "netlib/Frame.h"
-#include "netlib/ProtoRecords.h"
-#include "rankd/Log.h"
-#include "rankd/Sockets.h"
+#include "srv/Log.h"
+#include "srv/Sockets.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -18,7 +17,7 @@
 #include <time.h>
 #include <unistd.h>
 
-namespace rankd {
+namespace srv {
 namespace {
 
 int64_t nowMs() {
@@ -239,9 +238,9 @@ bool Server::consume(Connection& connection, const uint8_t* data, size_t size) {
             int32_t length = netlib::decodeFramePrefix(connection.prefix);
             // Checked before anything is allocated: a hostile length costs us nothing.
             if (!netlib::isAcceptableFrameLength(length, m_limits.maxRequestBytes) ||
-                static_cast<size_t>(length) < netlib::kHeaderSize) {
-                logWarn("conn %s: refused, request length %d outside %zu..%d", connection.peer.c_str(),
-                        length, netlib::kHeaderSize, m_limits.maxRequestBytes);
+                length < m_limits.minRequestBytes) {
+                logWarn("conn %s: refused, request length %d outside %d..%d", connection.peer.c_str(), length,
+                        m_limits.minRequestBytes, m_limits.maxRequestBytes);
                 return false;
             }
             connection.buffer.resize(static_cast<size_t>(length));
@@ -394,4 +393,4 @@ int Server::waitTimeoutMs(int64_t now) const {
     return static_cast<int>(wait);
 }
 
-} // namespace rankd
+} // namespace srv

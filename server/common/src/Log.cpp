@@ -1,4 +1,4 @@
-#include "rankd/Log.h"
+#include "srv/Log.h"
 
 #include <algorithm>
 #include <atomic>
@@ -8,7 +8,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
-namespace rankd {
+namespace srv {
 namespace {
 
 std::atomic<int> g_level{static_cast<int>(LogLevel::Info)};
@@ -110,4 +110,4 @@ std::string printable(std::string_view text) {
     return out;
 }
 
-} // namespace rankd
+} // namespace srv

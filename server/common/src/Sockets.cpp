@@ -1,6 +1,6 @@
-#include "rankd/Sockets.h"
+#include "srv/Sockets.h"
 
-#include "rankd/Log.h"
+#include "srv/Log.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -10,7 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace rankd {
+namespace srv {
 
 bool parseListenAddress(std::string_view text, std::string& host, uint16_t& port) {
     size_t colon = text.rfind(':');
@@ -65,4 +65,4 @@ std::string addressName(const sockaddr_in& address) {
     return std::string(text) + ":" + std::to_string(ntohs(address.sin_port));
 }
 
-} // namespace rankd
+} // namespace srv
