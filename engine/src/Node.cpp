@@ -97,7 +97,6 @@ void Node::insertChild(Node* child, int localZOrder) {
         child->onEnter();
         child->onEnterTransitionDidFinish();
     }
-    onChildrenChanged();
 }
 
 void Node::detachChild(Node* child, bool cleanup) {
@@ -115,7 +114,6 @@ void Node::detachChild(Node* child, bool cleanup) {
         child->m_parent = nullptr;
         child->release();
     }
-    onChildrenChanged();
 }
 
 void Node::removeChild(Node* child, bool cleanup) {

@@ -21,7 +21,6 @@ struct Scheduler::Entry {
     Callback callback;
     int priority = 0;
     unsigned long long sequence = 0;
-    bool isUpdate = false;
     bool removed = false;
     // timers
     float interval = 0.f;
@@ -105,7 +104,6 @@ void Scheduler::scheduleUpdate(const void* target, int priority, const Callback&
     entry->callback = callback;
     entry->priority = priority;
     entry->sequence = m_nextSequence++;
-    entry->isUpdate = true;
     auto pos = std::upper_bound(m_updates.begin(), m_updates.end(), entry, [](const auto& a, const auto& b) {
         return a->priority != b->priority ? a->priority < b->priority : a->sequence < b->sequence;
     });

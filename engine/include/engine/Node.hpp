@@ -240,8 +240,6 @@ protected:
     Node();
     /// Sorts the children when an insertion or reorder left them unsorted.
     void sortChildrenIfNeeded() const;
-    /// Called when a child was attached or detached; widgets use it.
-    virtual void onChildrenChanged() {}
 
 private:
     void insertChild(Node* child, int localZOrder);
