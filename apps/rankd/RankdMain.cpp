@@ -6,8 +6,8 @@
 #include "rankd/SqliteStore.h"
 #include "srv/Log.h"
 #include "srv/Server.h"
+#include "srv/SettingLayers.h"
 
-#include <charconv>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -24,11 +24,6 @@ namespace {
 // Gift contents travel in one reply; keep them well inside what a client accepts.
 constexpr size_t kMaxGiftBytes = 60000;
 constexpr size_t kGiftSerialBytes = 16;
-
-bool parseNumber(const std::string& text, long long low, long long high, long long& value) {
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size() && value >= low && value <= high;
-}
 
 int addGift(RankStore& store, const std::vector<std::string>& args) {
     const std::string& serial = args[0];
@@ -54,10 +49,10 @@ int addGift(RankStore& store, const std::vector<std::string>& args) {
 
 int addChapter(RankStore& store, const std::vector<std::string>& args) {
     long long id = 0, major = 0, minor = 0, sub = 0, flag = 0, value = 0;
-    if (!parseNumber(args[0], INT32_MIN, INT32_MAX, id) || !parseNumber(args[1], 0, 2146, major) ||
-        !parseNumber(args[2], 0, 999, minor) || !parseNumber(args[3], 0, 999, sub) ||
-        !parseNumber(args[4], INT32_MIN, INT32_MAX, flag) ||
-        !parseNumber(args[5], INT32_MIN, INT32_MAX, value)) {
+    if (!srv::parseInt(args[0], INT32_MIN, INT32_MAX, id) || !srv::parseInt(args[1], 0, 2146, major) ||
+        !srv::parseInt(args[2], 0, 999, minor) || !srv::parseInt(args[3], 0, 999, sub) ||
+        !srv::parseInt(args[4], INT32_MIN, INT32_MAX, flag) ||
+        !srv::parseInt(args[5], INT32_MIN, INT32_MAX, value)) {
         std::fprintf(stderr,
                      "glimmerdeep-rankd: --add-chapter wants ID, MAJOR (0-2146), MINOR and SUB (0-999), "
                      "FLAG and VALUE as numbers\n");

@@ -1,9 +1,8 @@
 #include "rankd/Config.h"
 
+#include "srv/SettingLayers.h"
 #include "srv/Sockets.h"
 
-#include <charconv>
-#include <fstream>
 #include <map>
 #include <string_view>
 
@@ -13,57 +12,6 @@ namespace {
 const char* const kSettingNames[] = {
     "listen",    "db",       "key", "games", "max-connections", "idle-timeout-ms", "max-request-bytes",
     "log-level", "port-file"};
-
-bool knownSetting(std::string_view name) {
-    for (const char* known : kSettingNames)
-        if (name == known)
-            return true;
-    return false;
-}
-
-std::string environmentName(std::string_view name) {
-    std::string out = "GLIMMERDEEP_RANKD_";
-    for (char c : name)
-        out += c == '-' ? '_' : static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    return out;
-}
-
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
-        text.remove_suffix(1);
-    return text;
-}
-
-bool parseInt(std::string_view text, long long low, long long high, long long& value) {
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size() && value >= low && value <= high;
-}
-
-bool readConfigFile(const std::string& path, std::map<std::string, std::string>& settings,
-                    std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = "cannot read config file " + path;
-        return false;
-    }
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
-        std::string_view text = trim(line);
-        if (text.empty() || text.front() == '#')
-            continue;
-        size_t equals = text.find('=');
-        std::string name(trim(text.substr(0, equals == std::string_view::npos ? 0 : equals)));
-        if (equals == std::string_view::npos || !knownSetting(name)) {
-            error = path + ":" + std::to_string(number) +
-                    ": expected one of the setting names, then '=' and a value";
-            return false;
-        }
-        settings[name] = std::string(trim(text.substr(equals + 1)));
-    }
-    return true;
-}
 
 bool applySetting(const std::string& name, const std::string& value, ServerConfig& config,
                   std::string& error) {
@@ -87,7 +35,7 @@ bool applySetting(const std::string& name, const std::string& value, ServerConfi
         std::string_view rest = value;
         while (true) {
             size_t comma = rest.find(',');
-            if (!parseInt(trim(rest.substr(0, comma)), INT32_MIN, INT32_MAX, number))
+            if (!srv::parseInt(srv::trim(rest.substr(0, comma)), INT32_MIN, INT32_MAX, number))
                 return bad("a comma-separated list of game ids");
             config.games.push_back(static_cast<int32_t>(number));
             if (comma == std::string_view::npos)
@@ -95,16 +43,16 @@ bool applySetting(const std::string& name, const std::string& value, ServerConfi
             rest.remove_prefix(comma + 1);
         }
     } else if (name == "max-connections") {
-        if (!parseInt(value, 1, 1000000, number))
+        if (!srv::parseInt(value, 1, 1000000, number))
             return bad("a number from 1 to 1000000");
         config.maxConnections = static_cast<int>(number);
     } else if (name == "idle-timeout-ms") {
-        if (!parseInt(value, 10, 3600000, number))
+        if (!srv::parseInt(value, 10, 3600000, number))
             return bad("a number of milliseconds from 10 to 3600000");
         config.idleTimeoutMs = static_cast<int>(number);
     } else if (name == "max-request-bytes") {
         // The longest fixed request is 92 bytes (header and SUserInfo); below that nothing would work.
-        if (!parseInt(value, 128, 16 << 20, number))
+        if (!srv::parseInt(value, 128, 16 << 20, number))
             return bad("a number of bytes from 128 to 16777216");
         config.maxRequestBytes = static_cast<int>(number);
     } else if (name == "log-level") {
@@ -119,22 +67,13 @@ bool applySetting(const std::string& name, const std::string& value, ServerConfi
 } // namespace
 
 std::string defaultDatabasePath(const EnvironmentLookup& environment) {
-    const char* data = environment("XDG_DATA_HOME");
-    if (data && *data == '/')
-        return std::string(data) + "/glimmerdeep/rankd.db";
-    const char* home = environment("HOME");
-    if (home && *home)
-        return std::string(home) + "/.local/share/glimmerdeep/rankd.db";
-    return "rankd.db";
+    return srv::defaultDataPath(environment, "rankd.db");
 }
 
 bool parseCommand(int argc, const char* const* argv, const EnvironmentLookup& environment, Command& command,
                   std::string& error) {
     command = Command{};
-    std::map<std::string, std::string> fromFlags;
-    std::string configPath;
-    if (const char* fromEnvironment = environment("GLIMMERDEEP_RANKD_CONFIG"))
-        configPath = fromEnvironment;
+    srv::SettingLayers layers("GLIMMERDEEP_RANKD_", kSettingNames, environment);
 
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
@@ -167,40 +106,13 @@ bool parseCommand(int argc, const char* const* argv, const EnvironmentLookup& en
                 return false;
             continue;
         }
-        if (arg.substr(0, 2) != "--") {
-            error = "unexpected argument \"" + std::string(arg) + "\"";
+        if (!layers.takeFlag(argc, argv, i, error))
             return false;
-        }
-        std::string name(arg.substr(2));
-        std::string value;
-        if (size_t equals = name.find('='); equals != std::string::npos) {
-            value = name.substr(equals + 1);
-            name.resize(equals);
-        } else if (i + 1 < argc) {
-            value = argv[++i];
-        } else {
-            error = "--" + name + " needs a value";
-            return false;
-        }
-        if (name == "config") {
-            configPath = value;
-        } else if (knownSetting(name)) {
-            fromFlags[name] = value;
-        } else {
-            error = "unknown option --" + name;
-            return false;
-        }
     }
 
-    // Lowest precedence first, so that later sources overwrite earlier ones.
     std::map<std::string, std::string> settings;
-    if (!configPath.empty() && !readConfigFile(configPath, settings, error))
+    if (!layers.collect(settings, error))
         return false;
-    for (const char* name : kSettingNames)
-        if (const char* value = environment(environmentName(name).c_str()))
-            settings[name] = value;
-    for (auto& [name, value] : fromFlags)
-        settings[name] = value;
     for (auto& [name, value] : settings)
         if (!applySetting(name, value, command.config, error))
             return false;

@@ -1,16 +1,15 @@
 #pragma once
 
-// The server's settings and its command line. Every setting can come, in rising order of precedence,
-// from its default, from a config file (lines "name = value", '#' comments), from the environment
-// (GLIMMERDEEP_RANKD_ followed by the name in capitals with '_' for '-') and from the command line
-// ("--name VALUE" or "--name=VALUE"). Names: listen, db, key, games, max-connections, idle-timeout-ms,
-// max-request-bytes, log-level, port-file, config (the file itself: flag or environment only).
+// The server's settings and its command line. Each setting is layered as srv/SettingLayers.h says
+// (default, config file, environment, command line), the environment under GLIMMERDEEP_RANKD_. Names:
+// listen, db, key, games, max-connections, idle-timeout-ms, max-request-bytes, log-level, port-file,
+// config (the file itself: flag or environment only).
 
 #include "netlib/NetSettings.h"
 #include "srv/Log.h"
+#include "srv/SettingLayers.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,7 +42,7 @@ struct Command {
 };
 
 // Reads one environment variable; null when unset. Tests pass their own.
-using EnvironmentLookup = std::function<const char*(const char* name)>;
+using EnvironmentLookup = srv::EnvironmentLookup;
 
 // False with a message saying what to fix when a value does not parse or is out of range.
 bool parseCommand(int argc, const char* const* argv, const EnvironmentLookup& environment, Command& command,

@@ -1,0 +1,52 @@
+#pragma once
+
+// The layering of a service's settings. Every setting can come, in rising order of precedence, from its
+// default, from a config file (lines "name = value", '#' comments), from the environment (the service's
+// prefix followed by the name in capitals with '_' for '-') and from the command line ("--name VALUE"
+// or "--name=VALUE"). The config file itself is named by the flag --config or by PREFIX + "CONFIG".
+// Only the names the service lists are taken; what each value means is the service's business.
+
+#include <functional>
+#include <map>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace srv {
+
+// Reads one environment variable; null when unset. Tests pass their own.
+using EnvironmentLookup = std::function<const char*(const char* name)>;
+
+class SettingLayers {
+public:
+    // prefix: e.g. "GLIMMERDEEP_RANKD_". names must outlive this object.
+    SettingLayers(std::string prefix, std::span<const char* const> names, EnvironmentLookup environment);
+
+    // Takes the setting flag at argv[index] and its value, advancing index past what it used; false with
+    // a message when it is no such flag or has no value.
+    bool takeFlag(int argc, const char* const* argv, int& index, std::string& error);
+
+    // Every setting given, by name, each from the source that takes precedence; false with a message
+    // when the config file cannot be read or names what is no setting.
+    bool collect(std::map<std::string, std::string>& settings, std::string& error) const;
+
+private:
+    bool known(std::string_view name) const;
+    bool readConfigFile(std::map<std::string, std::string>& settings, std::string& error) const;
+
+    std::string m_prefix;
+    std::span<const char* const> m_names;
+    EnvironmentLookup m_environment;
+    std::string m_configPath;
+    std::map<std::string, std::string> m_fromFlags;
+};
+
+// Text without the blanks (and a line's carriage return) around it.
+std::string_view trim(std::string_view text);
+// A whole decimal number from low to high.
+bool parseInt(std::string_view text, long long low, long long high, long long& value);
+
+// $XDG_DATA_HOME/glimmerdeep/FILE, else $HOME/.local/share/glimmerdeep/FILE, else ./FILE.
+std::string defaultDataPath(const EnvironmentLookup& environment, const std::string& file);
+
+} // namespace srv
