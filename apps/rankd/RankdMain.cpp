@@ -6,16 +6,13 @@
 #include "rankd/SqliteStore.h"
 #include "srv/Log.h"
 #include "srv/Server.h"
+#include "srv/ServiceStart.h"
 #include "srv/SettingLayers.h"
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <sys/resource.h>
 
 using namespace rankd;
 
@@ -76,37 +73,8 @@ int addChapter(RankStore& store, const std::vector<std::string>& args) {
     }
 }
 
-// Room for every allowed connection plus the database and a few spares.
-void raiseDescriptorLimit(int maxConnections) {
-    rlimit limit{};
-    if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
-        return;
-    rlim_t wanted = static_cast<rlim_t>(maxConnections) + 64;
-    if (limit.rlim_cur >= wanted)
-        return;
-    limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, limit.rlim_max);
-    setrlimit(RLIMIT_NOFILE, &limit);
-    if (limit.rlim_cur < wanted)
-        srv::logWarn("only %llu file descriptors allowed; fewer than %d connections will fit",
-                     static_cast<unsigned long long>(limit.rlim_cur), maxConnections);
-}
-
-bool writePortFile(const std::string& path, uint16_t port) {
-    // Written aside and renamed, so that whoever waits for the file never reads half of it.
-    std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        out << port << '\n';
-        if (!out.flush())
-            return false;
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    return !error;
-}
-
 int serve(const ServerConfig& config, SqliteStore& store) {
-    raiseDescriptorLimit(config.maxConnections);
+    srv::raiseDescriptorLimit(config.maxConnections, 1);
     RankService service(store, config.games);
     auto started = std::chrono::steady_clock::now();
     if (!service.load()) {
@@ -126,7 +94,7 @@ int serve(const ServerConfig& config, SqliteStore& store) {
     srv::Server server(limits, handler);
     if (!server.open(config.listenHost, config.listenPort) || !server.watchSignals())
         return 1;
-    if (!config.portFile.empty() && !writePortFile(config.portFile, server.port())) {
+    if (!config.portFile.empty() && !srv::writePortFile(config.portFile, server.port())) {
         srv::logError("cannot write the port file %s", config.portFile.c_str());
         return 1;
     }
@@ -140,13 +108,7 @@ int serve(const ServerConfig& config, SqliteStore& store) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // Signals are taken through the event loop; block them before anything else runs.
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
+    srv::blockStopSignals();
 
     Command command;
     std::string error;
@@ -162,10 +124,7 @@ int main(int argc, char** argv) {
     const ServerConfig& config = command.config;
     srv::setLogLevel(config.logLevel);
 
-    std::filesystem::path directory = std::filesystem::path(config.dbPath).parent_path();
-    std::error_code ignored;
-    if (!directory.empty())
-        std::filesystem::create_directories(directory, ignored);
+    srv::createParentFolder(config.dbPath);
     std::unique_ptr<SqliteStore> store = SqliteStore::open(config.dbPath);
     if (!store)
         return 1;

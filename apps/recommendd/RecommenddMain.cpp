@@ -8,15 +8,12 @@
 #include "recommend/SampleApps.h"
 #include "srv/Log.h"
 #include "srv/Server.h"
+#include "srv/ServiceStart.h"
 
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <sys/resource.h>
 #include <thread>
 
 using namespace recommendd;
@@ -103,37 +100,8 @@ int setSwitch(AppStore& store, const std::vector<std::string>& args, bool on) {
     return 0;
 }
 
-// Room for every allowed connection of both ports plus the database and a few spares.
-void raiseDescriptorLimit(int maxConnections) {
-    rlimit limit{};
-    if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
-        return;
-    rlim_t wanted = static_cast<rlim_t>(maxConnections) * 2 + 64;
-    if (limit.rlim_cur >= wanted)
-        return;
-    limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, limit.rlim_max);
-    setrlimit(RLIMIT_NOFILE, &limit);
-    if (limit.rlim_cur < wanted)
-        logWarn("only %llu file descriptors allowed; fewer than %d connections per port will fit",
-                static_cast<unsigned long long>(limit.rlim_cur), maxConnections);
-}
-
-bool writePortFile(const std::string& path, uint16_t port) {
-    // Written aside and renamed, so that whoever waits for the file never reads half of it.
-    std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        out << port << '\n';
-        if (!out.flush())
-            return false;
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    return !error;
-}
-
 int serve(const ServiceConfig& config, AppStore& store) {
-    raiseDescriptorLimit(config.maxConnections);
+    srv::raiseDescriptorLimit(config.maxConnections, 2);
     IconFolder icons;
     if (!config.iconDir.empty() && !icons.open(config.iconDir))
         return 1;
@@ -160,8 +128,8 @@ int serve(const ServiceConfig& config, AppStore& store) {
     srv::Server server(limits, handler);
     if (!server.open(config.listenHost, config.listenPort) || !server.watchSignals())
         return 1;
-    if ((!config.portFile.empty() && !writePortFile(config.portFile, server.port())) ||
-        (!config.httpPortFile.empty() && !writePortFile(config.httpPortFile, http.port()))) {
+    if ((!config.portFile.empty() && !srv::writePortFile(config.portFile, server.port())) ||
+        (!config.httpPortFile.empty() && !srv::writePortFile(config.httpPortFile, http.port()))) {
         logError("cannot write the port files");
         return 1;
     }
@@ -185,13 +153,7 @@ int serve(const ServiceConfig& config, AppStore& store) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // Signals are taken through the event loop; block them before any thread starts.
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
+    srv::blockStopSignals();
 
     Command command;
     std::string error;
@@ -207,10 +169,7 @@ int main(int argc, char** argv) {
     const ServiceConfig& config = command.config;
     srv::setLogLevel(config.logLevel);
 
-    std::filesystem::path directory = std::filesystem::path(config.dbPath).parent_path();
-    std::error_code ignored;
-    if (!directory.empty())
-        std::filesystem::create_directories(directory, ignored);
+    srv::createParentFolder(config.dbPath);
     std::unique_ptr<AppStore> store = AppStore::open(config.dbPath);
     if (!store)
         return 1;
