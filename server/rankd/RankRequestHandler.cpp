@@ -1,10 +1,8 @@
 #include "rankd/RankRequestHandler.h"
 
-#include "netlib/Frame.h"
 #include "netlib/MessageHeader.h"
 #include "netlib/ReplyCodec.h"
 #include "netlib/RequestCodec.h"
-#include "netlib/SPEncrypt2_0.h"
 #include "netlib/TextField.h"
 
 #include <string>
@@ -38,16 +36,6 @@ std::vector<SPointSearchNtoMResult> toWire(const std::vector<RankRow>& rows) {
 }
 
 } // namespace
-
-bool RankRequestHandler::handleFrame(std::vector<uint8_t>& payload, std::vector<uint8_t>& replyFrame,
-                                     std::string& why) {
-    SPEncrypt2_0_Decode(payload.data(), static_cast<int>(payload.size()), m_key);
-    std::vector<char> reply;
-    if (!answer(payload.data(), payload.size(), reply, why))
-        return false;
-    replyFrame = netlib::sealFrame(reply.data(), reply.size(), m_key);
-    return true;
-}
 
 bool RankRequestHandler::answer(const uint8_t* message, size_t length, std::vector<char>& reply,
                                 std::string& why) {

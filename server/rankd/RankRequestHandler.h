@@ -10,25 +10,22 @@
 // connection closes unanswered); a well-formed request with bad values gets a result code.
 
 #include "rankd/RankService.h"
-#include "srv/RequestHandler.h"
+#include "srv/CipheredRequestHandler.h"
 
 #include <cstdint>
 
 namespace rankd {
 
-class RankRequestHandler final : public srv::RequestHandler {
+class RankRequestHandler final : public srv::CipheredRequestHandler {
 public:
-    RankRequestHandler(RankService& service, uint32_t cipherKey) : m_service(service), m_key(cipherKey) {}
-
-    bool handleFrame(std::vector<uint8_t>& payload, std::vector<uint8_t>& replyFrame,
-                     std::string& why) override;
+    RankRequestHandler(RankService& service, uint32_t cipherKey)
+        : CipheredRequestHandler(cipherKey), m_service(service) {}
 
     // The answer to one deciphered message (header and body), unsealed; false with `why` when refused.
-    bool answer(const uint8_t* message, size_t length, std::vector<char>& reply, std::string& why);
+    bool answer(const uint8_t* message, size_t length, std::vector<char>& reply, std::string& why) override;
 
 private:
     RankService& m_service;
-    uint32_t m_key;
 };
 
 } // namespace rankd

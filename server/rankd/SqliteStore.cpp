@@ -1,6 +1,7 @@
 #include "rankd/SqliteStore.h"
 
 #include "srv/Log.h"
+#include "srv/SqliteDatabase.h"
 
 #include <limits>
 #include <sqlite3.h>
@@ -54,8 +55,9 @@ PRAGMA user_version = 1;
 
 // FULL: in WAL mode NORMAL could lose the last commits on a power cut. The larger page cache and the
 // memory map keep the user and score lookups of a million-player database off the read() path.
-const char* const kConnectionPragmas = "PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON; "
-                                       "PRAGMA cache_size=-65536; PRAGMA mmap_size=268435456";
+const char* const kConnectionPragmas = "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; "
+                                       "PRAGMA foreign_keys=ON; PRAGMA cache_size=-65536; "
+                                       "PRAGMA mmap_size=268435456";
 
 const char* const kNowMs = "CAST((julianday('now') - 2440587.5) * 86400000 AS INTEGER)";
 
@@ -93,27 +95,12 @@ private:
 } // namespace
 
 std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path) {
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK) {
-        srv::logError("store: cannot open database %s: %s", path.c_str(),
-                      db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-        sqlite3_close(db);
+    sqlite3* db = srv::openDatabase(path);
+    if (!db)
         return nullptr;
-    }
     std::unique_ptr<SqliteStore> store(new SqliteStore(db));
-    sqlite3_busy_timeout(db, 5000);
-    char* error = nullptr;
-    if (sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, &error) != SQLITE_OK ||
-        sqlite3_exec(db, kConnectionPragmas, nullptr, nullptr, &error) != SQLITE_OK ||
-        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, &error) != SQLITE_OK ||
-        sqlite3_exec(db, kSchema, nullptr, nullptr, &error) != SQLITE_OK ||
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, &error) != SQLITE_OK) {
-        srv::logError("store: cannot prepare database %s: %s", path.c_str(), error ? error : "unknown error");
-        sqlite3_free(error);
+    if (!srv::prepareDatabase(db, path, kConnectionPragmas, kSchema))
         return nullptr;
-    }
     // journal_mode answers with the mode in force; a database that cannot use WAL says so here.
     sqlite3_stmt* mode = nullptr;
     bool wal = false;

@@ -1,6 +1,7 @@
 #include "recommend/AppStore.h"
 
 #include "srv/Log.h"
+#include "srv/SqliteDatabase.h"
 
 #include <cstdio>
 #include <sqlite3.h>
@@ -71,28 +72,12 @@ std::string versionKey(float version) {
 }
 
 std::unique_ptr<AppStore> AppStore::open(const std::string& path) {
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK) {
-        logError("store: cannot open database %s: %s", path.c_str(),
-                 db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-        sqlite3_close(db);
+    sqlite3* db = srv::openDatabase(path);
+    if (!db)
         return nullptr;
-    }
     std::unique_ptr<AppStore> store(new AppStore(db));
-    // The operator commands write while the server reads: wait for each other rather than fail.
-    sqlite3_busy_timeout(db, 5000);
-    char* error = nullptr;
-    if (sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL", nullptr, nullptr, &error) !=
-            SQLITE_OK ||
-        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, &error) != SQLITE_OK ||
-        sqlite3_exec(db, kSchema, nullptr, nullptr, &error) != SQLITE_OK ||
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, &error) != SQLITE_OK) {
-        logError("store: cannot prepare database %s: %s", path.c_str(), error ? error : "unknown error");
-        sqlite3_free(error);
+    if (!srv::prepareDatabase(db, path, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL", kSchema))
         return nullptr;
-    }
     return store;
 }
 

@@ -1,7 +1,5 @@
 #include "recommend/RecommendRequestHandler.h"
 
-#include "netlib/Frame.h"
-#include "netlib/SPEncrypt2_0.h"
 #include "netlib/TextField.h"
 #include "srv/Log.h"
 
@@ -21,16 +19,6 @@ size_t entryBytes(const netlib::RecommendedApp& app) {
 }
 
 } // namespace
-
-bool RecommendRequestHandler::handleFrame(std::vector<uint8_t>& payload, std::vector<uint8_t>& replyFrame,
-                                          std::string& why) {
-    SPEncrypt2_0_Decode(payload.data(), static_cast<int>(payload.size()), m_key);
-    std::vector<char> reply;
-    if (!answer(payload.data(), payload.size(), reply, why))
-        return false;
-    replyFrame = netlib::sealFrame(reply.data(), reply.size(), m_key);
-    return true;
-}
 
 bool RecommendRequestHandler::answer(const uint8_t* message, size_t length, std::vector<char>& reply,
                                      std::string& why) {

@@ -10,28 +10,25 @@
 // app, the built-in sample apps are listed instead, so that a fresh service has something to show.
 
 #include "recommend/AppStore.h"
-#include "srv/RequestHandler.h"
+#include "srv/CipheredRequestHandler.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace recommendd {
 
-class RecommendRequestHandler final : public srv::RequestHandler {
+class RecommendRequestHandler final : public srv::CipheredRequestHandler {
 public:
     RecommendRequestHandler(AppStore& store, uint32_t cipherKey, bool defaultOpen,
                             std::vector<netlib::RecommendedApp> sampleApps)
-        : m_store(store), m_key(cipherKey), m_defaultOpen(defaultOpen), m_sampleApps(std::move(sampleApps)) {}
-
-    bool handleFrame(std::vector<uint8_t>& payload, std::vector<uint8_t>& replyFrame,
-                     std::string& why) override;
+        : CipheredRequestHandler(cipherKey), m_store(store), m_defaultOpen(defaultOpen),
+          m_sampleApps(std::move(sampleApps)) {}
 
     // The answer to one deciphered message, unsealed; false with `why` when refused.
-    bool answer(const uint8_t* message, size_t length, std::vector<char>& reply, std::string& why);
+    bool answer(const uint8_t* message, size_t length, std::vector<char>& reply, std::string& why) override;
 
 private:
     AppStore& m_store;
-    uint32_t m_key;
     bool m_defaultOpen;
     std::vector<netlib::RecommendedApp> m_sampleApps;
 };

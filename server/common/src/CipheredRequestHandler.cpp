@@ -1,0 +1,18 @@
+#include "srv/CipheredRequestHandler.h"
+
+#include "netlib/Frame.h"
+#include "netlib/SPEncrypt2_0.h"
+
+namespace srv {
+
+bool CipheredRequestHandler::handleFrame(std::vector<uint8_t>& payload, std::vector<uint8_t>& replyFrame,
+                                         std::string& why) {
+    SPEncrypt2_0_Decode(payload.data(), static_cast<int>(payload.size()), m_key);
+    std::vector<char> reply;
+    if (!answer(payload.data(), payload.size(), reply, why))
+        return false;
+    replyFrame = netlib::sealFrame(reply.data(), reply.size(), m_key);
+    return true;
+}
+
+} // namespace srv
