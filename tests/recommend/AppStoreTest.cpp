@@ -11,7 +11,7 @@
 namespace recommendd {
 namespace {
 
-using rankd::testing::TempDir;
+using srv::testing::TempDir;
 
 class AppStoreTest : public ::testing::Test {
 protected:

@@ -45,7 +45,7 @@ TEST(RecommenddConfig, DefaultsServeLoopbackOnBothPorts) {
 }
 
 TEST(RecommenddConfig, FlagsWinOverTheEnvironmentWhichWinsOverTheFile) {
-    rankd::testing::TempDir dir;
+    srv::testing::TempDir dir;
     {
         std::ofstream file(dir.file("recommendd.conf"));
         file << "# settings\nkey = 11111111\nicon-dir = /from/file\nhttp-listen = 127.0.0.1:7000\n";

@@ -17,8 +17,8 @@
 namespace recommendd::testing {
 namespace {
 
-using rankd::testing::RawConnection;
-using rankd::testing::TempDir;
+using srv::testing::RawConnection;
+using srv::testing::TempDir;
 
 constexpr uint32_t kKey = 0x6B3C29D1u; // the default both sides share
 constexpr int kIdleMs = 400;

@@ -15,7 +15,7 @@
 namespace recommendd::testing {
 namespace {
 
-using rankd::testing::TempDir;
+using srv::testing::TempDir;
 
 const char* const kPackage = "com.zelmora.glimmerdeep";
 

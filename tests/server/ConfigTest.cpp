@@ -44,7 +44,7 @@ TEST(Config, DefaultsServeGame14OnTheLoopbackWithADatabaseInTheDataDirectory) {
 }
 
 TEST(Config, CommandLineBeatsEnvironmentBeatsConfigFile) {
-    testing::TempDir dir;
+    srv::testing::TempDir dir;
     std::string file = dir.file("rankd.conf");
     std::ofstream(file) << "# test settings\n"
                            "listen = 127.0.0.1:7001\n"

@@ -65,7 +65,7 @@ protected:
         return out;
     }
 
-    testing::TempDir dir;
+    srv::testing::TempDir dir;
     std::unique_ptr<SqliteStore> store;
     std::unique_ptr<RankService> service;
     std::deque<std::string> devices; // keeps the device ids the heads point into alive (and in place)

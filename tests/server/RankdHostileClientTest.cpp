@@ -15,6 +15,9 @@
 namespace rankd::testing {
 namespace {
 
+using srv::testing::RawConnection;
+using srv::testing::TempDir;
+
 constexpr uint32_t kKey = 0x6B3C29D1u; // the default both sides share
 constexpr int kIdleMs = 400;
 const std::string kSecretDevice = "hostile-test-device-7c1e04d2b9a8";

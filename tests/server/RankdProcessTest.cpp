@@ -11,6 +11,9 @@
 namespace rankd::testing {
 namespace {
 
+using srv::testing::RawConnection;
+using srv::testing::TempDir;
+
 using Rows = std::vector<SPointSearchNtoMResult>;
 
 std::vector<std::pair<int32_t, int32_t>> rankValues(const Rows& rows) {

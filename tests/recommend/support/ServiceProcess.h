@@ -4,10 +4,9 @@
 // HTTP) with its database in a test directory, and stops it with SIGTERM as an operator would.
 
 #include "netlib/RecommendClient.h"
+#include "support/ChildProcess.h"
 
-#include <csignal>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace recommendd::testing {
@@ -16,20 +15,21 @@ class ServiceProcess {
 public:
     // dir: where the database, the port files and the log go. extraArgs are appended to the defaults.
     explicit ServiceProcess(std::string dir, std::vector<std::string> extraArgs = {});
-    ~ServiceProcess();
     ServiceProcess(const ServiceProcess&) = delete;
     ServiceProcess& operator=(const ServiceProcess&) = delete;
 
     // Starts the process and waits until it has written both port files. False when it did not come up.
     bool start();
     // SIGTERM and wait; the exit status, or -1 when it had to be killed or was not running.
-    int stop();
+    int stop() { return m_process.stop(); }
 
     unsigned short port() const { return m_port; }
     unsigned short httpPort() const { return m_httpPort; }
     // The client's settings for this process.
     netlib::RecommendServerSettings settings() const;
-    std::string log() const; // everything the service wrote to standard error so far
+    std::string log() const {
+        return m_process.log();
+    } // everything the service wrote to standard error so far
 
     // Runs an operator command on the same database; the exit status. Its output goes to operator.log.
     int runOperator(const std::vector<std::string>& args) const;
@@ -37,7 +37,7 @@ public:
 private:
     std::string m_dir;
     std::vector<std::string> m_extraArgs;
-    pid_t m_pid = -1;
+    srv::testing::ChildProcess m_process;
     unsigned short m_port = 0;
     unsigned short m_httpPort = 0;
 };

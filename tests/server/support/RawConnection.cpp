@@ -11,7 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace rankd::testing {
+namespace srv::testing {
 
 RawConnection::~RawConnection() {
     if (m_fd >= 0)
@@ -81,4 +81,4 @@ bool RawConnection::closedUnanswered(int timeoutMs) {
     return got == 0 || (got < 0 && errno == ECONNRESET);
 }
 
-} // namespace rankd::testing
+} // namespace srv::testing

@@ -1,12 +1,12 @@
 #pragma once
 
-// A plain blocking TCP connection to the server under test, for clients that misbehave on purpose.
+// A plain blocking TCP connection to a server under test, for clients that misbehave on purpose.
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-namespace rankd::testing {
+namespace srv::testing {
 
 class RawConnection {
 public:
@@ -31,4 +31,4 @@ private:
     int m_fd = -1;
 };
 
-} // namespace rankd::testing
+} // namespace srv::testing

@@ -3,9 +3,10 @@
 // Runs the real glimmerdeep-rankd executable on an ephemeral loopback port with a database in a
 // temporary directory, and stops it with SIGTERM as an operator would.
 
+#include "support/ChildProcess.h"
+
 #include <csignal>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace rankd::testing {
@@ -14,7 +15,6 @@ class ServerProcess {
 public:
     // dir: where the database, the port file and the log go. extraArgs are appended to the defaults.
     ServerProcess(std::string dir, std::vector<std::string> extraArgs = {});
-    ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
 
@@ -22,14 +22,16 @@ public:
     bool start();
     // The signal (SIGTERM unless told otherwise) and wait; the exit status, or -1 when it had to be
     // killed or was not running.
-    int stop(int signal = SIGTERM);
+    int stop(int signal = SIGTERM) { return m_process.stop(signal); }
     // SIGKILL: the process dies at once, as in a crash, with no chance to tidy up.
-    void crash();
+    void crash() { m_process.crash(); }
 
-    bool running() const { return m_pid > 0; }
+    bool running() const { return m_process.running(); }
     unsigned short port() const { return m_port; }
     std::string databasePath() const { return m_dir + "/rank.db"; }
-    std::string log() const; // everything the server wrote to standard error so far
+    std::string log() const {
+        return m_process.log();
+    } // everything the server wrote to standard error so far
 
     // Runs the executable once with these arguments (after --db) and returns its exit status.
     static int runOnce(const std::string& dir, const std::vector<std::string>& args);
@@ -37,7 +39,7 @@ public:
 private:
     std::string m_dir;
     std::vector<std::string> m_extraArgs;
-    pid_t m_pid = -1;
+    srv::testing::ChildProcess m_process;
     unsigned short m_port = 0;
 };
 

@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <string>
 
-namespace rankd::testing {
+namespace srv::testing {
 
 class TempDir {
 public:
     TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "rankd-test-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "server-test-XXXXXX").string();
         if (mkdtemp(pattern.data()))
             m_path = pattern;
     }
@@ -30,4 +30,4 @@ private:
     std::filesystem::path m_path;
 };
 
-} // namespace rankd::testing
+} // namespace srv::testing
