@@ -1,0 +1,341 @@
+#include "srv/ConnectionLoop.h"
+
+#include "srv/Log.h"
+#include "srv/Sockets.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/signalfd.h>
+#include <sys/socket.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace srv {
+namespace {
+
+int64_t nowMs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// After the answer, bytes a client still sends are read and dropped, but not without end.
+constexpr size_t kMaxDrainBytes = size_t{64} * 1024;
+
+constexpr int kEventBatch = 128;
+
+} // namespace
+
+ConnectionLoop::ConnectionLoop(const LoopLimits& limits, ConnectionProtocol& protocol, const char* name,
+                               const char* label)
+    : m_limits(limits), m_protocol(protocol), m_name(name), m_label(label) {}
+
+ConnectionLoop::~ConnectionLoop() {
+    for (auto& connection : m_connections)
+        if (connection)
+            ::close(connection->fd);
+    for (int fd : {m_listener, m_wakeFd, m_signalFd, m_spareFd, m_epoll})
+        if (fd >= 0)
+            ::close(fd);
+}
+
+bool ConnectionLoop::open(const std::string& host, uint16_t port) {
+    m_epoll = epoll_create1(EPOLL_CLOEXEC);
+    m_wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (m_epoll < 0 || m_wakeFd < 0) {
+        logError("%s: cannot create the event loop: %s", m_name, std::strerror(errno));
+        return false;
+    }
+    m_listener = openListener(host, port, m_port);
+    if (m_listener < 0)
+        return false;
+    m_spareFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    for (int fd : {m_listener, m_wakeFd}) {
+        epoll_event event{};
+        event.events = EPOLLIN;
+        event.data.fd = fd;
+        if (epoll_ctl(m_epoll, EPOLL_CTL_ADD, fd, &event) != 0) {
+            logError("%s: epoll_ctl: %s", m_name, std::strerror(errno));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ConnectionLoop::watchSignals() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    m_signalFd = signalfd(-1, &signals, SFD_NONBLOCK | SFD_CLOEXEC);
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.fd = m_signalFd;
+    if (m_signalFd < 0 || epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_signalFd, &event) != 0) {
+        logError("%s: cannot watch signals: %s", m_name, std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+void ConnectionLoop::requestStop() {
+    uint64_t one = 1;
+    ssize_t ignored = write(m_wakeFd, &one, sizeof one);
+    (void)ignored;
+}
+
+bool ConnectionLoop::run() {
+    epoll_event events[kEventBatch];
+    for (;;) {
+        int64_t now = nowMs();
+        if (m_stopping && (m_connectionCount == 0 || now >= m_shutdownDeadline))
+            break;
+        int ready = epoll_wait(m_epoll, events, kEventBatch, waitTimeoutMs(now));
+        if (ready < 0) {
+            if (errno == EINTR)
+                continue;
+            logError("%s: epoll_wait: %s", m_name, std::strerror(errno));
+            return false;
+        }
+        now = nowMs();
+        for (int i = 0; i < ready; ++i) {
+            int fd = events[i].data.fd;
+            if (fd == m_listener) {
+                acceptAll(now);
+            } else if (fd == m_wakeFd || fd == m_signalFd) {
+                if (fd == m_signalFd) {
+                    signalfd_siginfo info{};
+                    if (read(m_signalFd, &info, sizeof info) == sizeof info)
+                        logInfo("%s: signal %u received, stopping", m_name, info.ssi_signo);
+                } else {
+                    uint64_t count = 0;
+                    ssize_t ignored = read(m_wakeFd, &count, sizeof count);
+                    (void)ignored;
+                    logInfo("%s: stop requested", m_name);
+                }
+                beginShutdown(now);
+            } else if (fd >= 0 && static_cast<size_t>(fd) < m_connections.size() && m_connections[fd]) {
+                LoopConnection& connection = *m_connections[fd];
+                if (connection.phase == LoopConnection::Phase::Answer)
+                    onWritable(connection, now);
+                else
+                    onReadable(connection, now);
+            }
+        }
+        expire(nowMs());
+    }
+    // Whatever is still open after the grace period is closed unanswered.
+    for (auto& connection : m_connections)
+        if (connection)
+            close(*connection);
+    return true;
+}
+
+void ConnectionLoop::beginShutdown(int64_t now) {
+    if (m_stopping)
+        return;
+    m_stopping = true;
+    m_shutdownDeadline = now + m_limits.shutdownGraceMs;
+    epoll_ctl(m_epoll, EPOLL_CTL_DEL, m_listener, nullptr);
+    ::close(m_listener);
+    m_listener = -1;
+    // Requests not complete yet are not waited for; answers being written are given the grace period.
+    for (auto& connection : m_connections)
+        if (connection && connection->phase != LoopConnection::Phase::Answer)
+            close(*connection);
+}
+
+bool ConnectionLoop::refuseForLackOfDescriptors() {
+    if (m_spareFd < 0)
+        return false;
+    // Free the spare descriptor to take the connection off the queue and refuse it, rather than leave it
+    // to wake us again and again.
+    logWarn("%s: out of file descriptors, refusing a connection", m_name);
+    ::close(m_spareFd);
+    int refused = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+    if (refused >= 0)
+        ::close(refused);
+    m_spareFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    return true;
+}
+
+void ConnectionLoop::acceptAll(int64_t now) {
+    // A bounded batch per wake-up keeps one flood of connections from starving the others.
+    for (int batch = 0; batch < 256; ++batch) {
+        sockaddr_in address{};
+        socklen_t addressLength = sizeof address;
+        int fd = accept4(m_listener, reinterpret_cast<sockaddr*>(&address), &addressLength,
+                         SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED) // a client that gave up while queued: next one
+                continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK)
+                return;
+            if ((errno == EMFILE || errno == ENFILE) && refuseForLackOfDescriptors())
+                return;
+            logError("%s: accept: %s", m_name, std::strerror(errno));
+            return;
+        }
+        if (m_connectionCount >= m_limits.maxConnections) {
+            logWarn("%s %s: refused, %d connections open already", m_label, addressName(address).c_str(),
+                    m_connectionCount);
+            ::close(fd);
+            continue;
+        }
+        std::unique_ptr<LoopConnection> connection = m_protocol.newConnection();
+        connection->fd = fd;
+        connection->peer = addressName(address);
+        epoll_event event{};
+        event.events = EPOLLIN;
+        event.data.fd = fd;
+        if (epoll_ctl(m_epoll, EPOLL_CTL_ADD, fd, &event) != 0) {
+            logError("%s %s: epoll_ctl: %s", m_label, connection->peer.c_str(), std::strerror(errno));
+            ::close(fd);
+            continue;
+        }
+        if (static_cast<size_t>(fd) >= m_connections.size())
+            m_connections.resize(static_cast<size_t>(fd) + 1);
+        connection->lastActivity = now;
+        connection->position = m_activityOrder.insert(m_activityOrder.end(), connection.get());
+        LoopConnection& added = *connection;
+        m_connections[fd] = std::move(connection);
+        ++m_connectionCount;
+        // A client usually sends its request right behind the handshake: read it now rather than after
+        // another round of epoll_wait.
+        onReadable(added, now);
+    }
+}
+
+void ConnectionLoop::touch(LoopConnection& connection, int64_t now) {
+    connection.lastActivity = now;
+    m_activityOrder.splice(m_activityOrder.end(), m_activityOrder, connection.position);
+}
+
+void ConnectionLoop::onReadable(LoopConnection& connection, int64_t now) {
+    uint8_t chunk[4096];
+    for (;;) {
+        bool draining = connection.phase == LoopConnection::Phase::Drain;
+        size_t room = draining ? sizeof chunk : m_protocol.readRoom(connection, sizeof chunk);
+        ssize_t got = recv(connection.fd, chunk, room, 0);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK)
+                return;
+            if (!draining)
+                logInfo("%s %s: read failed: %s", m_label, connection.peer.c_str(), std::strerror(errno));
+            close(connection);
+            return;
+        }
+        if (got == 0) {
+            if (!draining && m_protocol.midRequest(connection))
+                logInfo("%s %s: closed by the client in the middle of a request", m_label,
+                        connection.peer.c_str());
+            close(connection);
+            return;
+        }
+        if (draining) {
+            touch(connection, now);
+            connection.drained += static_cast<size_t>(got);
+            if (connection.drained > kMaxDrainBytes) {
+                logInfo("%s %s: kept sending after the reply, closed", m_label, connection.peer.c_str());
+                close(connection);
+                return;
+            }
+            continue;
+        }
+        if (!m_protocol.received(connection, chunk, static_cast<size_t>(got), now))
+            return;
+    }
+}
+
+void ConnectionLoop::answer(LoopConnection& connection, std::vector<uint8_t> bytes, int64_t now) {
+    connection.out = std::move(bytes);
+    connection.written = 0;
+    connection.phase = LoopConnection::Phase::Answer;
+    touch(connection, now);
+    // Most answers fit the socket buffer at once; only one that does not waits for EPOLLOUT.
+    onWritable(connection, now);
+}
+
+void ConnectionLoop::onWritable(LoopConnection& connection, int64_t now) {
+    while (connection.written < connection.out.size()) {
+        ssize_t sent = send(connection.fd, connection.out.data() + connection.written,
+                            connection.out.size() - connection.written, MSG_NOSIGNAL);
+        if (sent < 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                if (!connection.waitingToWrite && !setEvents(connection, EPOLLOUT)) {
+                    close(connection);
+                    return;
+                }
+                connection.waitingToWrite = true;
+                return;
+            }
+            logInfo("%s %s: write failed: %s", m_label, connection.peer.c_str(), std::strerror(errno));
+            close(connection);
+            return;
+        }
+        connection.written += static_cast<size_t>(sent);
+        touch(connection, now);
+    }
+    std::vector<uint8_t>().swap(connection.out);
+    if (m_stopping) {
+        close(connection);
+        return;
+    }
+    shutdown(connection.fd, SHUT_WR);
+    connection.phase = LoopConnection::Phase::Drain;
+    if (connection.waitingToWrite && !setEvents(connection, EPOLLIN))
+        close(connection);
+}
+
+bool ConnectionLoop::setEvents(LoopConnection& connection, uint32_t events) {
+    epoll_event event{};
+    event.events = events;
+    event.data.fd = connection.fd;
+    if (epoll_ctl(m_epoll, EPOLL_CTL_MOD, connection.fd, &event) != 0) {
+        logError("%s %s: epoll_ctl: %s", m_label, connection.peer.c_str(), std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+void ConnectionLoop::close(LoopConnection& connection) {
+    int fd = connection.fd;
+    m_activityOrder.erase(connection.position);
+    ::close(fd); // also takes it out of the epoll set
+    --m_connectionCount;
+    m_connections[fd].reset();
+}
+
+void ConnectionLoop::expire(int64_t now) {
+    while (!m_activityOrder.empty()) {
+        LoopConnection& oldest = *m_activityOrder.front();
+        if (now - oldest.lastActivity < m_limits.idleTimeoutMs)
+            return;
+        if (oldest.phase != LoopConnection::Phase::Drain)
+            m_protocol.logExpiry(oldest, m_limits.idleTimeoutMs);
+        close(oldest);
+    }
+}
+
+int ConnectionLoop::waitTimeoutMs(int64_t now) const {
+    int64_t wait = -1;
+    if (!m_activityOrder.empty())
+        wait = std::max<int64_t>(0, m_activityOrder.front()->lastActivity + m_limits.idleTimeoutMs - now);
+    if (m_stopping) {
+        int64_t untilDeadline = std::max<int64_t>(0, m_shutdownDeadline - now);
+        wait = wait < 0 ? untilDeadline : std::min(wait, untilDeadline);
+    }
+    return static_cast<int>(wait);
+}
+
+} // namespace srv
