@@ -1,6 +1,7 @@
 #include "rankd/Config.h"
 
 #include "srv/SettingLayers.h"
+#include "srv/SharedSettings.h"
 #include "srv/Sockets.h"
 
 #include <map>
@@ -15,21 +16,22 @@ const char* const kSettingNames[] = {
 
 bool applySetting(const std::string& name, const std::string& value, ServerConfig& config,
                   std::string& error) {
+    switch (srv::applySharedSetting(name, value, config, error)) {
+    case srv::SettingUse::Applied:
+        return true;
+    case srv::SettingUse::Refused:
+        return false;
+    case srv::SettingUse::NotShared:
+        break;
+    }
     long long number = 0;
     auto bad = [&](const char* expected) {
-        error = name + ": \"" + value + "\" is not " + expected;
+        error = srv::badSetting(name, value, expected);
         return false;
     };
     if (name == "listen") {
         if (!srv::parseListenAddress(value, config.listenHost, config.listenPort))
             return bad("an IPv4 ADDR:PORT such as 127.0.0.1:6600");
-    } else if (name == "db") {
-        if (value.empty())
-            return bad("a file path");
-        config.dbPath = value;
-    } else if (name == "key") {
-        if (!netlib::parseCipherKey(value.c_str(), config.cipherKey))
-            return bad("a key of 1 to 8 hex digits");
     } else if (name == "games") {
         config.games.clear();
         std::string_view rest = value;
@@ -42,24 +44,11 @@ bool applySetting(const std::string& name, const std::string& value, ServerConfi
                 break;
             rest.remove_prefix(comma + 1);
         }
-    } else if (name == "max-connections") {
-        if (!srv::parseInt(value, 1, 1000000, number))
-            return bad("a number from 1 to 1000000");
-        config.maxConnections = static_cast<int>(number);
-    } else if (name == "idle-timeout-ms") {
-        if (!srv::parseInt(value, 10, 3600000, number))
-            return bad("a number of milliseconds from 10 to 3600000");
-        config.idleTimeoutMs = static_cast<int>(number);
     } else if (name == "max-request-bytes") {
         // The longest fixed request is 92 bytes (header and SUserInfo); below that nothing would work.
         if (!srv::parseInt(value, 128, 16 << 20, number))
             return bad("a number of bytes from 128 to 16777216");
         config.maxRequestBytes = static_cast<int>(number);
-    } else if (name == "log-level") {
-        if (!srv::parseLogLevel(value, config.logLevel))
-            return bad("one of error, warn, info, debug");
-    } else if (name == "port-file") {
-        config.portFile = value;
     }
     return true;
 }

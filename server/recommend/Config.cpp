@@ -1,6 +1,7 @@
 #include "recommend/Config.h"
 
 #include "srv/SettingLayers.h"
+#include "srv/SharedSettings.h"
 #include "srv/Sockets.h"
 
 #include <map>
@@ -33,9 +34,17 @@ const OperatorCommand kOperatorCommands[] = {
 
 bool applySetting(const std::string& name, const std::string& value, ServiceConfig& config,
                   std::string& error) {
+    switch (srv::applySharedSetting(name, value, config, error)) {
+    case srv::SettingUse::Applied:
+        return true;
+    case srv::SettingUse::Refused:
+        return false;
+    case srv::SettingUse::NotShared:
+        break;
+    }
     long long number = 0;
     auto bad = [&](const char* expected) {
-        error = name + ": \"" + value + "\" is not " + expected;
+        error = srv::badSetting(name, value, expected);
         return false;
     };
     if (name == "listen") {
@@ -44,13 +53,6 @@ bool applySetting(const std::string& name, const std::string& value, ServiceConf
     } else if (name == "http-listen") {
         if (!srv::parseListenAddress(value, config.httpHost, config.httpPort))
             return bad("an IPv4 ADDR:PORT such as 127.0.0.1:6506");
-    } else if (name == "db") {
-        if (value.empty())
-            return bad("a file path");
-        config.dbPath = value;
-    } else if (name == "key") {
-        if (!netlib::parseCipherKey(value.c_str(), config.cipherKey))
-            return bad("a key of 1 to 8 hex digits");
     } else if (name == "icon-dir") {
         config.iconDir = value;
     } else if (name == "icon-base-url") {
@@ -61,24 +63,11 @@ bool applySetting(const std::string& name, const std::string& value, ServiceConf
         if (value != "on" && value != "off")
             return bad("on or off");
         config.defaultOpen = value == "on";
-    } else if (name == "max-connections") {
-        if (!srv::parseInt(value, 1, 1000000, number))
-            return bad("a number from 1 to 1000000");
-        config.maxConnections = static_cast<int>(number);
-    } else if (name == "idle-timeout-ms") {
-        if (!srv::parseInt(value, 10, 3600000, number))
-            return bad("a number of milliseconds from 10 to 3600000");
-        config.idleTimeoutMs = static_cast<int>(number);
     } else if (name == "max-request-bytes") {
         // The app-list request has 136 bytes; below that nothing would work.
         if (!srv::parseInt(value, 136, 1 << 20, number))
             return bad("a number of bytes from 136 to 1048576");
         config.maxRequestBytes = static_cast<int>(number);
-    } else if (name == "log-level") {
-        if (!srv::parseLogLevel(value, config.logLevel))
-            return bad("one of error, warn, info, debug");
-    } else if (name == "port-file") {
-        config.portFile = value;
     } else if (name == "http-port-file") {
         config.httpPortFile = value;
     }

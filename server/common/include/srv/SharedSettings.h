@@ -1,0 +1,55 @@
+#pragma once
+
+// The settings every server reads alike, with the same checks and messages: db, key, max-connections,
+// idle-timeout-ms, log-level and port-file. A service's settings struct has fields of the same names
+// (dbPath, cipherKey, maxConnections, idleTimeoutMs, logLevel, portFile); its other settings, and those
+// whose limits differ from service to service, stay its own.
+
+#include "netlib/NetSettings.h"
+#include "srv/Log.h"
+#include "srv/SettingLayers.h"
+
+#include <string>
+
+namespace srv {
+
+enum class SettingUse { Applied, Refused, NotShared };
+
+// The error for a bad value: `name: "value" is not expected`.
+std::string badSetting(const std::string& name, const std::string& value, const char* expected);
+
+template <typename Config>
+SettingUse applySharedSetting(const std::string& name, const std::string& value, Config& config,
+                              std::string& error) {
+    long long number = 0;
+    auto bad = [&](const char* expected) {
+        error = badSetting(name, value, expected);
+        return SettingUse::Refused;
+    };
+    if (name == "db") {
+        if (value.empty())
+            return bad("a file path");
+        config.dbPath = value;
+    } else if (name == "key") {
+        if (!netlib::parseCipherKey(value.c_str(), config.cipherKey))
+            return bad("a key of 1 to 8 hex digits");
+    } else if (name == "max-connections") {
+        if (!parseInt(value, 1, 1000000, number))
+            return bad("a number from 1 to 1000000");
+        config.maxConnections = static_cast<int>(number);
+    } else if (name == "idle-timeout-ms") {
+        if (!parseInt(value, 10, 3600000, number))
+            return bad("a number of milliseconds from 10 to 3600000");
+        config.idleTimeoutMs = static_cast<int>(number);
+    } else if (name == "log-level") {
+        if (!parseLogLevel(value, config.logLevel))
+            return bad("one of error, warn, info, debug");
+    } else if (name == "port-file") {
+        config.portFile = value;
+    } else {
+        return SettingUse::NotShared;
+    }
+    return SettingUse::Applied;
+}
+
+} // namespace srv
