@@ -9,6 +9,8 @@
 #include "engine/Scene.hpp"
 #include "engine/SettingsStore.hpp"
 #include "engine/TextureCache.hpp"
+#include "modes/AgainstTimeLayer.h"
+#include "modes/ExploreEarth.h"
 #include "persistence/FilePath.h"
 #include "persistence/GlobalCounters.h"
 #include "persistence/SoundManager.h"
@@ -20,6 +22,7 @@
 #endif
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -224,6 +227,19 @@ std::vector<std::string> SimSession::describe() const {
     lines.push_back("counters " + std::to_string(b->getLessTotalElimit()) + " " +
                     std::to_string(b->getMoreTotalElimit()) + " " + std::to_string(b->getPropTotalElimit()) +
                     " " + std::to_string(b->getTimeTotalElimit()));
+    // What only one mode has is "-" in the others: stone rows pushed in, the clock's level.
+    std::string pusher = "-";
+    if (auto* explore = dynamic_cast<ExploreEarth*>(b)) {
+        pusher = std::to_string(explore->getPusherRow());
+    }
+    std::string clock = "-";
+    if (auto* timed = dynamic_cast<AgainstTimeLayer*>(play)) {
+        char percent[32];
+        std::snprintf(percent, sizeof percent, "%.2f", static_cast<double>(timed->getClockPercent()));
+        clock = percent;
+    }
+    lines.push_back("mode " + std::to_string(b->getCaterogyID()) + " step " + std::to_string(b->getStep()) +
+                    " pusher " + pusher + " clock " + clock);
     lines.push_back("board");
     for (std::string& row : boardRows(*b)) {
         lines.push_back(std::move(row));

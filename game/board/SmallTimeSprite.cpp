@@ -1,9 +1,20 @@
 #include "board/SmallTimeSprite.h"
 
+#include "modes/AgainstTimeLayer.h"
+
+namespace {
+
+// A time drop refills the clock by this many seconds, whatever its own value.
+constexpr float kTimeDropSeconds = 3.f;
+
+} // namespace
+
 SmallTimeSprite* SmallTimeSprite::createSprite(const char* file, int value) {
     return createDrop<SmallTimeSprite>(file, value, 3);
 }
 
-void SmallTimeSprite::flyOnTheCurve(engine::Layer* /*layer*/, const engine::Point& /*pos*/) {
+void SmallTimeSprite::flyOnTheCurve(engine::Layer* layer, const engine::Point& /*pos*/) {
+    if (auto* timed = dynamic_cast<AgainstTimeLayer*>(layer))
+        timed->addProgressTime(kTimeDropSeconds);
     removeCarryingPiece();
 }

@@ -7,7 +7,8 @@ class SmallTimeSprite : public CustomSprite {
 public:
     static SmallTimeSprite* createSprite(const char* file, int value);
 
-    /// Removes the carrying piece; the clock refill comes with the clock.
+    /// Refills the clock of the Against Time layer by three seconds, then removes the carrying piece. It does
+    /// not fly.
     void flyOnTheCurve(engine::Layer* layer, const engine::Point& pos) override;
 
 private:

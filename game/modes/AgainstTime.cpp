@@ -2,6 +2,7 @@
 
 #include "board/JewelSprite.h"
 #include "board/SmallTimeSprite.h"
+#include "modes/AgainstTimeLayer.h"
 
 #include <cstdlib>
 
@@ -24,6 +25,9 @@ AgainstTime::AgainstTime() {
 
 void AgainstTime::initJewelMatrix(PlayUI* layer, bool /*visible*/) {
     JewelMatrixOper::initJewelMatrix(layer, true);
+    // A new game starts with a full clock.
+    if (auto* timed = dynamic_cast<AgainstTimeLayer*>(layer))
+        timed->setTimeProgressUI(100.f);
 }
 
 JewelSprite* AgainstTime::createNewJewels(int tag) {

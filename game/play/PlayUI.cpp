@@ -319,6 +319,11 @@ engine::Point PlayUI::toBoardPoint(const engine::Point& p) {
 }
 
 bool PlayUI::onTouchBegan(engine::Touch* touch, engine::Event* /*event*/) {
+    // A game that is over takes no more touches, even where no game-over dialog has frozen the layer.
+    if (!gameRunning) {
+        touchLocked = true;
+        return true;
+    }
     setShieldPropBtn(false);
     if (jewelMatrixOper == nullptr || bkLayerout == nullptr) {
         return true;
@@ -430,6 +435,10 @@ void PlayUI::pauseBtnDown() {
 }
 
 void PlayUI::gameOver() {
+    // The board and the clock can both end a game; the first one ends it, once.
+    if (!gameRunning) {
+        return;
+    }
     const int mode = jewelMatrixOper != nullptr ? jewelMatrixOper->getCaterogyID() : 0;
     const int hurdle = jewelMatrixOper != nullptr ? jewelMatrixOper->getHurdleID() : 1;
     const char* label = mode == 1   ? "siwangjushi"

@@ -24,6 +24,8 @@ std::vector<std::string> boardPictures() {
         "playui/img_star.png",
         "playui/goldstar/stararrand.png",
         "againsttime/threetime.png",
+        "againsttime/empty.png",
+        "againsttime/red.png",
         "playui/propbtn/elimiteone.png",
         "playui/propbtn/elimiterowcol.png",
         "playui/propbtn/elimitecross.png",

@@ -84,10 +84,10 @@ TEST_F(ScenarioRunnerTest, GivesUpOnABoardThatNeverRests) {
 
 TEST_F(ScenarioRunnerTest, BoardOfTheWrongShapeLeavesTheGameAsItWas) {
     ASSERT_EQ(run("mode 2\nstart\n"), ScenarioRunner::kOk);
-    const std::string before = m_session->describe()[3];
+    const std::string before = m_session->describe()[4];
     EXPECT_EQ(run("board\n1 2 3 4 5 6 1 2\n1 2 3 4 5 6 1 2\nend\n"), ScenarioRunner::kMalformed);
     EXPECT_EQ(m_error, "line 1: board needs 10 rows, got 2");
-    EXPECT_EQ(m_session->describe()[3], before);
+    EXPECT_EQ(m_session->describe()[4], before);
 }
 
 TEST_F(ScenarioRunnerTest, PrintShowsStateThenTheEventsSinceTheLastPrint) {
@@ -97,15 +97,16 @@ TEST_F(ScenarioRunnerTest, PrintShowsStateThenTheEventsSinceTheLastPrint) {
     for (std::string line; std::getline(lines, line);) {
         out.push_back(line);
     }
-    ASSERT_EQ(out.size(), 2u * 12u + 2u);
+    ASSERT_EQ(out.size(), 2u * 13u + 2u);
     EXPECT_EQ(out[0], "score 0 best 0 still 1 over 0 depth 0");
     EXPECT_EQ(out[1], "counters 0 0 0 0");
-    EXPECT_EQ(out[2], "board");
-    EXPECT_EQ(out[11], "end");
-    EXPECT_EQ(out[12], "sound sound/rearrange.mp3");
-    EXPECT_EQ(out[13], "music 3");
-    EXPECT_EQ(out[14], out[0]);
-    EXPECT_EQ(out[25], "end") << "the second print has no events left";
+    EXPECT_EQ(out[2], "mode 1 step 0 pusher - clock -");
+    EXPECT_EQ(out[3], "board");
+    EXPECT_EQ(out[12], "end");
+    EXPECT_EQ(out[13], "sound sound/rearrange.mp3");
+    EXPECT_EQ(out[14], "music 3");
+    EXPECT_EQ(out[15], out[0]);
+    EXPECT_EQ(out[27], "end") << "the second print has no events left";
 }
 
 } // namespace
