@@ -1,0 +1,63 @@
+// What the portable bridge (common/Bridge.h) forwards to: the app's platform side. The desktop and the
+// Android (JNI) implementations live in the platform layer; one is installed at start-up.
+// Main thread.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace zelmora::common {
+
+// Every operation has a default that behaves as if the platform side were missing: events go nowhere,
+// texts are absent, screens do not open and start-up fails. An implementation overrides what it has.
+class BridgePlatform {
+public:
+    virtual ~BridgePlatform() = default;
+
+    // Starts the platform side; false when it cannot run the game (the app then closes).
+    virtual bool initApp() { return false; }
+
+    // Analytics. Absent texts arrive empty; counts and durations as 32-bit ints.
+    virtual void onEvent(const std::string& /*id*/) {}
+    virtual void onEvent(const std::string& /*id*/, const std::string& /*label*/) {}
+    virtual void onEvent(const std::string& /*id*/, int /*n*/) {}
+    virtual void onEvent(const std::string& /*id*/, const std::string& /*label*/, int /*n*/) {}
+    virtual void onEventDuration(const std::string& /*id*/, int /*ms*/) {}
+    virtual void onEventDuration(const std::string& /*id*/, const std::string& /*label*/, int /*ms*/) {}
+    virtual void onPageStart(const std::string& /*page*/) {}
+    virtual void onPageEnd(const std::string& /*page*/) {}
+    virtual void onLevelStart(const std::string& /*level*/) {}
+    virtual void onLevelFail(const std::string& /*level*/) {}
+    virtual void onLevelFinish(const std::string& /*level*/) {}
+    virtual void onBuyItem(const std::string& /*item*/, int /*number*/, double /*price*/) {}
+
+    // Online configuration and app information; nullopt when not available.
+    virtual std::optional<std::string> getOnlineConfigParams(const std::string& /*key*/) {
+        return std::nullopt;
+    }
+    virtual std::optional<std::string> getAppPkgName() { return std::nullopt; }
+    virtual std::optional<std::string> getAppVersion() { return std::nullopt; }
+    virtual std::optional<std::string> getAppChannel() { return std::nullopt; }
+    // Empty when not available.
+    virtual std::string getDevId() { return {}; }
+    virtual std::string getAppVerType() { return {}; }
+    // The current-language code: 1 Chinese, 0 English, other codes other languages.
+    virtual int getCurrentLanguage() { return 0; }
+
+    // Screens of the platform side.
+    virtual void showHint(const std::string& /*text*/) {}
+    virtual void showDialog(const std::string& /*title*/, const std::string& /*text*/) {}
+    virtual void showFeedback() {}
+    virtual void showComment() {}
+    virtual void showExitGame() {}
+    virtual void openUrl(const std::string& /*url*/) {}
+};
+
+// Installs the platform the bridge forwards to (not owned; it must outlive its use) and makes its device id
+// the one the ranking service sends. Null goes back to the missing platform above and to the desktop's
+// own device id.
+void setBridgePlatform(BridgePlatform* platform);
+// The installed platform, or the missing one; never null.
+BridgePlatform& bridgePlatform();
+
+} // namespace zelmora::common

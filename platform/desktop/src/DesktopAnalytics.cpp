@@ -1,0 +1,35 @@
+#include "platform/desktop/DesktopAnalytics.h"
+
+#include "engine/Logger.hpp"
+
+#include <ctime>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+namespace zelmora::platform {
+
+DesktopAnalytics::DesktopAnalytics(std::string filePath) : m_filePath(std::move(filePath)) {}
+
+void DesktopAnalytics::record(const std::string& event, const Fields& fields) {
+    nlohmann::ordered_json line;
+    line["time"] = static_cast<long long>(std::time(nullptr));
+    line["event"] = event;
+    for (const auto& [name, value] : fields) {
+        std::visit([&line, &name](const auto& v) { line[name] = v; }, value);
+    }
+    // Labels are the game's own texts, but a broken byte must not stop the event from being written.
+    const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    engine::logInfo("analytics: %s", text.c_str());
+    if (m_filePath.empty() || m_fileFailed) {
+        return;
+    }
+    std::ofstream file(m_filePath, std::ios::app);
+    file << text << '\n';
+    file.flush();
+    if (!file) {
+        m_fileFailed = true;
+        engine::logError("analytics: cannot append to %s; events go to the log only", m_filePath.c_str());
+    }
+}
+
+} // namespace zelmora::platform
