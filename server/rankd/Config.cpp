@@ -1,10 +1,10 @@
 #include "rankd/Config.h"
 
+#include "srv/CommandLine.h"
 #include "srv/SettingLayers.h"
 #include "srv/SharedSettings.h"
 #include "srv/Sockets.h"
 
-#include <map>
 #include <string_view>
 
 namespace rankd {
@@ -13,6 +13,11 @@ namespace {
 const char* const kSettingNames[] = {
     "listen",    "db",       "key", "games", "max-connections", "idle-timeout-ms", "max-request-bytes",
     "log-level", "port-file"};
+
+const srv::OperatorFlag<CommandAction> kOperatorFlags[] = {
+    {"--add-gift", CommandAction::AddGift, 2},
+    {"--add-chapter", CommandAction::AddChapter, 9},
+};
 
 bool applySetting(const std::string& name, const std::string& value, ServerConfig& config,
                   std::string& error) {
@@ -64,47 +69,10 @@ bool parseCommand(int argc, const char* const* argv, const EnvironmentLookup& en
     command = Command{};
     srv::SettingLayers layers("GLIMMERDEEP_RANKD_", kSettingNames, environment);
 
-    for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        auto takeArgs = [&](CommandAction action, int count) {
-            if (command.action != CommandAction::Serve) {
-                error = "only one of --add-gift and --add-chapter at a time";
-                return false;
-            }
-            if (i + count >= argc) {
-                error = std::string(arg) + " needs " + std::to_string(count) + " arguments";
-                return false;
-            }
-            command.action = action;
-            for (int k = 1; k <= count; ++k)
-                command.args.emplace_back(argv[i + k]);
-            i += count;
-            return true;
-        };
-        if (arg == "--help" || arg == "-h") {
-            command.action = CommandAction::Help;
-            return true;
-        }
-        if (arg == "--add-gift") {
-            if (!takeArgs(CommandAction::AddGift, 2))
-                return false;
-            continue;
-        }
-        if (arg == "--add-chapter") {
-            if (!takeArgs(CommandAction::AddChapter, 9))
-                return false;
-            continue;
-        }
-        if (!layers.takeFlag(argc, argv, i, error))
-            return false;
-    }
-
-    std::map<std::string, std::string> settings;
-    if (!layers.collect(settings, error))
+    if (!srv::parseCommandLine(argc, argv, layers, kOperatorFlags,
+                               "only one of --add-gift and --add-chapter at a time", applySetting, command,
+                               error))
         return false;
-    for (auto& [name, value] : settings)
-        if (!applySetting(name, value, command.config, error))
-            return false;
     if (command.config.dbPath.empty())
         command.config.dbPath = defaultDatabasePath(environment);
     return true;

@@ -1,10 +1,10 @@
 #include "recommend/Config.h"
 
+#include "srv/CommandLine.h"
 #include "srv/SettingLayers.h"
 #include "srv/SharedSettings.h"
 #include "srv/Sockets.h"
 
-#include <map>
 #include <string_view>
 
 namespace recommendd {
@@ -16,13 +16,7 @@ const char* const kSettingNames[] = {
     "idle-timeout-ms", "max-request-bytes", "log-level",    "port-file",
     "http-port-file"};
 
-struct OperatorCommand {
-    const char* flag;
-    CommandAction action;
-    int argumentCount;
-};
-
-const OperatorCommand kOperatorCommands[] = {
+const srv::OperatorFlag<CommandAction> kOperatorCommands[] = {
     {"--add-app", CommandAction::AddApp, 5},
     {"--remove-app", CommandAction::RemoveApp, 1},
     {"--list-apps", CommandAction::ListApps, 0},
@@ -85,41 +79,9 @@ bool parseCommand(int argc, const char* const* argv, const EnvironmentLookup& en
     command = Command{};
     srv::SettingLayers layers("GLIMMERDEEP_RECOMMENDD_", kSettingNames, environment);
 
-    for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            command.action = CommandAction::Help;
-            return true;
-        }
-        const OperatorCommand* found = nullptr;
-        for (const OperatorCommand& candidate : kOperatorCommands)
-            if (arg == candidate.flag)
-                found = &candidate;
-        if (found) {
-            if (command.action != CommandAction::Serve) {
-                error = "only one operator command at a time";
-                return false;
-            }
-            if (i + found->argumentCount >= argc) {
-                error = std::string(arg) + " needs " + std::to_string(found->argumentCount) + " arguments";
-                return false;
-            }
-            command.action = found->action;
-            for (int k = 1; k <= found->argumentCount; ++k)
-                command.args.emplace_back(argv[i + k]);
-            i += found->argumentCount;
-            continue;
-        }
-        if (!layers.takeFlag(argc, argv, i, error))
-            return false;
-    }
-
-    std::map<std::string, std::string> settings;
-    if (!layers.collect(settings, error))
+    if (!srv::parseCommandLine(argc, argv, layers, kOperatorCommands, "only one operator command at a time",
+                               applySetting, command, error))
         return false;
-    for (auto& [name, value] : settings)
-        if (!applySetting(name, value, command.config, error))
-            return false;
     if (command.config.dbPath.empty())
         command.config.dbPath = defaultDatabasePath(environment);
     return true;
