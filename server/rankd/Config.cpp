@@ -3,7 +3,6 @@
 #include "srv/CommandLine.h"
 #include "srv/SettingLayers.h"
 #include "srv/SharedSettings.h"
-#include "srv/Sockets.h"
 
 #include <string_view>
 
@@ -21,23 +20,12 @@ const srv::OperatorFlag<CommandAction> kOperatorFlags[] = {
 
 bool applySetting(const std::string& name, const std::string& value, ServerConfig& config,
                   std::string& error) {
-    switch (srv::applySharedSetting(name, value, config, error)) {
-    case srv::SettingUse::Applied:
-        return true;
-    case srv::SettingUse::Refused:
-        return false;
-    case srv::SettingUse::NotShared:
-        break;
-    }
     long long number = 0;
     auto bad = [&](const char* expected) {
         error = srv::badSetting(name, value, expected);
         return false;
     };
-    if (name == "listen") {
-        if (!srv::parseListenAddress(value, config.listenHost, config.listenPort))
-            return bad("an IPv4 ADDR:PORT such as 127.0.0.1:6600");
-    } else if (name == "games") {
+    if (name == "games") {
         config.games.clear();
         std::string_view rest = value;
         while (true) {

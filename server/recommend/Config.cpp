@@ -28,23 +28,12 @@ const srv::OperatorFlag<CommandAction> kOperatorCommands[] = {
 
 bool applySetting(const std::string& name, const std::string& value, ServiceConfig& config,
                   std::string& error) {
-    switch (srv::applySharedSetting(name, value, config, error)) {
-    case srv::SettingUse::Applied:
-        return true;
-    case srv::SettingUse::Refused:
-        return false;
-    case srv::SettingUse::NotShared:
-        break;
-    }
     long long number = 0;
     auto bad = [&](const char* expected) {
         error = srv::badSetting(name, value, expected);
         return false;
     };
-    if (name == "listen") {
-        if (!srv::parseListenAddress(value, config.listenHost, config.listenPort))
-            return bad("an IPv4 ADDR:PORT such as 127.0.0.1:6505");
-    } else if (name == "http-listen") {
+    if (name == "http-listen") {
         if (!srv::parseListenAddress(value, config.httpHost, config.httpPort))
             return bad("an IPv4 ADDR:PORT such as 127.0.0.1:6506");
     } else if (name == "icon-dir") {

@@ -5,6 +5,7 @@
 // Serve and Help, its `args` and its settings `config`.
 
 #include "srv/SettingLayers.h"
+#include "srv/SharedSettings.h"
 
 #include <cstddef>
 #include <map>
@@ -19,8 +20,9 @@ template <typename Action> struct OperatorFlag {
     int argumentCount;
 };
 
-// command must be fresh. apply(name, value, config, error) gives one setting its meaning; false with
-// a message when it refuses. On --help nothing else is read and no setting applied. oneOperatorOnly is
+// command must be fresh. The settings every server has are applied by applySharedSetting;
+// apply(name, value, config, error) gives each other setting its meaning, false with a message when it
+// refuses. On --help nothing else is read and no setting applied. oneOperatorOnly is
 // the message for a second operator command.
 template <typename Command, typename Action, size_t N, typename Apply>
 bool parseCommandLine(int argc, const char* const* argv, SettingLayers& layers,
@@ -58,9 +60,12 @@ bool parseCommandLine(int argc, const char* const* argv, SettingLayers& layers,
     std::map<std::string, std::string> settings;
     if (!layers.collect(settings, error))
         return false;
-    for (auto& [name, value] : settings)
-        if (!apply(name, value, command.config, error))
+    for (auto& [name, value] : settings) {
+        SettingUse use = applySharedSetting(name, value, command.config, error);
+        if (use == SettingUse::Refused ||
+            (use == SettingUse::NotShared && !apply(name, value, command.config, error)))
             return false;
+    }
     return true;
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 
-// The settings every server reads alike, with the same checks and messages: db, key, max-connections,
-// idle-timeout-ms, log-level and port-file. A service's settings struct has fields of the same names
-// (dbPath, cipherKey, maxConnections, idleTimeoutMs, logLevel, portFile); its other settings, and those
-// whose limits differ from service to service, stay its own.
+// The settings every server reads alike, with the same checks and messages: listen, db, key,
+// max-connections, idle-timeout-ms, log-level and port-file. A service's settings struct has fields of
+// the same names (listenHost and listenPort, dbPath, cipherKey, maxConnections, idleTimeoutMs, logLevel,
+// portFile); its other settings, and those whose limits differ from service to service, stay its own.
 
 #include "netlib/NetSettings.h"
 #include "srv/Log.h"
 #include "srv/SettingLayers.h"
+#include "srv/Sockets.h"
 
 #include <string>
 
@@ -26,7 +27,13 @@ SettingUse applySharedSetting(const std::string& name, const std::string& value,
         error = badSetting(name, value, expected);
         return SettingUse::Refused;
     };
-    if (name == "db") {
+    if (name == "listen") {
+        if (!parseListenAddress(value, config.listenHost, config.listenPort)) {
+            std::string example =
+                "an IPv4 ADDR:PORT such as 127.0.0.1:" + std::to_string(Config{}.listenPort);
+            return bad(example.c_str());
+        }
+    } else if (name == "db") {
         if (value.empty())
             return bad("a file path");
         config.dbPath = value;
