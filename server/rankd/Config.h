@@ -6,6 +6,7 @@
 // config (the file itself: flag or environment only).
 
 #include "netlib/NetSettings.h"
+#include "srv/CommandLine.h"
 #include "srv/Log.h"
 #include "srv/SettingLayers.h"
 
@@ -35,11 +36,7 @@ enum class CommandAction {
     Help,
 };
 
-struct Command {
-    CommandAction action = CommandAction::Serve;
-    ServerConfig config;
-    std::vector<std::string> args;
-};
+using Command = srv::ServiceCommand<CommandAction, ServerConfig>;
 
 // Reads one environment variable; null when unset. Tests pass their own.
 using EnvironmentLookup = srv::EnvironmentLookup;

@@ -7,6 +7,7 @@
 // flag or environment only).
 
 #include "netlib/NetSettings.h"
+#include "srv/CommandLine.h"
 #include "srv/Log.h"
 #include "srv/SettingLayers.h"
 
@@ -47,11 +48,7 @@ enum class CommandAction {
     Help,
 };
 
-struct Command {
-    CommandAction action = CommandAction::Serve;
-    ServiceConfig config;
-    std::vector<std::string> args;
-};
+using Command = srv::ServiceCommand<CommandAction, ServiceConfig>;
 
 // Reads one environment variable; null when unset. Tests pass their own.
 using EnvironmentLookup = srv::EnvironmentLookup;

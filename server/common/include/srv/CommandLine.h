@@ -1,8 +1,7 @@
 #pragma once
 
 // The command line of a service: "--help" or "-h", at most one operator command with its arguments,
-// and settings layered by SettingLayers. Command is the service's own: an `action` of an enum with
-// Serve and Help, its `args` and its settings `config`.
+// and settings layered by SettingLayers.
 
 #include "srv/SettingLayers.h"
 #include "srv/SharedSettings.h"
@@ -11,8 +10,17 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace srv {
+
+// What a command line asks: serve, help or an operator command with its arguments, and the settings.
+// Action is the service's enum of them, with Serve and Help among them.
+template <typename Action, typename Config> struct ServiceCommand {
+    Action action = Action::Serve;
+    Config config;
+    std::vector<std::string> args;
+};
 
 template <typename Action> struct OperatorFlag {
     const char* flag;
@@ -24,10 +32,10 @@ template <typename Action> struct OperatorFlag {
 // apply(name, value, config, error) gives each other setting its meaning, false with a message when it
 // refuses. On --help nothing else is read and no setting applied. oneOperatorOnly is
 // the message for a second operator command.
-template <typename Command, typename Action, size_t N, typename Apply>
+template <typename Action, typename Config, size_t N, typename Apply>
 bool parseCommandLine(int argc, const char* const* argv, SettingLayers& layers,
                       const OperatorFlag<Action> (&operators)[N], const char* oneOperatorOnly,
-                      const Apply& apply, Command& command, std::string& error) {
+                      const Apply& apply, ServiceCommand<Action, Config>& command, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
