@@ -25,11 +25,12 @@ SoundManager::SoundManager() {
 }
 
 void SoundManager::reload() {
+    // The switches start as a new object's would, so that a key missing from the store reads as on.
     bombEffect = false;
+    music = true;
+    effect = true;
     engine::SettingsStore& store = engine::SettingsStore::getInstance();
     if (!store.getBoolForKey("bFirstPlay", false)) {
-        music = true;
-        effect = true;
         store.setBoolForKey("bMusic", true);
         store.setBoolForKey("bEffect", true);
         store.setBoolForKey("bFirstPlay", true);

@@ -1,0 +1,170 @@
+#include "persistence/FigureManager.h"
+
+#include "common/CGameBaseInfo.h"
+#include "common/NetOperRecords.h"
+#include "engine/Logger.hpp"
+#include "persistence/GlobalCounters.h"
+#include "persistence/PropKinds.h"
+#include "persistence/Sqlite3DB.h"
+
+#include <cstring>
+#include <optional>
+
+namespace {
+
+constexpr const char* kPropGoldTable = "prop_gold_table";
+
+// The statement is stored as written in the database's schema, tabs included, so it is kept verbatim.
+constexpr const char* kCreatePropGoldTable =
+    "CREATE TABLE `prop_gold_table` (\t\t\t\t\t\t\t `nElimitOne`\tINTEGER,\t\t\t\t\t\t\t "
+    "`nElimitRCol`\tINTEGER,"
+    "\t\t\t\t\t\t\t `nElimitCross`\tINTEGER,\t\t\t\t\t\t\t `nElimitRerge`\tINTEGER,\t\t\t\t\t\t\t "
+    "`nGoldNumber`\tINTEGER);";
+constexpr const char* kPropGoldColumns = "nElimitOne, nElimitRCol, nElimitCross, nElimitRerge, nGoldNumber";
+constexpr const char* kFirstRunRow = "3,3,3,3,0";
+
+void sendToRankingService(_best_value& record) {
+    CGameBaseInfo::SendCmdForSetBestValue(&record, 1);
+}
+
+} // namespace
+
+FigureManager* FigureManager::getInstance() {
+    if (m_figureManager == nullptr) {
+        m_figureManager = new FigureManager();
+        if (playServices().bestScores == nullptr) {
+            playServices().bestScores = m_figureManager;
+        }
+    }
+    return m_figureManager;
+}
+
+FigureManager::FigureManager() : m_sender(sendToRankingService) {}
+
+void FigureManager::setBestValueSender(BestValueSender sender) {
+    m_sender = sender ? std::move(sender) : BestValueSender(sendToRankingService);
+}
+
+int FigureManager::getGoldNumber() {
+    return Sqlite3DB::getIntergerInfo("nGoldNumber", kPropGoldTable);
+}
+
+// The row is updated only where it still holds the value read just before, and not at all when that
+// value could not be read: a failed read must never turn into a write over the real count.
+void FigureManager::writeOver(const char* column, int n) {
+    const std::optional<int> old = Sqlite3DB::readInteger(column, kPropGoldTable);
+    if (!old.has_value() || *old == n) {
+        return;
+    }
+    const std::string sql =
+        std::string("update prop_gold_table set ") + column + " = ? where " + column + " = ?";
+    Sqlite3DB::moidfyData(sql.c_str(), {Sqlite3DB::Value{n}, Sqlite3DB::Value{*old}});
+}
+
+void FigureManager::setGoldNumber(int n) {
+    writeOver("nGoldNumber", n);
+}
+
+int FigureManager::getPropNumber(int kind) {
+    const PropKindInfo* info = propKindInfo(kind);
+    if (info == nullptr) {
+        engine::logError("FigureManager: no prop of kind %d", kind);
+        return 0;
+    }
+    return Sqlite3DB::getIntergerInfo(info->column, kPropGoldTable);
+}
+
+void FigureManager::setPropNumber(int kind, int n) {
+    const PropKindInfo* info = propKindInfo(kind);
+    if (info == nullptr) {
+        engine::logError("FigureManager: no prop of kind %d", kind);
+        return;
+    }
+    writeOver(info->column, n);
+}
+
+int FigureManager::getPropPrice(int kind) {
+    const PropKindInfo* info = propKindInfo(kind);
+    if (info == nullptr) {
+        engine::logError("FigureManager: no prop of kind %d", kind);
+        return 0;
+    }
+    return info->price;
+}
+
+// Creating the table and inserting its row go in one transaction, so that a start cut short between the
+// two cannot leave a table without the row every later update needs.
+bool FigureManager::ensureOneRow(const std::string& createSql, const std::string& table,
+                                 const std::string& columns, const std::string& values) {
+    if (!Sqlite3DB::isPlainIdentifier(table) || !Sqlite3DB::moidfyData("BEGIN IMMEDIATE")) {
+        return false;
+    }
+    bool ok = true;
+    if (!Sqlite3DB::isTableExist(table)) {
+        ok = Sqlite3DB::createTable(createSql.c_str(), table.c_str());
+    }
+    if (ok) {
+        const std::string countSql = "select 1 from " + table;
+        const int rows = Sqlite3DB::getDataCount(countSql.c_str());
+        ok = rows >= 1 || (rows == 0 && Sqlite3DB::insertData(table, columns, values));
+    }
+    if (ok && Sqlite3DB::moidfyData("COMMIT")) {
+        return true;
+    }
+    Sqlite3DB::moidfyData("ROLLBACK");
+    return false;
+}
+
+bool FigureManager::initPropGoldTable() {
+    return ensureOneRow(kCreatePropGoldTable, kPropGoldTable, kPropGoldColumns, kFirstRunRow);
+}
+
+void FigureManager::loadCounters() {
+    for (int kind = 0; kind < kPropKindCount; ++kind) {
+        g_nPropNum[kind] = getPropNumber(kind);
+    }
+    g_nGoldNum = getGoldNumber();
+}
+
+void FigureManager::saveCounters() {
+    for (int kind = 0; kind < kPropKindCount; ++kind) {
+        setPropNumber(kind, g_nPropNum[kind]);
+    }
+    setGoldNumber(g_nGoldNum);
+}
+
+void FigureManager::ensureTable(const std::string& table) {
+    if (!Sqlite3DB::isPlainIdentifier(table)) {
+        engine::logError("FigureManager: '%s' is not a best-score table name", table.c_str());
+        return;
+    }
+    ensureOneRow("CREATE TABLE `" + table + "` (`maxScore` INTEGER )", table, "maxScore", "0");
+}
+
+int FigureManager::getMaxScore(const std::string& table) {
+    return Sqlite3DB::getIntergerInfo("maxScore", table);
+}
+
+bool FigureManager::isExceedMaxScore(const std::string& table, int maxScore, int caterogyID, int hurdleID) {
+    const std::optional<int> stored = Sqlite3DB::readInteger("maxScore", table);
+    if (!stored.has_value() || maxScore <= *stored) {
+        return false;
+    }
+    const std::string sql = "update " + table + " set maxScore = ? where maxScore = ?";
+    if (!Sqlite3DB::moidfyData(sql.c_str(), {Sqlite3DB::Value{maxScore}, Sqlite3DB::Value{*stored}}) ||
+        Sqlite3DB::changedRows() == 0) {
+        return false;
+    }
+    writeHighScoreToServer(maxScore, caterogyID, hurdleID);
+    return true;
+}
+
+void FigureManager::writeHighScoreToServer(int maxScore, int caterogyID, int hurdleID) {
+    _best_value record{};
+    record.caterogyID = caterogyID;
+    record.hurdleID = hurdleID;
+    record.nValue = maxScore;
+    std::strncpy(record.szTabName, "score", sizeof record.szTabName - 1);
+    record.cProp = '1';
+    m_sender(record);
+}

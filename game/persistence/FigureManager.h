@@ -1,0 +1,60 @@
+#pragma once
+
+#include "play/PlayServices.h"
+
+#include <functional>
+#include <string>
+
+struct _best_value;
+
+// Knows the tables and columns of the local database and turns reads and writes of the gold, the prop
+// counts and the per-mode best scores into statements (through Sqlite3DB). It is also the play scene's
+// best-score store: creating the singleton installs it there when no other store is installed. With no
+// open database it behaves as no store at all: reads give 0, writes do nothing.
+class FigureManager : public BestScoreStore {
+public:
+    // Created on first use, never destroyed.
+    static FigureManager* getInstance();
+
+    int getGoldNumber();
+    // Writes n over the stored gold when it differs; nothing when the stored value cannot be read.
+    void setGoldNumber(int n);
+    // Kinds 0 to 3; 0 (logged) for any other.
+    int getPropNumber(int kind);
+    void setPropNumber(int kind, int n);
+    // Price in gold; 0 (logged) for a kind outside 0 to 3.
+    int getPropPrice(int kind);
+
+    // Creates prop_gold_table on the first start, with its one row of three of each prop and no gold.
+    // A table left without its row (a start cut short) gets that row again. True when the row exists.
+    bool initPropGoldTable();
+    // g_nPropNum for kinds 0 to 3, then g_nGoldNum, from the database.
+    void loadCounters();
+    // The reverse: every prop count, then the gold, written back (each only when it changed).
+    void saveCounters();
+
+    // The best-score table of a mode, with its one row (best 0) when new or left without it.
+    void ensureTable(const std::string& table) override;
+    int getMaxScore(const std::string& table) override;
+    // When maxScore beats the stored best: stores it, reports it to the ranking service and returns true.
+    // False when it does not beat it or could not be stored (then nothing is reported).
+    bool isExceedMaxScore(const std::string& table, int maxScore, int caterogyID, int hurdleID) override;
+    // Queues the best for the ranking server (value name "score", higher is better); not awaited.
+    void writeHighScoreToServer(int maxScore, int caterogyID, int hurdleID);
+
+    // Where writeHighScoreToServer hands its record; by default the ranking service's send call. Tools
+    // and tests replace it; an empty function restores the default.
+    using BestValueSender = std::function<void(_best_value&)>;
+    void setBestValueSender(BestValueSender sender);
+
+    static inline FigureManager* m_figureManager = nullptr;
+
+private:
+    FigureManager();
+
+    bool ensureOneRow(const std::string& createSql, const std::string& table, const std::string& columns,
+                      const std::string& values);
+    void writeOver(const char* column, int n);
+
+    BestValueSender m_sender;
+};
