@@ -11,7 +11,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 using namespace rankd;
@@ -108,23 +107,11 @@ int serve(const ServerConfig& config, SqliteStore& store) {
 } // namespace
 
 int main(int argc, char** argv) {
-    srv::blockStopSignals();
-
     Command command;
-    std::string error;
-    if (!parseCommand(
-            argc, argv, [](const char* name) { return std::getenv(name); }, command, error)) {
-        std::fprintf(stderr, "glimmerdeep-rankd: %s\n%s", error.c_str(), usageText());
-        return 2;
-    }
-    if (command.action == CommandAction::Help) {
-        std::fputs(usageText(), stdout);
-        return 0;
-    }
+    if (std::optional<int> status =
+            srv::startService(argc, argv, "glimmerdeep-rankd", parseCommand, usageText(), command))
+        return *status;
     const ServerConfig& config = command.config;
-    srv::setLogLevel(config.logLevel);
-
-    srv::createParentFolder(config.dbPath);
     std::unique_ptr<SqliteStore> store = SqliteStore::open(config.dbPath);
     if (!store)
         return 1;

@@ -153,23 +153,11 @@ int serve(const ServiceConfig& config, AppStore& store) {
 } // namespace
 
 int main(int argc, char** argv) {
-    srv::blockStopSignals();
-
     Command command;
-    std::string error;
-    if (!parseCommand(
-            argc, argv, [](const char* name) { return std::getenv(name); }, command, error)) {
-        std::fprintf(stderr, "glimmerdeep-recommendd: %s\n%s", error.c_str(), usageText());
-        return 2;
-    }
-    if (command.action == CommandAction::Help) {
-        std::fputs(usageText(), stdout);
-        return 0;
-    }
+    if (std::optional<int> status =
+            srv::startService(argc, argv, "glimmerdeep-recommendd", parseCommand, usageText(), command))
+        return *status;
     const ServiceConfig& config = command.config;
-    srv::setLogLevel(config.logLevel);
-
-    srv::createParentFolder(config.dbPath);
     std::unique_ptr<AppStore> store = AppStore::open(config.dbPath);
     if (!store)
         return 1;

@@ -3,7 +3,13 @@
 // The start of a service process, the same for every server: signals, descriptors, the folder of its
 // database and the files that tell whoever started it which ports it listens on.
 
+#include "srv/CommandLine.h"
+#include "srv/Log.h"
+
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace srv {
@@ -22,5 +28,27 @@ void createParentFolder(const std::string& path);
 // Writes the port and a newline to path, aside first and then renamed, so that whoever waits for the
 // file never reads half of it.
 bool writePortFile(const std::string& path, uint16_t port);
+
+// The start of every service's main(): blocks the stop signals, reads the command line with parse (an
+// error is printed with the usage, exit status 2; --help prints the usage, exit status 0), sets the log
+// level and creates the database's folder. The exit status to end with, or nothing to go on.
+template <typename Action, typename Config, typename Parse>
+std::optional<int> startService(int argc, char** argv, const char* program, const Parse& parse,
+                                const char* usage, ServiceCommand<Action, Config>& command) {
+    blockStopSignals();
+    std::string error;
+    if (!parse(
+            argc, argv, [](const char* name) { return std::getenv(name); }, command, error)) {
+        std::fprintf(stderr, "%s: %s\n%s", program, error.c_str(), usage);
+        return 2;
+    }
+    if (command.action == Action::Help) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    setLogLevel(command.config.logLevel);
+    createParentFolder(command.config.dbPath);
+    return std::nullopt;
+}
 
 } // namespace srv
