@@ -14,8 +14,8 @@ void DesktopAnalytics::record(const std::string& event, const Fields& fields) {
     nlohmann::ordered_json line;
     line["time"] = static_cast<long long>(std::time(nullptr));
     line["event"] = event;
-    for (const auto& [name, value] : fields) {
-        std::visit([&line, &name](const auto& v) { line[name] = v; }, value);
+    for (const auto& field : fields) {
+        std::visit([&line, &field](const auto& v) { line[field.first] = v; }, field.second);
     }
     // Labels are the game's own texts, but a broken byte must not stop the event from being written.
     const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
