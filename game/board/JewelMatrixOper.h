@@ -128,6 +128,10 @@ public:
     virtual ~JewelMatrixOper();
 
     // ---- board model and initial fill ---------------------------------------------------------------
+    /// Rebuilds the board of a continued game from the cell records of the last saved-game read: pieces
+    /// with their special kinds and drops, stones with their hit points. The drop counters must already
+    /// hold the saved values. The board is still afterwards and is not scanned.
+    void initLastJewelMatrix(PlayUI* layer, bool visible);
     /// Chooses a colour for cell `tag` that completes no line with the cells filled before it, and
     /// creates its piece.
     void initJewel(int tag, bool visible);

@@ -266,13 +266,6 @@ void PlayUI::initNewGameInfo() {
     playTime = 0.f;
 }
 
-void PlayUI::initLastGameInfo() {
-    // Continuing needs the saved-game reader; until a mode has one, a continued game starts afresh rather
-    // than showing an empty board.
-    engine::logWarning("PlayUI: no saved game can be read here; starting a new game");
-    initNewGameInfo();
-}
-
 // ---- positions -------------------------------------------------------------------------------------------
 
 void PlayUI::getClippingInfo(engine::Point& origin, engine::Size& size) {

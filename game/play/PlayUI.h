@@ -103,6 +103,11 @@ public:
     // Stores a best score above the stored one; true when it did.
     bool writeHigherScoreToDB();
 
+    // ---- saved game ---------------------------------------------------------------------------------------
+    // Stores the best score, the gold and prop counters, the play time and the running game (or "no game"
+    // once it is over); true when a new best score was stored. The pause and game-over dialogs call it.
+    bool writeHighScoreAndSaveGameInfo();
+
     // ---- line effects -------------------------------------------------------------------------------------
     // Fans lines from a colour piece at `pos` (board-layer coordinates) to every target the board listed.
     void drawLineEffects(const engine::Point& pos);

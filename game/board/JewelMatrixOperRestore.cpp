@@ -1,0 +1,124 @@
+// Rebuilding the board of a continued game from its saved cell records.
+#include "board/JewelFiles.h"
+#include "board/JewelMatrixOper.h"
+#include "board/JewelSprite.h"
+#include "board/SmallGlodSprite.h"
+#include "board/SmallPropSprite.h"
+#include "board/SmallTimeSprite.h"
+#include "engine/Logger.hpp"
+#include "persistence/SaveFileManager.h"
+#include "play/PlayUI.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+constexpr const char* kTimeDropFile = "againsttime/threetime.png";
+// Prop drops by prop kind; a restored prop drop shows the picture of its kind, never a name read from the
+// file, so a damaged or edited save cannot make the game load an arbitrary file.
+constexpr const char* kPropDropFiles[4] = {"playui/propbtn/elimiteone.png",
+                                           "playui/propbtn/elimiterowcol.png",
+                                           "playui/propbtn/elimitecross.png", "playui/propbtn/rearrange.png"};
+
+// The part of a drop's image name between its last "/" and its last ".".
+std::string dropStem(const std::string& name) {
+    const std::size_t slash = name.rfind('/');
+    const std::size_t begin = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t dot = name.rfind('.');
+    const std::size_t end = dot == std::string::npos || dot < begin ? name.size() : dot;
+    return name.substr(begin, end - begin);
+}
+
+int propKindOfStem(const std::string& stem) {
+    if (stem == "rearrange")
+        return 3;
+    if (stem == "elimitecross")
+        return 2;
+    if (stem == "elimiterowcol")
+        return 1;
+    return 0;
+}
+
+// The image of a saved piece and the elimination kind it gets back.
+std::string pieceImage(int kind, int saved, int& elimitKind) {
+    switch (saved) {
+    case 9:
+        elimitKind = 9;
+        return kColourJewelFile;
+    case 10:
+        elimitKind = 10;
+        return jewelFile(kAreaJewelFile, kind);
+    case 11:
+        elimitKind = 11;
+        return jewelFile(kRowJewelFile, kind);
+    case 12:
+        elimitKind = 12;
+        return jewelFile(kColumnJewelFile, kind);
+    case 0:
+    case 13:
+        elimitKind = 0;
+        return jewelFile(kNormalJewelFile, kind);
+    default:
+        elimitKind = saved;
+        return jewelFile(kNormalJewelFile, kind);
+    }
+}
+
+} // namespace
+
+void JewelMatrixOper::initLastJewelMatrix(PlayUI* layer, bool visible) {
+    setLayer(layer);
+    const _jewel_info* records = SaveFileManager::getInstance()->getStJewelInfo();
+    for (int tag = 0; tag < m_row * m_col; ++tag) {
+        const int k = records != nullptr ? records[tag].kind : 0;
+        const int e = records != nullptr ? records[tag].elimitKindOrBlood : 0;
+        if (isStoneSprite(k, e, tag))
+            continue;
+        // A game saved in the middle of a cascade has cells that were cleared and not yet refilled, and a
+        // still board with a hole would never fill it: such a cell gets a new plain piece.
+        if (k != 9 && (k < 1 || k > m_jewels)) {
+            initJewel(tag, visible);
+            continue;
+        }
+        int elimitKind = 0;
+        const std::string image = pieceImage(k, e, elimitKind);
+        createJewel(image.c_str(), k, tag, elimitKind, visible);
+        JewelSprite* piece = cell(tag).sprite;
+        if (piece == nullptr)
+            continue;
+        const engine::Point centre = piece->getContentSize().centre();
+        for (int i = 0; i < records[tag].dropCount && i < _jewel_info::kMaxDrops; ++i) {
+            const std::string stem = dropStem(records[tag].dropFileSrc[i]);
+            if (stem == "goldsprite") {
+                // Large and small gold look the same in the file: both come back small, with a new value.
+                if (SmallGlodSprite* gold =
+                        SmallGlodSprite::createSprite(kGoldDropFile, static_cast<int>(lrand48() % 5) + 1)) {
+                    gold->setPosition(centre);
+                    piece->addChild(gold, 10);
+                    gold->setParentPos(piece->getPosition());
+                    gold->setTag(1);
+                    gold->initAnimation_V2();
+                }
+            } else if (stem == "threetime") {
+                if (SmallTimeSprite* time =
+                        SmallTimeSprite::createSprite(kTimeDropFile, static_cast<int>(lrand48() % 5) + 1)) {
+                    time->setPosition(centre);
+                    piece->addChild(time, 10);
+                    time->setParentPos(piece->getPosition());
+                    time->setTag(1);
+                }
+            } else {
+                const int prop = propKindOfStem(stem);
+                if (SmallPropSprite* drop = SmallPropSprite::createSprite(kPropDropFiles[prop], prop)) {
+                    drop->setPosition(engine::Point(67.f, 20.f));
+                    piece->addChild(drop, 3);
+                    drop->setParentPos(piece->getPosition());
+                    drop->setTag(3);
+                }
+                m_propTotalElimit = 0;
+            }
+        }
+    }
+    setStaticMatrix(true);
+}

@@ -1,0 +1,75 @@
+// Saving the running game and continuing a saved one.
+#include "board/JewelMatrixOper.h"
+#include "engine/Label.hpp"
+#include "engine/Logger.hpp"
+#include "engine/SettingsStore.hpp"
+#include "persistence/FigureManager.h"
+#include "persistence/GlobalCounters.h"
+#include "persistence/SaveFileManager.h"
+#include "play/MyLabel.h"
+#include "play/PlayServices.h"
+#include "play/PlayUI.h"
+
+#include <string>
+
+namespace {
+
+std::string playTimeKey(int mode) {
+    return "fPlayTime" + std::to_string(mode);
+}
+
+} // namespace
+
+bool PlayUI::writeHighScoreAndSaveGameInfo() {
+    const bool newBest = writeHigherScoreToDB();
+    FigureManager::getInstance()->saveCounters();
+    if (jewelMatrixOper == nullptr) {
+        return newBest;
+    }
+    const int mode = jewelMatrixOper->getCaterogyID();
+    engine::SettingsStore& settings = engine::SettingsStore::getInstance();
+    settings.setFloatForKey(playTimeKey(mode), playTime);
+    settings.flush();
+
+    _score_gold_info scoreGold;
+    scoreGold.score = scoreLabel != nullptr ? scoreLabel->getString() : 0;
+    scoreGold.maxScore = maxScoreLabel != nullptr ? labelTextToInt(maxScoreLabel->getString()) : g_nMaxScore;
+    scoreGold.gold = glodLabel != nullptr ? labelTextToInt(glodLabel->getString()) : g_nGoldNum;
+    _step_total_elimite counters;
+    counters.lessTotalElimit = jewelMatrixOper->getLessTotalElimit();
+    counters.moreTotalElimit = jewelMatrixOper->getMoreTotalElimit();
+    counters.propTotalElimit = jewelMatrixOper->getPropTotalElimit();
+    counters.timeTotalElimit = jewelMatrixOper->getTimeTotalElimit();
+    SaveFileManager::getInstance()->writeGameInfoToFile(&scoreGold, &counters, jewelMatrixOper, gameRunning);
+    return newBest;
+}
+
+void PlayUI::initLastGameInfo() {
+    if (jewelMatrixOper == nullptr) {
+        return;
+    }
+    const int mode = jewelMatrixOper->getCaterogyID();
+    SaveFileManager* saves = SaveFileManager::getInstance();
+    if (!saves->readGameFileFromFile(mode, jewelMatrixOper->getRow(), jewelMatrixOper->getCol())) {
+        // The reader has said why; the player still gets a game rather than an empty board.
+        engine::logWarning("PlayUI: the saved game of mode %d cannot be continued; starting a new game",
+                           mode);
+        initNewGameInfo();
+        return;
+    }
+    playTime = engine::SettingsStore::getInstance().getFloatForKey(playTimeKey(mode), 0.f);
+    const _score_gold_info scoreGold = saves->getStScoreGold();
+    initScoreUI(scoreGold.score, scoreGold.maxScore);
+    const _step_total_elimite counters = saves->getStStepTotalElimite();
+    jewelMatrixOper->setLessTotalElimit(counters.lessTotalElimit);
+    jewelMatrixOper->setMoreTotalElimit(counters.moreTotalElimit);
+    jewelMatrixOper->setPropTotalElimit(counters.propTotalElimit);
+    jewelMatrixOper->setTimeTotalElimit(counters.timeTotalElimit);
+    if (glodLabel != nullptr) {
+        glodLabel->setString(std::to_string(scoreGold.gold));
+    }
+    jewelMatrixOper->initLastJewelMatrix(this, true);
+    if (Advertising* ads = playServices().ads) {
+        ads->showBanner(1);
+    }
+}
