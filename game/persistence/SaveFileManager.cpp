@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace {
@@ -173,10 +172,13 @@ bool SaveFileManager::readGameFileFromFile(int mode, int rows, int cols) {
         engine::logWarning("SaveFileManager: '%s' cannot be read; there is no saved game", path.c_str());
         return false;
     }
-    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in),
-                                           std::istreambuf_iterator<char>()};
     const std::size_t cells = static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols);
     const std::size_t expected = kHeaderBytes + cells * kCellBytes;
+    // One byte more than a game needs is enough to tell a file that is too long; a huge file is not read
+    // whole.
+    std::vector<unsigned char> bytes(expected + 1);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
     const auto damaged = [&](const std::string& why) {
         engine::logError("SaveFileManager: saved game '%s' is damaged (%s); it is left as it is and not used",
                          path.c_str(), why.c_str());
@@ -189,8 +191,10 @@ bool SaveFileManager::readGameFileFromFile(int mode, int rows, int cols) {
     if (bytes[0] != static_cast<unsigned char>(kGameMarker))
         return damaged("first byte " + std::to_string(bytes[0]));
     if (bytes.size() != expected)
-        return damaged(std::to_string(bytes.size()) + " bytes where a game of " + std::to_string(rows) +
-                       " x " + std::to_string(cols) + " has " + std::to_string(expected));
+        return damaged((bytes.size() > expected ? "more than " + std::to_string(expected)
+                                                : std::to_string(bytes.size())) +
+                       " bytes where a game of " + std::to_string(rows) + " x " + std::to_string(cols) +
+                       " has " + std::to_string(expected));
 
     auto records = std::make_unique<_jewel_info[]>(cells);
     for (std::size_t i = 0; i < cells; ++i) {
