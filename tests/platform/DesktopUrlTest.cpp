@@ -13,7 +13,7 @@ class DesktopUrlTest : public BridgeFixture {
 protected:
     // An opener that writes each argument it got on a line of its own.
     std::string recordingOpener() {
-        const std::string path = dir() + "/opener.sh";
+        std::string path = dir() + "/opener.sh";
         std::ofstream(path) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" << dir()
                             << "/opened.txt\"\n";
         chmod(path.c_str(), 0700);

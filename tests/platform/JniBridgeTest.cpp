@@ -4,11 +4,14 @@
 #include "BridgeFixture.h"
 #include "JvmEnvironment.h"
 #include "common/Bridge.h"
+#include "engine/FileUtils.hpp"
+#include "engine/MenuItemSprite.hpp"
 #include "engine/Node.hpp"
 #include "platform/android/AndroidBridge.h"
 #include "platform/android/AndroidPlatform.h"
 #include "platform/android/JniHelper.h"
 
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -213,10 +216,36 @@ TEST_F(JniBridgeTest, ANativeThreadIsAttachedForItsCallsAndDetachedAtItsEnd) {
     EXPECT_TRUE(logged("jni:onEvent(const char* event_id) false"));
 }
 
-TEST_F(JniBridgeTest, ThePublisherLogoNeedsItsPicture) {
+TEST_F(JniBridgeTest, ThePublisherLogoNeedsItsPictureAndFitsItIntoTheBox) {
+    engine::FileUtils::getInstance().setResourceRoot(dir());
     engine::RefPtr<engine::Node> parent(engine::Node::create());
     EXPECT_EQ(android::createPubLogo(parent.get(), engine::Point(10, 10), engine::Size(100, 50), 3,
                                      engine::Point(0.5f, 0.5f)),
               nullptr);
     EXPECT_TRUE(parent->getChildren().empty());
+
+    // A 4 by 1 picture in a 100 by 50 box: the width decides, the proportions stay.
+    static const unsigned char kPicture[] = {
+        0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44,
+        0x52, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0xf9,
+        0x3c, 0x0f, 0xcd, 0x00, 0x00, 0x00, 0x0f, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8,
+        0xcf, 0xc0, 0xf0, 0x1f, 0x19, 0x03, 0x00, 0x43, 0xcd, 0x07, 0xf9, 0x5f, 0x10, 0xfc, 0x5c,
+        0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+    std::ofstream(dir() + "/PubLogo.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(kPicture), sizeof(kPicture));
+    engine::Node* menu = android::createPubLogo(parent.get(), engine::Point(10, 20), engine::Size(100, 50), 3,
+                                                engine::Point(0.5f, 0.5f));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->getParent(), parent.get());
+    EXPECT_EQ(menu->getPosition().x, 10.f);
+    EXPECT_EQ(menu->getPosition().y, 20.f);
+    EXPECT_EQ(menu->getLocalZOrder(), 3);
+    ASSERT_EQ(menu->getChildrenCount(), 1u);
+    auto* item = dynamic_cast<engine::MenuItemSprite*>(menu->getChildren().front());
+    ASSERT_NE(item, nullptr);
+    EXPECT_FLOAT_EQ(item->getScale(), 25.f);
+
+    item->activate(); // the click goes to the Java layer
+    EXPECT_EQ(jvmtest::takeCalls(), "AdsManager.openPubLogoUrl");
+    engine::FileUtils::getInstance().reset();
 }
