@@ -205,5 +205,28 @@ TEST_F(Events, ListenersOfADestroyedNodeGoWithIt) {
     EXPECT_TRUE(m_log.empty());
 }
 
+TEST_F(Events, SubtreeWideRemovalAndPauseReachDescendantsOnlyWhenAsked) {
+    Layer* dialog = Layer::create();
+    Node* panel = Node::create();
+    Node* button = Node::create();
+    scene()->addChild(dialog);
+    dialog->addChild(panel);
+    panel->addChild(button);
+    listen(dialog, "dialog", false, false);
+    listen(button, "button", false, false);
+    dispatcher()->pauseEventListenersForTarget(dialog, false);
+    dispatcher()->dispatchTouchBegan(0, Point(1, 1));
+    EXPECT_EQ(m_log, std::vector<std::string>{"button:began"});
+    m_log.clear();
+    dispatcher()->resumeEventListenersForTarget(dialog, false);
+    dispatcher()->pauseEventListenersForTarget(dialog, true);
+    dispatcher()->dispatchTouchBegan(1, Point(1, 1));
+    EXPECT_TRUE(m_log.empty());
+    dispatcher()->resumeEventListenersForTarget(dialog, true);
+    dispatcher()->removeEventListenersForTarget(panel, true);
+    dispatcher()->dispatchTouchBegan(2, Point(1, 1));
+    EXPECT_EQ(m_log, std::vector<std::string>{"dialog:began"});
+}
+
 } // namespace
 } // namespace engine::test
