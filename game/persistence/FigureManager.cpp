@@ -1,5 +1,6 @@
 #include "persistence/FigureManager.h"
 
+#include "common/Bridge.h"
 #include "common/CGameBaseInfo.h"
 #include "common/NetOperRecords.h"
 #include "engine/Logger.hpp"
@@ -167,4 +168,24 @@ void FigureManager::writeHighScoreToServer(int maxScore, int caterogyID, int hur
     std::strncpy(record.szTabName, "score", sizeof record.szTabName - 1);
     record.cProp = '1';
     m_sender(record);
+}
+
+std::string FigureManager::getDefaultShareText() {
+    const bool chinese = zelmora::common::getSystemLanguage() == 1;
+    std::string text = chinese ? "我在玩《Glimmerdeep》宝石消除，快来挑战我的分数吧！"
+                               : "I'm playing Glimmerdeep, a gem-matching puzzle. Come and beat my score!";
+    // The store page is named by the package, so the link needs no host of its own.
+    const char* package = zelmora::common::getAppPkgName();
+    if (package != nullptr && *package != '\0') {
+        text += std::string(chinese ? " 下载：" : " Get it: ") + "market://details?id=" + package;
+    }
+    return text;
+}
+
+void FigureManager::startShareGame() {
+    if (!m_share) {
+        engine::logWarning("FigureManager: sharing is not available (no share handler installed)");
+        return;
+    }
+    m_share(getDefaultShareText());
 }

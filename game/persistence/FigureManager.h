@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the ranking record keeps its established name.
 struct _best_value;
 
 // Knows the tables and columns of the local database and turns reads and writes of the gold, the prop
@@ -47,6 +48,16 @@ public:
     using BestValueSender = std::function<void(_best_value&)>;
     void setBestValueSender(BestValueSender sender);
 
+    // The default share text in the system language (Chinese for language 1, English otherwise): the
+    // game's name, an invitation to play and the link to its store page.
+    static std::string getDefaultShareText();
+    // Starts a share of the default text through the share handler.
+    void startShareGame();
+    // The start scene's share step (which may replace the text by an online one); until one is installed
+    // startShareGame only logs that sharing is not available.
+    using ShareHandler = std::function<void(const std::string& text)>;
+    void setShareHandler(ShareHandler handler) { m_share = std::move(handler); }
+
     static inline FigureManager* m_figureManager = nullptr;
 
 private:
@@ -57,4 +68,5 @@ private:
     void writeOver(const char* column, int n);
 
     BestValueSender m_sender;
+    ShareHandler m_share;
 };
