@@ -8,8 +8,10 @@
 #include "engine/Director.hpp"
 #include "engine/View.hpp"
 #include "engine/desktop/DesktopRunner.hpp"
+#include "persistence/FigureManager.h"
 #include "persistence/FilePath.h"
 #include "persistence/SoundManager.h"
+#include "persistence/Sqlite3DB.h"
 #include "play/PlayUI.h"
 
 #include <cstdlib>
@@ -33,6 +35,11 @@ public:
         director->getView()->setDesignResolutionSize(720.f, 1280.f, engine::ResolutionPolicy::ExactFit);
         director->setAnimationInterval(1.0 / 60.0);
         FilePath::initPath();
+        // Gold, props and best scores live in the local database; an unusable file is reported and left
+        // untouched, and the game then runs without storing anything.
+        Sqlite3DB::initDB("glomzerDB");
+        FigureManager::getInstance()->initPropGoldTable();
+        FigureManager::getInstance()->loadCounters();
         srand48(static_cast<long>(std::time(nullptr)));
         engine::Scene* scene = PlayUI::createScene(m_mode, true);
         if (scene == nullptr) {
@@ -47,7 +54,10 @@ public:
             SoundManager::getInstance()->resumeBackgroundSound();
         }
     }
-    void applicationWillTerminate() override { SoundManager::getInstance()->flushBoolToXml(); }
+    void applicationWillTerminate() override {
+        SoundManager::getInstance()->flushBoolToXml();
+        FigureManager::getInstance()->saveCounters();
+    }
 
 private:
     int m_mode;
