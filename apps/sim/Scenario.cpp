@@ -145,6 +145,16 @@ ScenarioParseResult parseScenario(const std::string& text) {
             }
             command.kind = ScenarioCommand::Kind::Swap;
             command.second = static_cast<int>(second);
+        } else if (name == "prop") {
+            long long kind = 0;
+            if (!needArgs(2) || !parseInteger(words[1], kind) || !parseInteger(words[2], command.number)) {
+                return fail(lineNo, "prop needs a prop kind and a cell index");
+            }
+            if (kind < 0 || kind > 3) {
+                return fail(lineNo, "prop kind must be 0 to 3 (hammer, bomb, cross bomb, reshuffle)");
+            }
+            command.kind = ScenarioCommand::Kind::Prop;
+            command.second = static_cast<int>(kind);
         } else if (name == "drag") {
             if (!needArgs(2) || !parseInteger(words[1], command.number)) {
                 return fail(lineNo, "drag needs a cell index and a direction");

@@ -5,12 +5,12 @@
 
 // One command of a scenario file, with the line it came from so that run-time errors can name it.
 struct ScenarioCommand {
-    enum class Kind { Mode, Seed, Start, Board, Swap, Tap, Drag, Frames, Seconds, Print, Snapshot };
+    enum class Kind { Mode, Seed, Start, Board, Swap, Tap, Drag, Frames, Seconds, Print, Snapshot, Prop };
 
     Kind kind = Kind::Print;
     int line = 0;
     long long number = 0;  // mode, seed, first cell, frame count
-    int second = 0;        // second cell of a swap
+    int second = 0;        // second cell of a swap, prop kind of a prop
     double seconds = 0.0;  // seconds to step
     std::string direction; // left, right, up or down for a drag
     std::string file;      // where a snapshot goes

@@ -72,6 +72,14 @@ int ScenarioRunner::runOne(const ScenarioCommand& command) {
         }
         m_session.tap(static_cast<int>(command.number));
         break;
+    case Kind::Prop:
+        if (!cellOnBoard(command.number)) {
+            return fail(kMalformed, command, "cell index off the board");
+        }
+        if (!m_session.prop(command.second, static_cast<int>(command.number))) {
+            return fail(kMalformed, command, "the board refused the prop");
+        }
+        break;
     case Kind::Drag: {
         if (!cellOnBoard(command.number)) {
             return fail(kMalformed, command, "cell index off the board");

@@ -159,6 +159,11 @@ void SimSession::swap(int from, int to) {
     }
 }
 
+bool SimSession::prop(int kind, int tag) {
+    JewelMatrixOper* b = board();
+    return b != nullptr && b->propChangeAndOperator(tag, kind);
+}
+
 engine::Point SimSession::cellCentreOnCanvas(int tag) const {
     JewelMatrixOper* b = board();
     PlayUI* play = layer();

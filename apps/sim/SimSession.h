@@ -46,6 +46,9 @@ public:
     bool findLegalSwap(int& from, int& to) const;
     // The board's own swap request (cell indices).
     void swap(int from, int to);
+    // The board's prop operation: prop `kind` (0 hammer, 1 bomb, 2 cross bomb, 3 reshuffle) on cell `tag`, as
+    // the prop guide applies it; false when the board refused it.
+    bool prop(int kind, int tag);
     // A touch that begins and ends at the centre of a cell, through the play layer's touch handling.
     void tap(int tag);
     // A touch that begins at the centre of a cell, moves in steps of 10 units for one and a half cells in

@@ -242,6 +242,16 @@ public:
     /// The 3 × 3 block around `tag`, clipped to the board, row by row from the bottom.
     void deleteThreeRowAndCol(int tag);
 
+    // ---- props --------------------------------------------------------------------------------------
+    /// Applies prop `kind` (0 hammer, 1 bomb, 2 cross bomb, 3 reshuffle) to cell `tag` of a still board; the
+    /// reshuffle does not use the cell. False (nothing changes) for an unknown kind, or, for kinds 0 to 2,
+    /// a cell off the board or empty.
+    bool propChangeAndOperator(int tag, int kind);
+    /// End of the hammer's animation: the animation sprite goes.
+    void propChangeAndElimitOne(engine::Node* sprite, int tag);
+    /// End of the bomb's animation: the animation sprite goes.
+    void propChangeAndElimitRowCol(engine::Node* sprite, int tag);
+
     // ---- other fields -------------------------------------------------------------------------------
     float getJewelScale() const { return m_jewelScale; }
     void setJewelScale(float scale) { m_jewelScale = scale; }
