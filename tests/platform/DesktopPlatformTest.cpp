@@ -127,6 +127,9 @@ TEST(DesktopLanguageTest, ChineseLocalesAreOneEverythingElseZero) {
 }
 
 TEST_F(DesktopPlatformTest, TheExitPromptEndsTheGameOnlyOnASecondRequestSoonAfter) {
+    const char* before = std::getenv("LANGUAGE");
+    const std::optional<std::string> saved =
+        before != nullptr ? std::optional<std::string>(before) : std::nullopt;
     setenv("LANGUAGE", "en", 1);
     DesktopPlatform desktop;
     common::setBridgePlatform(&desktop);
@@ -149,5 +152,9 @@ TEST_F(DesktopPlatformTest, TheExitPromptEndsTheGameOnlyOnASecondRequestSoonAfte
     director->reset();
     common::showExitGame();
     EXPECT_TRUE(logged("toast: 再按一次退出游戏"));
-    unsetenv("LANGUAGE");
+    if (saved) {
+        setenv("LANGUAGE", saved->c_str(), 1);
+    } else {
+        unsetenv("LANGUAGE");
+    }
 }
