@@ -78,7 +78,7 @@ bool JewelMatrixOper::propChangeAndOperator(int tag, int kind) {
                      engine::CallFuncN::create(
                          [this, tag](engine::Node* n) { propChangeAndElimitRowCol(n, tag); })}));
             }
-        } else {
+        } else if (kind == kCrossBomb) {
             piece->setElimitKind(14);
         }
 
