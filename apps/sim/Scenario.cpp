@@ -171,13 +171,16 @@ ScenarioParseResult parseScenario(const std::string& text) {
             }
             command.kind = ScenarioCommand::Kind::Snapshot;
             command.file = words[1];
-        } else if (name == "start" || name == "print" || name == "board") {
+        } else if (name == "start" || name == "print" || name == "board" || name == "save" ||
+                   name == "continue") {
             if (!needArgs(0)) {
                 return fail(lineNo, name + " takes no argument");
             }
-            command.kind = name == "start"   ? ScenarioCommand::Kind::Start
-                           : name == "print" ? ScenarioCommand::Kind::Print
-                                             : ScenarioCommand::Kind::Board;
+            command.kind = name == "start"      ? ScenarioCommand::Kind::Start
+                           : name == "print"    ? ScenarioCommand::Kind::Print
+                           : name == "save"     ? ScenarioCommand::Kind::Save
+                           : name == "continue" ? ScenarioCommand::Kind::Continue
+                                                : ScenarioCommand::Kind::Board;
         } else {
             return fail(lineNo, "unknown command '" + name + "'");
         }

@@ -5,7 +5,22 @@
 
 // One command of a scenario file, with the line it came from so that run-time errors can name it.
 struct ScenarioCommand {
-    enum class Kind { Mode, Seed, Start, Board, Swap, Tap, Drag, Frames, Seconds, Print, Snapshot, Prop };
+    enum class Kind {
+        Mode,
+        Seed,
+        Start,
+        Board,
+        Swap,
+        Tap,
+        Drag,
+        Frames,
+        Seconds,
+        Print,
+        Snapshot,
+        Prop,
+        Save,
+        Continue
+    };
 
     Kind kind = Kind::Print;
     int line = 0;

@@ -39,7 +39,9 @@ int ScenarioRunner::runOne(const ScenarioCommand& command) {
         m_session.stepSeconds(command.seconds);
         return kOk;
     case Kind::Start:
-        if (!m_session.start(m_mode, m_seed)) {
+    case Kind::Continue:
+        if (!(command.kind == Kind::Start ? m_session.start(m_mode, m_seed)
+                                          : m_session.continueGame(m_mode))) {
             return m_session.hasGame()
                        ? fail(kNotStill, command, "the board did not come to rest within 120 s")
                        : fail(kMalformed, command, "no play scene for this mode");
@@ -94,6 +96,9 @@ int ScenarioRunner::runOne(const ScenarioCommand& command) {
     }
     case Kind::Print:
         print();
+        return kOk;
+    case Kind::Save:
+        m_session.save();
         return kOk;
     case Kind::Snapshot: {
         const std::string problem = m_session.snapshot(command.file);

@@ -75,11 +75,25 @@ JewelMatrixOper* SimSession::board() const {
 
 bool SimSession::start(int mode, long seed) {
     srand48(seed);
+    return enterPlayScene(mode, true);
+}
+
+bool SimSession::continueGame(int mode) {
+    return enterPlayScene(mode, false);
+}
+
+void SimSession::save() {
+    if (PlayUI* play = layer()) {
+        play->writeHighScoreAndSaveGameInfo();
+    }
+}
+
+bool SimSession::enterPlayScene(int mode, bool newGame) {
     m_events.resetGameOver();
     // Pictures the resource folders do not hold are drawn as plain placeholders, so that headless runs
     // without the generated resources play exactly as with them. A director reset turns this off again.
     director()->getTextureCache()->setMissingImagePlaceholder(true);
-    engine::Scene* scene = PlayUI::createScene(mode, true);
+    engine::Scene* scene = PlayUI::createScene(mode, newGame);
     if (scene == nullptr) {
         return false;
     }

@@ -29,6 +29,11 @@ public:
     // A new game of `mode` with lrand48 seeded by `seed`; runs until still. False when no play scene could
     // be made (unknown mode) or the board did not come to rest in time.
     bool start(int mode, long seed);
+    // The saved game of `mode` continued in a new play scene, as the mode selection does (a new game when
+    // there is none to continue); runs until still. False as for start.
+    bool continueGame(int mode);
+    // What opening the pause dialog saves: best score, counters, play time and the game.
+    void save();
     bool hasGame() const { return layer() != nullptr; }
     PlayUI* layer() const;
     JewelMatrixOper* board() const;
@@ -66,6 +71,8 @@ public:
     SimEvents& events() { return m_events; }
 
 private:
+    bool enterPlayScene(int mode, bool newGame);
+
     SimEvents m_events;
     int m_nextTouchId = 0;
 };

@@ -5,6 +5,7 @@
 #include "board/SmallGlodSprite.h"
 #include "engine/Label.hpp"
 #include "engine/SettingsStore.hpp"
+#include "modes/AgainstTimeLayer.h"
 #include "modes/ExploreEarth.h"
 #include "persistence/SaveFileManager.h"
 #include "play/MyLabel.h"
@@ -137,6 +138,18 @@ TEST_F(SaveGameTest, ContinuingWithoutASavedGameStartsANewOne) {
     const auto* earth = dynamic_cast<ExploreEarth*>(board());
     ASSERT_NE(earth, nullptr);
     EXPECT_EQ(board()->getJewelMatrix()[0].kind, 8) << "a new Explore Earth board has its stone rows";
+}
+
+TEST_F(SaveGameTest, AnAgainstTimeGameComesBackWithItsClock) {
+    ASSERT_TRUE(m_session->start(3, 12));
+    auto* clockLayer = dynamic_cast<AgainstTimeLayer*>(layer());
+    ASSERT_NE(clockLayer, nullptr);
+    clockLayer->setTimeProgressUI(40.f);
+    layer()->writeHighScoreAndSaveGameInfo();
+    ASSERT_TRUE(continueGame(3));
+    clockLayer = dynamic_cast<AgainstTimeLayer*>(layer());
+    ASSERT_NE(clockLayer, nullptr);
+    EXPECT_NEAR(clockLayer->getClockPercent(), 40.f, 1.f);
 }
 
 TEST_F(SaveGameTest, AContinuedGameCanBeSavedAndContinuedAgain) {

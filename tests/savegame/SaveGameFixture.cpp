@@ -10,9 +10,7 @@
 #include "board/StoneSprite.h"
 #include "engine/Action.hpp"
 #include "engine/Director.hpp"
-#include "engine/Scene.hpp"
 #include "engine/TextureCache.hpp"
-#include "play/PlayUI.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -87,12 +85,7 @@ void SaveGameTest::addDrop(int tag, const std::string& what) {
 }
 
 bool SaveGameTest::continueGame(int mode) {
-    engine::Scene* scene = PlayUI::createScene(mode, false);
-    if (scene == nullptr)
-        return false;
-    engine::Director::getInstance()->replaceScene(scene);
-    m_session->stepFrames(1);
-    return m_session->hasGame() && m_session->runUntilStill();
+    return m_session->continueGame(mode);
 }
 
 std::vector<CellView> SaveGameTest::view() {
