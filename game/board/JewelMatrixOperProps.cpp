@@ -91,13 +91,14 @@ bool JewelMatrixOper::propChangeAndOperator(int tag, int kind) {
             for (int t = 0; t < m_row * m_col && !anyEmpty; ++t)
                 anyEmpty = cell(t).kind == 0;
             if (anyEmpty) {
+                // A broken stone lets pieces fall: the board stays busy until the refill's scan ends it.
                 afterRemoveAllAndFallDown();
             } else {
-                // Every stone hit survived: nothing falls, so no landing would ever end a refill. The board
-                // comes to rest at once, through the same step as after a cascade, so that the prop's settle
-                // is the one that consumes `propOperated`.
+                // Every stone hit survived: nothing falls and no scan will end a refill, so the board is
+                // still at once. No refill is started either: a late one would run into the next swap's
+                // refill and forget the pieces that swap is waiting for.
                 m_pause = false;
-                noJewelsElimit();
+                setStaticMatrix(true);
             }
         } else {
             checkElimiteAndCreatNewJewel();

@@ -316,11 +316,13 @@ TEST_F(BoardPropTest, InExploreEarthAPropsSettleNeverBringsTheEveryEighthSwapRow
         const char* name;
         int tag;
         int kind;
+        bool settled; // the prop ended in a settle of the board, which consumes the mark
     };
     const Case cases[] = {
-        {"hammer on a piece", 60, 0},
-        {"hammer on a stone that survives", 40, 0},
-        {"reshuffle", 0, 3},
+        {"hammer on a piece", 60, 0, true},
+        // These come to rest without a settle: the mark waits for the next one.
+        {"hammer on a stone that survives", 40, 0, false},
+        {"reshuffle", 0, 3, false},
     };
     auto& explore = static_cast<ExploreEarth&>(board());
     for (const Case& c : cases) {
@@ -328,9 +330,7 @@ TEST_F(BoardPropTest, InExploreEarthAPropsSettleNeverBringsTheEveryEighthSwapRow
         board().setStep(8);
         ASSERT_TRUE(board().propChangeAndOperator(c.tag, c.kind)) << c.name;
         runUntilStill();
-        if (c.kind != 3) {
-            EXPECT_FALSE(board().getPropOperated()) << c.name << ": the prop's settle has consumed it";
-        }
+        EXPECT_EQ(board().getPropOperated(), !c.settled) << c.name;
         EXPECT_EQ(explore.getPusherRow(), 4) << c.name;
         EXPECT_NE(cellAt(0).kind, 8) << c.name << ": no row came in from below";
         explore.setPropOperated(false);
