@@ -91,7 +91,7 @@ bool JewelMatrixOper::propChangeAndOperator(int tag, int kind) {
             for (int t = 0; t < m_row * m_col && !anyEmpty; ++t)
                 anyEmpty = cell(t).kind == 0;
             if (anyEmpty) {
-                // A broken stone lets pieces fall: the board stays busy until the refill's scan ends it.
+                // Emptied cells let pieces fall: the board stays busy until the refill's scan ends it.
                 afterRemoveAllAndFallDown();
             } else {
                 // Every stone hit survived: nothing falls and no scan will end a refill, so the board is
