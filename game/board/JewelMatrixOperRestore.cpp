@@ -85,8 +85,14 @@ void JewelMatrixOper::initLastJewelMatrix(PlayUI* layer, bool visible) {
         const std::string image = pieceImage(k, e, elimitKind);
         createJewel(image.c_str(), k, tag, elimitKind, visible);
         JewelSprite* piece = cell(tag).sprite;
-        if (piece == nullptr)
+        if (piece == nullptr) {
+            // No picture for what the record says (a colour piece saved with another elimination kind):
+            // a plain piece keeps the board whole.
+            engine::logWarning("board: saved cell %d (kind %d, %d) has no picture; it gets a new piece", tag,
+                               k, e);
+            initJewel(tag, visible);
             continue;
+        }
         const engine::Point centre = piece->getContentSize().centre();
         for (int i = 0; i < records[tag].dropCount && i < _jewel_info::kMaxDrops; ++i) {
             const std::string stem = dropStem(records[tag].dropFileSrc[i]);

@@ -3,8 +3,13 @@
 #include "board/JewelMatrixOper.h"
 #include "board/JewelSprite.h"
 #include "board/SmallGlodSprite.h"
+#include "engine/Director.hpp"
+#include "engine/Image.hpp"
 #include "engine/Label.hpp"
+#include "engine/Scene.hpp"
 #include "engine/SettingsStore.hpp"
+#include "engine/Texture.hpp"
+#include "engine/TextureCache.hpp"
 #include "modes/AgainstTimeLayer.h"
 #include "modes/ExploreEarth.h"
 #include "persistence/SaveFileManager.h"
@@ -130,6 +135,31 @@ TEST_F(SaveGameTest, AGameSavedMidCascadeComesBackWithoutHoles) {
         const _jewel_sprite_info& c = board()->getJewelMatrix()[tag];
         EXPECT_TRUE(c.sprite != nullptr && c.kind >= 1 && c.kind <= 6) << "cell " << tag;
     }
+}
+
+TEST_F(SaveGameTest, ARecordWithoutAPictureStillGivesTheCellAPiece) {
+    ASSERT_TRUE(m_session->start(1, 14));
+    layer()->writeHighScoreAndSaveGameInfo();
+    const std::string path = m_dir + "/deadrockinfo.txt";
+    std::string bytes = readFile(path);
+    // Cell 5 as a colour piece (kind 9) saved with elimination kind 0: "playui/jewel/9.png" does not exist.
+    bytes[29 + 5 * 204] = 9;
+    bytes[29 + 5 * 204 + 4] = 0;
+    writeFile(path, bytes);
+    // Only the plain pieces have pictures here, so that the missing one shows.
+    engine::TextureCache* cache = engine::Director::getInstance()->getTextureCache();
+    for (int colour = 1; colour <= 6; ++colour) {
+        const std::string name = "playui/jewel/" + std::to_string(colour) + ".png";
+        cache->addTexture(engine::Texture::create(engine::Image(85, 86, 0xffffffffu), name), name);
+    }
+    cache->setMissingImagePlaceholder(false);
+    engine::Scene* scene = PlayUI::createScene(1, false);
+    ASSERT_NE(scene, nullptr);
+    engine::Director::getInstance()->replaceScene(scene);
+    m_session->stepFrames(1);
+    const _jewel_sprite_info& c = board()->getJewelMatrix()[5];
+    EXPECT_NE(c.sprite, nullptr);
+    EXPECT_TRUE(c.kind >= 1 && c.kind <= 6) << c.kind;
 }
 
 TEST_F(SaveGameTest, ContinuingWithoutASavedGameStartsANewOne) {
