@@ -3,7 +3,10 @@
 #include "engine/FileUtils.hpp"
 #include "engine/Logger.hpp"
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -52,8 +55,18 @@ void SettingsStore::loadIfNeeded() {
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     const nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
     if (document.is_discarded() || !document.is_object()) {
-        logError("SettingsStore: '%s' is not a settings file (corrupt?); starting with no settings",
-                 path.c_str());
+        // Keep the damaged file for a person to recover from: the next flush would otherwise overwrite it.
+        in.close();
+        const std::string aside = path + ".corrupt";
+        if (std::rename(path.c_str(), aside.c_str()) == 0)
+            logError(
+                "SettingsStore: '%s' is not a settings file (corrupt?); moved it to '%s', starting with no "
+                "settings",
+                path.c_str(), aside.c_str());
+        else
+            logError("SettingsStore: '%s' is not a settings file (corrupt?) and cannot be moved aside (%s); "
+                     "starting with no settings",
+                     path.c_str(), std::strerror(errno));
         return;
     }
     for (const auto& [key, value] : document.items()) {
@@ -66,8 +79,7 @@ void SettingsStore::loadIfNeeded() {
         else if (value.is_string())
             m_values[key] = value.get<std::string>();
         else
-            logWarning("SettingsStore: '%s' in '%s' has an unknown kind of value; ignored", key.c_str(),
-                       path.c_str());
+            m_values[key] = OtherJson{value.dump()}; // kept as it is for the next flush
     }
 }
 
@@ -183,6 +195,8 @@ bool SettingsStore::flush() {
                 if constexpr (std::is_same_v<V, double>) {
                     // JSON has no NaN or infinity; store them as 0 rather than writing an unreadable file.
                     document[key] = std::isfinite(v) ? v : 0.0;
+                } else if constexpr (std::is_same_v<V, OtherJson>) {
+                    document[key] = nlohmann::json::parse(v.text, nullptr, false);
                 } else {
                     document[key] = v;
                 }

@@ -69,8 +69,7 @@ TEST_F(Settings, UnflushedChangesAreLostButTheFileStaysValid) {
 }
 
 TEST_F(Settings, ACorruptFileIsLoggedAndReadAsEmpty) {
-    const std::string corrupt[] = {"{\"bMusic\": tru", "[1, 2, 3]", "", "\x01\x02garbage",
-                                   "{\"a\": {\"nested\": 1}}"};
+    const std::string corrupt[] = {"{\"bMusic\": tru", "[1, 2, 3]", "", "\x01\x02garbage"};
     for (const std::string& content : corrupt) {
         m_dir.write("settings.json", content);
         std::vector<std::string> errors;
@@ -88,8 +87,24 @@ TEST_F(Settings, ACorruptFileIsLoggedAndReadAsEmpty) {
         store.setBoolForKey("bMusic", false);
         ASSERT_TRUE(store.flush());
         SettingsStore fixed(file());
-        EXPECT_FALSE(fixed.getBoolForKey("bMusic", true)) << "the next flush replaces it with a good file";
+        EXPECT_FALSE(fixed.getBoolForKey("bMusic", true)) << "the next flush writes a good file";
+        EXPECT_EQ(m_dir.read("settings.json.corrupt"), content) << "the damaged file is kept aside";
     }
+}
+
+TEST_F(Settings, ValuesOfOtherKindsAreKeptThroughAFlush) {
+    m_dir.write("settings.json", "{\"a\": {\"nested\": [1, 2]}, \"bMusic\": true}");
+    SettingsStore store(file());
+    EXPECT_EQ(store.getIntegerForKey("a", 5), 5) << "not a value the store offers";
+    EXPECT_TRUE(store.hasKey("a"));
+    store.setBoolForKey("bMusic", false);
+    ASSERT_TRUE(store.flush());
+    EXPECT_FALSE(std::filesystem::exists(m_dir.path() + "settings.json.corrupt"));
+    SettingsStore again(file());
+    again.setIntegerForKey("b", 1);
+    ASSERT_TRUE(again.flush());
+    EXPECT_NE(m_dir.read("settings.json").find("\"nested\""), std::string::npos);
+    EXPECT_FALSE(SettingsStore(file()).getBoolForKey("bMusic", true));
 }
 
 TEST_F(Settings, FlushGoesThroughATemporaryFileAndLeavesNoneBehind) {

@@ -11,8 +11,8 @@ namespace engine {
 /// Thread-safe (the ranking worker writes through it too).
 ///
 /// The file is written to a temporary file beside it and renamed over it, so a crash never leaves a
-/// broken file. A file that cannot be parsed is logged and read as empty (and replaced at the next
-/// flush); it never stops the game.
+/// broken file. A file that cannot be parsed is moved aside to "<file>.corrupt" (replacing an older one),
+/// logged, and read as empty; it never stops the game, and its contents stay on disk for recovery.
 class SettingsStore {
 public:
     /// The process's store, in the writable directory under "settings.json".
@@ -46,7 +46,12 @@ public:
     void setFilePath(const std::string& filePath);
 
 private:
-    using Value = std::variant<bool, long long, double, std::string>;
+    /// A value of a kind the store does not offer (a list, a nested object), kept as JSON text so that a
+    /// flush writes it back unchanged.
+    struct OtherJson {
+        std::string text;
+    };
+    using Value = std::variant<bool, long long, double, std::string, OtherJson>;
 
     void loadIfNeeded(); // with m_mutex held
 
