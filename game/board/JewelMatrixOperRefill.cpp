@@ -7,8 +7,7 @@
 #include "board/JewelFiles.h"
 #include "board/JewelMatrixOper.h"
 #include "board/JewelSprite.h"
-#include "board/SmallGlodSprite.h"
-#include "board/SmallPropSprite.h"
+#include "board/PieceDrops.h"
 #include "engine/Actions.hpp"
 #include "engine/Layout.hpp"
 #include "persistence/SoundManager.h"
@@ -18,11 +17,6 @@
 #include <cstdlib>
 
 namespace {
-
-// Prop drop images by prop kind: hammer, bomb, cross bomb, reshuffle.
-constexpr const char* kPropDropFiles[4] = {"playui/propbtn/elimiteone.png",
-                                           "playui/propbtn/elimiterowcol.png",
-                                           "playui/propbtn/elimitecross.png", "playui/propbtn/rearrange.png"};
 
 // The small dip and rebound of every piece at the end of its fall.
 constexpr float kBounce = 4.5f;
@@ -131,38 +125,16 @@ JewelSprite* JewelMatrixOper::createNewJewels(int tag) {
     JewelSprite* piece = createFallingPiece(tag);
     if (piece == nullptr)
         return nullptr;
-    const engine::Point centre = piece->getContentSize().centre();
-
     if (m_lessTotalElimit >= m_lessGoldElim) {
-        if (SmallGlodSprite* gold =
-                SmallGlodSprite::createSprite(kGoldDropFile, static_cast<int>(lrand48() % 5) + 1)) {
-            gold->setPosition(centre);
-            piece->addChild(gold, 10);
-            gold->setParentPos(piece->getPosition());
-            gold->setTag(1);
-            gold->initAnimation_V2();
-        }
+        attachGoldDrop(piece, false);
         m_lessTotalElimit = 0;
     }
     if (m_moreTotalElimit >= m_moreGoldElim) {
-        if (SmallGlodSprite* gold =
-                SmallGlodSprite::createSprite(kGoldDropFile, static_cast<int>(lrand48() % 5) + 6)) {
-            gold->setPosition(centre);
-            piece->addChild(gold, -1);
-            gold->setParentPos(piece->getPosition());
-            gold->initAnimation_V2();
-            gold->setTag(2);
-        }
+        attachGoldDrop(piece, true);
         m_moreTotalElimit = 0;
     }
     if (m_propTotalElimit >= m_propElim) {
-        const int prop = static_cast<int>(lrand48() % 4);
-        if (SmallPropSprite* drop = SmallPropSprite::createSprite(kPropDropFiles[prop], prop)) {
-            drop->setPosition(engine::Point(67.f, 20.f));
-            piece->addChild(drop, 3);
-            drop->setParentPos(piece->getPosition());
-            drop->setTag(3);
-        }
+        attachPropDrop(piece, static_cast<int>(lrand48() % 4));
         m_propTotalElimit = 0;
     }
     return piece;

@@ -2,24 +2,14 @@
 #include "board/JewelFiles.h"
 #include "board/JewelMatrixOper.h"
 #include "board/JewelSprite.h"
-#include "board/SmallGlodSprite.h"
-#include "board/SmallPropSprite.h"
-#include "board/SmallTimeSprite.h"
+#include "board/PieceDrops.h"
 #include "engine/Logger.hpp"
 #include "persistence/SaveFileManager.h"
 #include "play/PlayUI.h"
 
-#include <cstdlib>
 #include <string>
 
 namespace {
-
-constexpr const char* kTimeDropFile = "againsttime/threetime.png";
-// Prop drops by prop kind; a restored prop drop shows the picture of its kind, never a name read from the
-// file, so a damaged or edited save cannot make the game load an arbitrary file.
-constexpr const char* kPropDropFiles[4] = {"playui/propbtn/elimiteone.png",
-                                           "playui/propbtn/elimiterowcol.png",
-                                           "playui/propbtn/elimitecross.png", "playui/propbtn/rearrange.png"};
 
 // The part of a drop's image name between its last "/" and its last ".".
 std::string dropStem(const std::string& name) {
@@ -93,35 +83,15 @@ void JewelMatrixOper::initLastJewelMatrix(PlayUI* layer, bool visible) {
             initJewel(tag, visible);
             continue;
         }
-        const engine::Point centre = piece->getContentSize().centre();
         for (int i = 0; i < records[tag].dropCount && i < _jewel_info::kMaxDrops; ++i) {
             const std::string stem = dropStem(records[tag].dropFileSrc[i]);
             if (stem == "goldsprite") {
                 // Large and small gold look the same in the file: both come back small, with a new value.
-                if (SmallGlodSprite* gold =
-                        SmallGlodSprite::createSprite(kGoldDropFile, static_cast<int>(lrand48() % 5) + 1)) {
-                    gold->setPosition(centre);
-                    piece->addChild(gold, 10);
-                    gold->setParentPos(piece->getPosition());
-                    gold->setTag(1);
-                    gold->initAnimation_V2();
-                }
+                attachGoldDrop(piece, false);
             } else if (stem == "threetime") {
-                if (SmallTimeSprite* time =
-                        SmallTimeSprite::createSprite(kTimeDropFile, static_cast<int>(lrand48() % 5) + 1)) {
-                    time->setPosition(centre);
-                    piece->addChild(time, 10);
-                    time->setParentPos(piece->getPosition());
-                    time->setTag(1);
-                }
+                attachTimeDrop(piece);
             } else {
-                const int prop = propKindOfStem(stem);
-                if (SmallPropSprite* drop = SmallPropSprite::createSprite(kPropDropFiles[prop], prop)) {
-                    drop->setPosition(engine::Point(67.f, 20.f));
-                    piece->addChild(drop, 3);
-                    drop->setParentPos(piece->getPosition());
-                    drop->setTag(3);
-                }
+                attachPropDrop(piece, propKindOfStem(stem));
                 m_propTotalElimit = 0;
             }
         }

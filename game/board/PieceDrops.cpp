@@ -1,0 +1,52 @@
+#include "board/PieceDrops.h"
+
+#include "board/JewelFiles.h"
+#include "board/JewelSprite.h"
+#include "board/SmallGlodSprite.h"
+#include "board/SmallPropSprite.h"
+#include "board/SmallTimeSprite.h"
+
+#include <cstdlib>
+
+namespace {
+
+constexpr const char* kTimeDropFile = "againsttime/threetime.png";
+// Prop drop images by prop kind. A drop shows the picture of its kind, never a name read from a file, so a
+// damaged or edited save cannot make the game load an arbitrary file.
+constexpr const char* kPropDropFiles[4] = {"playui/propbtn/elimiteone.png",
+                                           "playui/propbtn/elimiterowcol.png",
+                                           "playui/propbtn/elimitecross.png", "playui/propbtn/rearrange.png"};
+
+} // namespace
+
+void attachGoldDrop(JewelSprite* piece, bool large) {
+    const int value = static_cast<int>(lrand48() % 5) + (large ? 6 : 1);
+    SmallGlodSprite* gold = SmallGlodSprite::createSprite(kGoldDropFile, value);
+    if (gold == nullptr)
+        return;
+    gold->setPosition(piece->getContentSize().centre());
+    piece->addChild(gold, large ? -1 : 10);
+    gold->setParentPos(piece->getPosition());
+    gold->setTag(large ? 2 : 1);
+    gold->initAnimation_V2();
+}
+
+void attachTimeDrop(JewelSprite* piece) {
+    SmallTimeSprite* time = SmallTimeSprite::createSprite(kTimeDropFile, static_cast<int>(lrand48() % 5) + 1);
+    if (time == nullptr)
+        return;
+    time->setPosition(piece->getContentSize().centre());
+    piece->addChild(time, 10);
+    time->setParentPos(piece->getPosition());
+    time->setTag(1);
+}
+
+void attachPropDrop(JewelSprite* piece, int prop) {
+    SmallPropSprite* drop = SmallPropSprite::createSprite(kPropDropFiles[prop], prop);
+    if (drop == nullptr)
+        return;
+    drop->setPosition(engine::Point(67.f, 20.f));
+    piece->addChild(drop, 3);
+    drop->setParentPos(piece->getPosition());
+    drop->setTag(3);
+}
