@@ -315,4 +315,12 @@ protected:
     bool m_specialSwap = false;
     float m_jewelScale = 1.f;
     bool m_propOperated = false;
+
+private:
+    /// Adds every piece of colour `colour` to the targets of a colour piece's lines.
+    void collectColourTargets(int colour);
+    /// The end of a colour piece swapped with a plain or area piece in `partnerCell`: the colour piece
+    /// joins the targets, both lose their special kind, and the lines start from the centre of `a`, the cell
+    /// moved onto.
+    void startColourLines(int colourCell, int partnerCell, int a);
 };

@@ -95,16 +95,8 @@ bool JewelMatrixOper::swapFiveElimitAndNormal(int a, int b, bool test) {
     if (test)
         return true;
     m_specialSwap = true;
-    const int colour = cell(normalCell).kind;
-    for (int t = 0; t < m_row * m_col; ++t) {
-        if (cell(t).kind == colour)
-            m_endPosVec.push_back({piecePosition(t), cell(t)});
-    }
-    m_endPosVec.push_back({piecePosition(colourCell), cell(colourCell)});
-    cell(colourCell).sprite->setElimitKind(0);
-    cell(normalCell).sprite->setElimitKind(0);
-    SoundManager::getInstance()->playBombEffect(kFiveBombSound);
-    cell(normalCell).sprite->deleteFive_N_Effect(getCellCentre(a));
+    collectColourTargets(cell(normalCell).kind);
+    startColourLines(colourCell, normalCell, a);
     return true;
 }
 
@@ -230,18 +222,25 @@ bool JewelMatrixOper::swapFiveElimitAndThree(int a, int b, bool test) {
     int second = first;
     while (second == first)
         second = static_cast<int>(lrand48() % m_jewels) + 1;
-    for (const int colour : {first, second}) {
-        for (int t = 0; t < m_row * m_col; ++t) {
-            if (cell(t).kind == colour)
-                m_endPosVec.push_back({piecePosition(t), cell(t)});
-        }
+    collectColourTargets(first);
+    collectColourTargets(second);
+    startColourLines(colourCell, areaCell, a);
+    return true;
+}
+
+void JewelMatrixOper::collectColourTargets(int colour) {
+    for (int t = 0; t < m_row * m_col; ++t) {
+        if (cell(t).kind == colour)
+            m_endPosVec.push_back({piecePosition(t), cell(t)});
     }
+}
+
+void JewelMatrixOper::startColourLines(int colourCell, int partnerCell, int a) {
     m_endPosVec.push_back({piecePosition(colourCell), cell(colourCell)});
     cell(colourCell).sprite->setElimitKind(0);
-    cell(areaCell).sprite->setElimitKind(0);
+    cell(partnerCell).sprite->setElimitKind(0);
     SoundManager::getInstance()->playBombEffect(kFiveBombSound);
-    cell(areaCell).sprite->deleteFive_N_Effect(getCellCentre(a));
-    return true;
+    cell(partnerCell).sprite->deleteFive_N_Effect(getCellCentre(a));
 }
 
 bool JewelMatrixOper::swapFiveAndFiveElimit(int a, int b, bool test) {
