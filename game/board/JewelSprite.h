@@ -100,6 +100,9 @@ protected:
     engine::Sprite* addEffectSprite(const std::string& file, const engine::Point& anchor, float scale);
     /// A sprite of `rect` of the piece's texture at the piece's position, added to the parent.
     engine::Sprite* addHalfSprite(const engine::Rect& rect, int zOrder);
+    /// The beams and flying halves of `horizonBomb`, or of `verticalBomb` when `vertical`.
+    void lineBomb(const std::string& first, const std::string& second, float scale, bool noSplit,
+                  bool vertical);
 
     int m_deleteTag = 0;
     JewelMatrixOper* m_jewelMatrixOper = nullptr; // not owned

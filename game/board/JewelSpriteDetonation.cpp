@@ -52,34 +52,19 @@ engine::Sprite* JewelSprite::addHalfSprite(const engine::Rect& rect, int zOrder)
 
 void JewelSprite::horizonBomb(const std::string& first, const std::string& second, float scale,
                               bool noSplit) {
-    const std::pair<const std::string*, engine::Point> beams[2] = {{&first, {0.f, 0.5f}},
-                                                                   {&second, {1.f, 0.5f}}};
-    for (const auto& [file, anchor] : beams) {
-        if (engine::Sprite* beam = addEffectSprite(*file, anchor, 0.1f))
-            beam->runAction(
-                engine::Sequence::create({engine::ScaleTo::create(kBeamSeconds, scale), removeWhenDone()}));
-    }
-    if (noSplit || getParent() == nullptr)
-        return;
-    const engine::Size size = getContentSize();
-    const float edges[2] = {getParent()->getContentSize().width, 0.f};
-    const engine::Rect halves[2] = {{size.width / 2.f, 0.f, size.width / 2.f, size.height},
-                                    {0.f, 0.f, size.width / 2.f, size.height}};
-    for (int i = 0; i < 2; ++i) {
-        if (engine::Sprite* half = addHalfSprite(halves[i], 0)) {
-            const engine::Point to(edges[i], half->getPositionY());
-            half->runAction(
-                engine::Sequence::create({engine::Spawn::create({engine::ScaleTo::create(kBeamSeconds, 1.f),
-                                                                 engine::MoveTo::create(kBeamSeconds, to)}),
-                                          removeWhenDone()}));
-        }
-    }
+    lineBomb(first, second, scale, noSplit, false);
 }
 
 void JewelSprite::verticalBomb(const std::string& first, const std::string& second, float scale,
                                bool noSplit) {
-    const std::pair<const std::string*, engine::Point> beams[2] = {{&first, {0.5f, 0.f}},
-                                                                   {&second, {0.5f, 1.f}}};
+    lineBomb(first, second, scale, noSplit, true);
+}
+
+void JewelSprite::lineBomb(const std::string& first, const std::string& second, float scale, bool noSplit,
+                           bool vertical) {
+    const std::pair<const std::string*, engine::Point> beams[2] = {
+        {&first, vertical ? engine::Point(0.5f, 0.f) : engine::Point(0.f, 0.5f)},
+        {&second, vertical ? engine::Point(0.5f, 1.f) : engine::Point(1.f, 0.5f)}};
     for (const auto& [file, anchor] : beams) {
         if (engine::Sprite* beam = addEffectSprite(*file, anchor, 0.1f))
             beam->runAction(
@@ -88,13 +73,19 @@ void JewelSprite::verticalBomb(const std::string& first, const std::string& seco
     if (noSplit || getParent() == nullptr)
         return;
     const engine::Size size = getContentSize();
-    const float edges[2] = {getParent()->getContentSize().height, 0.f};
-    // Texture rectangles count from the top of the picture: the upper half first.
-    const engine::Rect halves[2] = {{0.f, 0.f, size.width, size.height / 2.f},
-                                    {0.f, size.height / 2.f, size.width, size.height / 2.f}};
+    const engine::Size board = getParent()->getContentSize();
+    const float edges[2] = {vertical ? board.height : board.width, 0.f};
+    // Along a row the right half flies right; along a column the upper half flies up (texture rectangles
+    // count from the top of the picture) and passes in front of the pieces it crosses.
+    const engine::Rect halves[2] = {
+        vertical ? engine::Rect(0.f, 0.f, size.width, size.height / 2.f)
+                 : engine::Rect(size.width / 2.f, 0.f, size.width / 2.f, size.height),
+        vertical ? engine::Rect(0.f, size.height / 2.f, size.width, size.height / 2.f)
+                 : engine::Rect(0.f, 0.f, size.width / 2.f, size.height)};
     for (int i = 0; i < 2; ++i) {
-        if (engine::Sprite* half = addHalfSprite(halves[i], 10)) {
-            const engine::Point to(half->getPositionX(), edges[i]);
+        if (engine::Sprite* half = addHalfSprite(halves[i], vertical ? 10 : 0)) {
+            const engine::Point to = vertical ? engine::Point(half->getPositionX(), edges[i])
+                                              : engine::Point(edges[i], half->getPositionY());
             half->runAction(
                 engine::Sequence::create({engine::Spawn::create({engine::ScaleTo::create(kBeamSeconds, 1.f),
                                                                  engine::MoveTo::create(kBeamSeconds, to)}),
