@@ -25,6 +25,58 @@ std::vector<char> request(std::int32_t cmdId, const ByteWriter& body) {
     return buildMessage(kRankRequestType, cmdId, body.data(), body.size());
 }
 
+// A request whose body is the user head and then what `writeRest` writes.
+template <typename Param, typename WriteRest>
+std::vector<char> userRequest(std::int32_t cmdId, const Param& param, WriteRest writeRest) {
+    ByteWriter body;
+    writeUserHead(body, param);
+    writeRest(body);
+    return request(cmdId, body);
+}
+
+// A body of exactly `size` bytes: the user head and then what `readRest` reads. Any other size is refused
+// and leaves `param` as it was.
+template <typename Param, typename ReadRest>
+bool decodeUserBody(ByteView body, std::size_t size, Param& param, ReadRest readRest) {
+    if (body.size != size) {
+        return false;
+    }
+    ByteReader in(body.data);
+    readUserHead(in, param);
+    readRest(in);
+    return true;
+}
+
+// A body of the user head and then whole items of `itemSize` bytes, each read by `readItem`. A body of any
+// other length is refused and leaves `param` as it was.
+template <typename Param, typename ReadItem>
+bool decodeUserList(ByteView body, std::size_t itemSize, Param& param, ReadItem readItem) {
+    if (body.size < kUserHeadSize || (body.size - kUserHeadSize) % itemSize != 0) {
+        return false;
+    }
+    ByteReader in(body.data);
+    Param decoded;
+    readUserHead(in, decoded);
+    const std::size_t count = (body.size - kUserHeadSize) / itemSize;
+    for (std::size_t i = 0; i < count; ++i) {
+        readItem(in, decoded);
+    }
+    param = std::move(decoded);
+    return true;
+}
+
+// The chapter travels packed into one number.
+template <typename Param> void writeChapter(ByteWriter& out, const Param& param) {
+    out.i32(packChapter(param.nMajor, param.nMinor, param.nSub));
+}
+
+template <typename Param> void readChapter(ByteReader& in, Param& param) {
+    const SChaptID chapter = unpackChapter(in.i32());
+    param.nMajor = chapter.nMajor;
+    param.nMinor = chapter.nMinor;
+    param.nSub = chapter.nSub;
+}
+
 void writeTab(ByteWriter& out, const SPointPerTab& tab) {
     out.i32(tab.nValue);
     out.bytes(tab.szTabKey, sizeof tab.szTabKey);
@@ -64,45 +116,39 @@ std::vector<char> encodeCreateUserRequest(const SUserCreateParam& param) {
 }
 
 std::vector<char> encodeModifyUserNameRequest(const SUserInfo& param) {
-    ByteWriter body;
-    writeUserHead(body, param);
-    body.bytes(param.szUserName, sizeof param.szUserName);
-    return request(CMD_MODIFY_USER_NAME, body);
+    return userRequest(CMD_MODIFY_USER_NAME, param,
+                       [&](ByteWriter& body) { body.bytes(param.szUserName, sizeof param.szUserName); });
 }
 
 std::vector<char> encodeSetMissionPointsRequest(const SPointSetParam& param) {
-    ByteWriter body;
-    writeUserHead(body, param);
-    for (const SPointPerTab& tab : param.vecTabs) {
-        writeTab(body, tab);
-    }
-    return request(CMD_SET_MISSION_POINTS, body);
+    return userRequest(CMD_SET_MISSION_POINTS, param, [&](ByteWriter& body) {
+        for (const SPointPerTab& tab : param.vecTabs) {
+            writeTab(body, tab);
+        }
+    });
 }
 
 std::vector<char> encodeSearchUserRankRequest(const SPointSearchRankParam& param) {
-    ByteWriter body;
-    writeUserHead(body, param);
-    for (const std::string& key : param.vecTabKeys) {
-        writeTabKey(body, key);
-    }
-    return request(CMD_SEARCH_USER_RANK, body);
+    return userRequest(CMD_SEARCH_USER_RANK, param, [&](ByteWriter& body) {
+        for (const std::string& key : param.vecTabKeys) {
+            writeTabKey(body, key);
+        }
+    });
 }
 
 std::vector<char> encodeSearchMultiPointsRequest(const SPointSearchNtoMParam& param) {
-    ByteWriter body;
-    writeUserHead(body, param);
-    body.i32(param.nFrom);
-    body.i32(param.nTo);
-    body.bytes(param.szTabKey, sizeof param.szTabKey);
-    return request(CMD_SEARCH_MULTI_POINTS, body);
+    return userRequest(CMD_SEARCH_MULTI_POINTS, param, [&](ByteWriter& body) {
+        body.i32(param.nFrom);
+        body.i32(param.nTo);
+        body.bytes(param.szTabKey, sizeof param.szTabKey);
+    });
 }
 
 std::vector<char> encodeSearchNearByRequest(const SPointSearchNearByParam& param) {
-    ByteWriter body;
-    writeUserHead(body, param);
-    body.i32(param.nCount);
-    body.bytes(param.szTabKey, sizeof param.szTabKey);
-    return request(CMD_SEARCH_USER_NEARBY_POINTS, body);
+    return userRequest(CMD_SEARCH_USER_NEARBY_POINTS, param, [&](ByteWriter& body) {
+        body.i32(param.nCount);
+        body.bytes(param.szTabKey, sizeof param.szTabKey);
+    });
 }
 
 namespace {
@@ -126,7 +172,7 @@ std::vector<char> encodeGiftConfirmRequest(const SGiftParam& param) {
 std::vector<char> encodeChaptRequestRequest(const SChaptReqParam& param) {
     ByteWriter body;
     body.i32(param.nID);
-    body.i32(packChapter(param.nMajor, param.nMinor, param.nSub));
+    writeChapter(body, param);
     body.bytes(param.szData, sizeof param.szData);
     return request(CMD_CHAPT_REQUEST, body);
 }
@@ -134,16 +180,15 @@ std::vector<char> encodeChaptRequestRequest(const SChaptReqParam& param) {
 std::vector<char> encodeChaptURLRequest(const SChaptURLParam& param) {
     ByteWriter body;
     body.i32(param.nID);
-    body.i32(packChapter(param.nMajor, param.nMinor, param.nSub));
+    writeChapter(body, param);
     return request(CMD_CHAPT_URL, body);
 }
 
 std::vector<char> encodeSearchRankOnceRequest(const SRankParam& param) {
-    ByteWriter body;
-    writeUserHead(body, param);
-    body.i32(param.nValue);
-    body.bytes(param.szTabKey, sizeof param.szTabKey);
-    return request(CMD_SEARCH_RANK_ONCE, body);
+    return userRequest(CMD_SEARCH_RANK_ONCE, param, [&](ByteWriter& body) {
+        body.i32(param.nValue);
+        body.bytes(param.szTabKey, sizeof param.szTabKey);
+    });
 }
 
 bool decodeCreateUserRequest(ByteView body, SUserCreateParam& param) {
@@ -157,71 +202,40 @@ bool decodeCreateUserRequest(ByteView body, SUserCreateParam& param) {
 }
 
 bool decodeModifyUserNameRequest(ByteView body, SUserInfo& param) {
-    if (body.size != 88) {
-        return false;
-    }
-    ByteReader in(body.data);
-    readUserHead(in, param);
-    in.field(param.szUserName);
-    return true;
+    return decodeUserBody(body, 88, param, [&](ByteReader& in) { in.field(param.szUserName); });
 }
 
 bool decodeSetMissionPointsRequest(ByteView body, SPointSetParam& param) {
-    if (body.size < kUserHeadSize || (body.size - kUserHeadSize) % 24 != 0) {
-        return false;
-    }
-    ByteReader in(body.data);
-    SPointSetParam decoded;
-    readUserHead(in, decoded);
-    decoded.vecTabs.resize((body.size - kUserHeadSize) / 24);
-    for (SPointPerTab& tab : decoded.vecTabs) {
+    return decodeUserList(body, 24, param, [](ByteReader& in, SPointSetParam& decoded) {
+        SPointPerTab& tab = decoded.vecTabs.emplace_back();
         tab.nValue = in.i32();
         in.field(tab.szTabKey);
         tab.cProp = static_cast<char>(in.i8());
         in.field(tab.reserved);
-    }
-    param = std::move(decoded);
-    return true;
+    });
 }
 
 bool decodeSearchUserRankRequest(ByteView body, SPointSearchRankParam& param) {
-    if (body.size < kUserHeadSize || (body.size - kUserHeadSize) % kTabKeySize != 0) {
-        return false;
-    }
-    ByteReader in(body.data);
-    SPointSearchRankParam decoded;
-    readUserHead(in, decoded);
-    const std::size_t count = (body.size - kUserHeadSize) / kTabKeySize;
-    for (std::size_t i = 0; i < count; ++i) {
+    return decodeUserList(body, kTabKeySize, param, [](ByteReader& in, SPointSearchRankParam& decoded) {
         char key[kTabKeySize];
         in.field(key);
         decoded.vecTabKeys.push_back(getText(key));
-    }
-    param = std::move(decoded);
-    return true;
+    });
 }
 
 bool decodeSearchMultiPointsRequest(ByteView body, SPointSearchNtoMParam& param) {
-    if (body.size != 80) {
-        return false;
-    }
-    ByteReader in(body.data);
-    readUserHead(in, param);
-    param.nFrom = in.i32();
-    param.nTo = in.i32();
-    in.field(param.szTabKey);
-    return true;
+    return decodeUserBody(body, 80, param, [&](ByteReader& in) {
+        param.nFrom = in.i32();
+        param.nTo = in.i32();
+        in.field(param.szTabKey);
+    });
 }
 
 bool decodeSearchNearByRequest(ByteView body, SPointSearchNearByParam& param) {
-    if (body.size != 76) {
-        return false;
-    }
-    ByteReader in(body.data);
-    readUserHead(in, param);
-    param.nCount = in.i32();
-    in.field(param.szTabKey);
-    return true;
+    return decodeUserBody(body, 76, param, [&](ByteReader& in) {
+        param.nCount = in.i32();
+        in.field(param.szTabKey);
+    });
 }
 
 bool decodeGiftRequest(ByteView body, SGiftParam& param) {
@@ -241,10 +255,7 @@ bool decodeChaptRequestRequest(ByteView body, SChaptReqParam& param) {
     }
     ByteReader in(body.data);
     param.nID = in.i32();
-    const SChaptID chapter = unpackChapter(in.i32());
-    param.nMajor = chapter.nMajor;
-    param.nMinor = chapter.nMinor;
-    param.nSub = chapter.nSub;
+    readChapter(in, param);
     in.field(param.szData);
     return true;
 }
@@ -255,22 +266,15 @@ bool decodeChaptURLRequest(ByteView body, SChaptURLParam& param) {
     }
     ByteReader in(body.data);
     param.nID = in.i32();
-    const SChaptID chapter = unpackChapter(in.i32());
-    param.nMajor = chapter.nMajor;
-    param.nMinor = chapter.nMinor;
-    param.nSub = chapter.nSub;
+    readChapter(in, param);
     return true;
 }
 
 bool decodeSearchRankOnceRequest(ByteView body, SRankParam& param) {
-    if (body.size != 76) {
-        return false;
-    }
-    ByteReader in(body.data);
-    readUserHead(in, param);
-    param.nValue = in.i32();
-    in.field(param.szTabKey);
-    return true;
+    return decodeUserBody(body, 76, param, [&](ByteReader& in) {
+        param.nValue = in.i32();
+        in.field(param.szTabKey);
+    });
 }
 
 } // namespace netlib
