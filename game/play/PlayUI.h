@@ -119,6 +119,10 @@ public:
     void gameOver();
     void pauseBtnDown();
     void touchPauseBtn(engine::Object* sender, engine::TouchEvent event);
+    // Freeze and thaw the play layer and its whole subtree: timers, actions and listeners, the music, the
+    // banner. The pause dialog freezes on opening and thaws on continue; the game-over dialog freezes.
+    void pauseAllSprite();
+    void resumeAllSprite();
 
     // State read by tools and tests.
     bool isGameRunning() const { return gameRunning; }
@@ -165,3 +169,7 @@ protected:
     bool newGame = true;
     bool recordBroken = false;
 };
+
+// Freeze or thaw a node and its whole subtree (timers, actions, listeners).
+void pauseChildren(engine::Node* node);
+void resumeChildren(engine::Node* node);

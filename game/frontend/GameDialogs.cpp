@@ -1,0 +1,32 @@
+#include "frontend/GameDialogs.h"
+
+#include "frontend/PauseLayer.h"
+#include "play/PlayUI.h"
+
+namespace {
+constexpr int kPauseDialogTag = 50;
+constexpr int kDialogZOrder = 2;
+} // namespace
+
+GameDialogs& gameDialogs() {
+    static GameDialogs dialogs;
+    return dialogs;
+}
+
+void GameDialogs::openPauseDialog(PlayUI* playLayer, int caterogyID, int hurdleID) {
+    engine::Node* scene = playLayer != nullptr ? playLayer->getParent() : nullptr;
+    // The back key checks for an open dialog already; the app going to the background may not.
+    if (scene == nullptr || scene->getChildByTag(kPauseDialogTag) != nullptr) {
+        return;
+    }
+    if (PauseLayer* dialog = PauseLayer::create(playLayer, caterogyID, hurdleID)) {
+        scene->addChild(dialog, kDialogZOrder, kPauseDialogTag);
+    }
+}
+
+void GameDialogs::openGameOverDialog(PlayUI* /*playLayer*/, int /*score*/, int /*caterogyID*/,
+                                     int /*hurdleID*/) {}
+
+bool GameDialogs::showReputationDialog(engine::Node* /*scene*/, int /*first*/, int /*second*/) {
+    return false;
+}

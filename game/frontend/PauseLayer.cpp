@@ -1,0 +1,162 @@
+#include "frontend/PauseLayer.h"
+
+#include "engine/Button.hpp"
+#include "engine/Director.hpp"
+#include "engine/Sprite.hpp"
+#include "engine/Touch.hpp"
+#include "frontend/FrontendHooks.h"
+#include "persistence/SoundManager.h"
+#include "play/PlayUI.h"
+
+#include <new>
+
+namespace {
+
+constexpr const char* kOptionsPicture = "playui/pause/options.png";
+
+struct SmallButton {
+    int tag;
+    const char* image;
+    engine::Point position; // in the background picture's own coordinates
+};
+
+constexpr SmallButton kSmallButtons[] = {
+    {0, "playui/pause/music.png", {110.f, 125.f}},
+    {6, "playui/pause/shopping.png", {240.f, 125.f}},
+    {1, "playui/pause/help.png", {370.f, 125.f}},
+    {4, "playui/pause/rank.png", {500.f, 125.f}},
+};
+
+// A small-button tag no button carries: it continues the game, as the continue button does.
+constexpr int kContinueTag = 5;
+
+} // namespace
+
+PauseLayer* PauseLayer::create(PlayUI* layer, int caterogyID, int hurdleID) {
+    auto* dialog = new (std::nothrow) PauseLayer();
+    return engine::autoreleaseIfOk(dialog, dialog != nullptr && dialog->init(layer, caterogyID, hurdleID));
+}
+
+bool PauseLayer::init(PlayUI* playLayer, int caterogyIDIn, int hurdleIDIn) {
+    if (!BaseModelDlg::init()) {
+        return false;
+    }
+    setLayer(playLayer);
+    if (layer != nullptr) {
+        // Saved first, so that what is on disk is the board as the player left it.
+        layer->writeHighScoreAndSaveGameInfo();
+        layer->pauseAllSprite();
+    }
+
+    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+    const engine::Point centre(visible.width / 2.f, visible.height / 2.f);
+    if (auto* background = engine::Sprite::create("playui/pause/background.png")) {
+        background->setPosition(centre);
+        addChild(background);
+        for (const SmallButton& spec : kSmallButtons) {
+            auto* button = engine::Button::create(spec.image);
+            if (button == nullptr) {
+                continue;
+            }
+            button->setTag(spec.tag);
+            button->setPosition(spec.position);
+            button->addTouchEventListener(
+                [this](engine::Object* sender, engine::TouchEvent event) { touchBtn(sender, event); });
+            background->addChild(button);
+        }
+    }
+
+    stateSprite = engine::Sprite::create(kOptionsPicture);
+    if (stateSprite != nullptr) {
+        stateSprite->setPosition(engine::Point(centre.x + 10.f, 578.f - 120.f));
+        addChild(stateSprite);
+    }
+    btnRects = {
+        engine::Rect(81.f, 415.f, 187.f, 90.f),  // home
+        engine::Rect(274.f, 415.f, 187.f, 90.f), // replay
+        engine::Rect(464.f, 415.f, 187.f, 90.f), // continue
+    };
+    setCaterogyID(caterogyIDIn);
+    setHurdleID(hurdleIDIn);
+    closeRequested = false;
+    return true;
+}
+
+bool PauseLayer::onTouchBegan(engine::Touch* touch, engine::Event* /*event*/) {
+    static constexpr const char* kPressedPictures[] = {"playui/pause/homedn.png", "playui/pause/replaydn.png",
+                                                       "playui/pause/continuedn.png"};
+    const int index = hitButton(touch->getLocation());
+    if (index >= 0) {
+        pressedIndex = index;
+        SoundManager::getInstance()->playEffectBtn1();
+        if (stateSprite != nullptr) {
+            stateSprite->setTexture(kPressedPictures[index]);
+        }
+        switch (index) {
+        case 0:
+            pendingAction = [this] { backHome(); };
+            break;
+        case 1:
+            pendingAction = [this] { replay(); };
+            break;
+        default:
+            pendingAction = [this] { contineu(); };
+            break;
+        }
+    }
+    // Every touch is the dialog's, also one outside its picture.
+    return true;
+}
+
+void PauseLayer::onTouchMoved(engine::Touch* touch, engine::Event* /*event*/) {
+    if (pressedIndex == -1 ||
+        btnRects[static_cast<std::size_t>(pressedIndex)].containsPoint(touch->getLocation())) {
+        return;
+    }
+    if (stateSprite != nullptr) {
+        stateSprite->setTexture(kOptionsPicture);
+    }
+    pendingAction = [this] { doNothing(); };
+    pressedIndex = -1;
+}
+
+void PauseLayer::onTouchEnded(engine::Touch* /*touch*/, engine::Event* /*event*/) {
+    // Not reset afterwards: home and replay replace the scene, continue closes the dialog.
+    if (pendingAction) {
+        pendingAction();
+    }
+}
+
+void PauseLayer::contineu() {
+    closeRequested = true;
+    if (layer != nullptr) {
+        layer->resumeAllSprite();
+    }
+}
+
+void PauseLayer::touchBtn(engine::Object* sender, engine::TouchEvent eventType) {
+    if (eventType == engine::TouchEvent::Began) {
+        SoundManager::getInstance()->playEffectBtn1();
+        return;
+    }
+    if (eventType != engine::TouchEvent::Ended) {
+        return;
+    }
+    auto* button = dynamic_cast<engine::Node*>(sender);
+    if (button == nullptr) {
+        return;
+    }
+    const int tag = button->getTag();
+    if (tag == kContinueTag) {
+        contineu();
+        return;
+    }
+    const FrontendHooks& hooks = frontendHooks();
+    if (!hooks.pauseSubDialog || getParent() == nullptr) {
+        return;
+    }
+    // Above the pause dialog, which stays open under it.
+    if (engine::Node* dialog = hooks.pauseSubDialog(tag, getCaterogyID(), getHurdleID())) {
+        getParent()->addChild(dialog, 2);
+    }
+}

@@ -1,0 +1,225 @@
+// Opening the pause dialog saves and freezes the game; while it is open nothing below it reacts; its drawn
+// buttons continue, replay or leave.
+#include "PauseFixture.h"
+#include "board/JewelMatrixOper.h"
+#include "board/JewelSprite.h"
+#include "engine/Actions.hpp"
+#include "engine/Director.hpp"
+#include "engine/RecordingAudioEngine.hpp"
+#include "engine/RefPtr.hpp"
+#include "engine/Scene.hpp"
+#include "frontend/FrontendHooks.h"
+#include "frontend/PauseLayer.h"
+#include "persistence/SaveFileManager.h"
+#include "play/MyLabel.h"
+#include "play/PlayServices.h"
+#include "play/PlayUI.h"
+
+namespace {
+
+constexpr const char* kOptions = "playui/pause/options.png";
+
+engine::Director* director() {
+    return engine::Director::getInstance();
+}
+
+// The pause button of the play layer, found where the layer puts it.
+engine::Point pauseButtonOnCanvas(PlayUI* play) {
+    engine::Point p;
+    play->getPausePosInfo(p);
+    return play->convertToWorldSpace(p);
+}
+
+struct OpenWay {
+    const char* name;
+    bool byButton;
+};
+
+class PauseOpenTest : public PauseTest, public ::testing::WithParamInterface<OpenWay> {
+protected:
+    void open() {
+        if (GetParam().byButton) {
+            tapAt(pauseButtonOnCanvas(layer()));
+        } else {
+            backKey();
+        }
+    }
+};
+
+TEST_P(PauseOpenTest, OpensOneDialogThatSavedTheGameAndFreezesTheBoard) {
+    startScored(1);
+    const int score = layer()->getScoreLabel()->getString();
+    ASSERT_GT(score, 0);
+    ASSERT_FALSE(SaveFileManager::getInstance()->isFileExist(1)) << "nothing saved before the pause";
+    JewelSprite* piece = m_session->board()->getJewelMatrix()[10].sprite;
+    ASSERT_NE(piece, nullptr);
+    piece->runAction(engine::MoveBy::create(1.f, engine::Point(60.f, 0.f)));
+    step(2);
+
+    open();
+    ASSERT_NE(dialog(), nullptr);
+    EXPECT_EQ(dialog()->getLocalZOrder(), 2);
+    EXPECT_EQ(dialog()->getCaterogyID(), 1);
+    EXPECT_EQ(dialog()->getLayer(), layer());
+    // Saved when it opened: the game on disk, the best score stored.
+    EXPECT_TRUE(SaveFileManager::getInstance()->isFileExist(1));
+    ASSERT_NE(playServices().bestScores, nullptr);
+    EXPECT_EQ(playServices().bestScores->getMaxScore(layer()->getMaxScoreTable()), score);
+
+    // Neither the back key nor the pause button (under the dialog) stacks a second one.
+    backKey();
+    tapAt(pauseButtonOnCanvas(layer()));
+    step();
+    EXPECT_EQ(pauseDialogCount(), 1);
+
+    // Frozen: the clock, the piece's move and touches on the board all stand still.
+    const float playTime = layer()->getPlayTime();
+    const engine::Point where = piece->getPosition();
+    step(30);
+    EXPECT_EQ(layer()->getPlayTime(), playTime);
+    EXPECT_EQ(piece->getPosition(), where);
+    EXPECT_FALSE(boardTouched());
+}
+
+INSTANTIATE_TEST_SUITE_P(Openers, PauseOpenTest,
+                         ::testing::Values(OpenWay{"BackKey", false}, OpenWay{"PauseButton", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PauseTest, ContinueClosesAtTheNextFrameAndThawsTheBoard) {
+    startScored(2);
+    JewelSprite* piece = m_session->board()->getJewelMatrix()[10].sprite;
+    piece->runAction(engine::MoveBy::create(1.f, engine::Point(60.f, 0.f)));
+    step();
+    backKey();
+    const engine::Point frozenAt = piece->getPosition();
+    const float playTime = layer()->getPlayTime();
+
+    touchBegan(kContinue);
+    EXPECT_EQ(dialog()->getPressedIndex(), 2);
+    EXPECT_TRUE(showsPicture("playui/pause/continuedn.png"));
+    touchEnded(kContinue);
+    // Still there in the frame of the touch; gone at the next.
+    EXPECT_NE(dialog(), nullptr);
+    step();
+    EXPECT_EQ(dialog(), nullptr);
+    step(10);
+    EXPECT_GT(layer()->getPlayTime(), playTime);
+    EXPECT_NE(piece->getPosition(), frozenAt);
+    // Touches reach the board again.
+    EXPECT_TRUE(boardTouched());
+}
+
+TEST_F(PauseTest, TheDialogClaimsEveryTouchAndSlidingOffCancelsAPress) {
+    startScored(1);
+    auto audio = std::make_shared<engine::RecordingAudioEngine>();
+    director()->setAudioEngine(audio);
+    backKey();
+    PauseLayer* open = dialog();
+    ASSERT_NE(open, nullptr);
+
+    // A touch outside the picture: nothing pressed, nothing below reacts, nothing happens when it ends.
+    EXPECT_FALSE(boardTouched());
+    EXPECT_EQ(open->getPressedIndex(), -1);
+    EXPECT_TRUE(audio->getCalls("playEffect").empty());
+
+    // Pressing continue, sliding off and lifting does nothing; the picture comes back.
+    touchBegan(kContinue);
+    EXPECT_EQ(audio->getCalls("playEffect").size(), 1u);
+    touchMoved({kContinue.x + 5.f, kContinue.y});
+    EXPECT_EQ(open->getPressedIndex(), 2) << "moving inside the button keeps it pressed";
+    touchMoved({kContinue.x, 300.f});
+    EXPECT_EQ(open->getPressedIndex(), -1);
+    EXPECT_TRUE(showsPicture(kOptions));
+    touchEnded({kContinue.x, 300.f});
+    step(2);
+    ASSERT_EQ(dialog(), open);
+    EXPECT_FALSE(open->isCloseRequested());
+
+    // An uncancelled press is remembered: a later touch ending anywhere runs it.
+    touchBegan(kContinue);
+    touchEnded(kContinue);
+    step();
+    ASSERT_EQ(dialog(), nullptr);
+}
+
+TEST_F(PauseTest, ReplayStartsANewGameOfTheModeAndKeepsTheSavedOne) {
+    startScored(3);
+    engine::Scene* before = director()->getRunningScene();
+    backKey();
+    touchBegan(kReplay);
+    EXPECT_TRUE(showsPicture("playui/pause/replaydn.png"));
+    touchEnded(kReplay);
+    step();
+    engine::Scene* after = director()->getRunningScene();
+    ASSERT_NE(after, before);
+    EXPECT_EQ(after->getTag(), 1);
+    EXPECT_EQ(after->getChildByTag(50), nullptr);
+    PlayUI* play = dynamic_cast<PlayUI*>(after->getChildByTag(0));
+    ASSERT_NE(play, nullptr);
+    EXPECT_EQ(play->getJewelMatrixOper()->getCaterogyID(), 3);
+    EXPECT_TRUE(play->isNewGame());
+    EXPECT_EQ(play->getScoreLabel()->getString(), 0);
+    // The new game runs: its clock moves.
+    const float playTime = play->getPlayTime();
+    step(5);
+    EXPECT_GT(play->getPlayTime(), playTime);
+    EXPECT_TRUE(SaveFileManager::getInstance()->isFileExist(3));
+}
+
+TEST_F(PauseTest, HomeGoesToTheInstalledStartSceneOrEndsTheGame) {
+    startScored(1);
+    engine::RefPtr<engine::Scene> start{engine::Scene::create()};
+    int asked = 0;
+    frontendHooks().homeScene = [&] {
+        ++asked;
+        return start.get();
+    };
+    backKey();
+    touchBegan(kHome);
+    EXPECT_TRUE(showsPicture("playui/pause/homedn.png"));
+    touchEnded(kHome);
+    step();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(director()->getRunningScene(), start.get());
+    EXPECT_FALSE(director()->isEnded());
+    EXPECT_TRUE(SaveFileManager::getInstance()->isFileExist(1)) << "home keeps the game to continue";
+}
+
+TEST_F(PauseTest, HomeWithoutAStartSceneEndsTheDirector) {
+    startScored(1);
+    backKey();
+    tapAt(kHome);
+    step();
+    EXPECT_TRUE(director()->isEnded());
+    EXPECT_TRUE(SaveFileManager::getInstance()->isFileExist(1));
+}
+
+TEST_F(PauseTest, SmallButtonsOpenTheirDialogAboveThePauseDialog) {
+    startScored(1);
+    std::vector<int> opened;
+    frontendHooks().pauseSubDialog = [&](int tag, int caterogyID, int) -> engine::Node* {
+        opened.push_back(tag * 10 + caterogyID);
+        return engine::Node::create();
+    };
+    backKey();
+    PauseLayer* open = dialog();
+    ASSERT_NE(open, nullptr);
+    engine::Node* background = nullptr;
+    for (engine::Node* child : open->getChildren()) {
+        if (child != open->getStateSprite()) {
+            background = child;
+        }
+    }
+    ASSERT_NE(background, nullptr);
+    for (int tag : {0, 6, 1, 4}) {
+        engine::Node* button = background->getChildByTag(tag);
+        ASSERT_NE(button, nullptr) << tag;
+        tapAt(background->convertToWorldSpace(button->getPosition()));
+    }
+    EXPECT_EQ(opened, (std::vector<int>{1, 61, 11, 41}));
+    step();
+    EXPECT_EQ(dialog(), open) << "the pause dialog stays open under them";
+    EXPECT_EQ(director()->getRunningScene()->getChildrenCount(), 1u + 1u + 4u);
+}
+
+} // namespace
