@@ -9,6 +9,7 @@
 #include "engine/RefPtr.hpp"
 #include "engine/Scene.hpp"
 #include "frontend/FrontendHooks.h"
+#include "frontend/GameDialogs.h"
 #include "frontend/PauseLayer.h"
 #include "persistence/SaveFileManager.h"
 #include "play/MyLabel.h"
@@ -220,6 +221,48 @@ TEST_F(PauseTest, SmallButtonsOpenTheirDialogAboveThePauseDialog) {
     step();
     EXPECT_EQ(dialog(), open) << "the pause dialog stays open under them";
     EXPECT_EQ(director()->getRunningScene()->getChildrenCount(), 1u + 1u + 4u);
+}
+
+} // namespace
+
+namespace {
+
+// Every cell's kind and piece position, and the actions running on the board layer's children.
+std::vector<float> boardState(JewelMatrixOper* board, engine::Node* boardLayer) {
+    std::vector<float> state;
+    for (int tag = 0; tag < board->getRow() * board->getCol(); ++tag) {
+        const _jewel_sprite_info& cell = board->getJewelMatrix()[tag];
+        state.push_back(static_cast<float>(cell.kind));
+        if (cell.sprite != nullptr) {
+            state.push_back(cell.sprite->getPosition().x);
+            state.push_back(cell.sprite->getPosition().y);
+        }
+    }
+    for (const engine::Node* child : boardLayer->getChildren()) {
+        state.push_back(static_cast<float>(child->getNumberOfRunningActions()));
+    }
+    return state;
+}
+
+TEST_F(PauseTest, APauseInsideACascadeHoldsItWhereItIsAndContinuingFinishesIt) {
+    for (int pauseAfter : {5, 20, 40}) {
+        newSession();
+        ASSERT_TRUE(m_session->start(1, 11));
+        playServices().dialogs = &gameDialogs();
+        int from = 0;
+        int to = 0;
+        ASSERT_TRUE(m_session->findLegalSwap(from, to));
+        m_session->swap(from, to);
+        step(pauseAfter);
+        ASSERT_FALSE(m_session->isStill()) << "the pause falls inside the cascade";
+        backKey();
+        const std::vector<float> held = boardState(m_session->board(), layer()->getBkLayerout());
+        step(120);
+        EXPECT_EQ(boardState(m_session->board(), layer()->getBkLayerout()), held) << pauseAfter;
+        EXPECT_FALSE(m_session->isStill());
+        tapAt(kContinue);
+        EXPECT_TRUE(m_session->runUntilStill()) << pauseAfter;
+    }
 }
 
 } // namespace

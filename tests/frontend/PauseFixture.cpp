@@ -30,6 +30,16 @@ void PauseTest::SetUp() {
     std::string pattern = (std::filesystem::temp_directory_path() / "glimmerdeep-pause-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     m_dir = pattern;
+    newSession();
+    // The game's start-up opens the database and makes the best-score store before any play scene.
+    ASSERT_TRUE(Sqlite3DB::initDB("glomzerDB"));
+    FigureManager::getInstance()->initPropGoldTable();
+    // A new best is not sent anywhere from these tests.
+    FigureManager::getInstance()->setBestValueSender([](_best_value&) {});
+}
+
+void PauseTest::newSession() {
+    m_session.reset();
     m_session = std::make_unique<SimSession>(m_dir);
     engine::TextureCache* cache = engine::Director::getInstance()->getTextureCache();
     // Pieces at their cell size, so that a touch on a cell lands on its piece.
@@ -38,11 +48,6 @@ void PauseTest::SetUp() {
         cache->addTexture(engine::Texture::create(engine::Image(85, 86, 0xffffffffu), name), name);
     }
     cache->setMissingImagePlaceholder(true);
-    // The game's start-up opens the database and makes the best-score store before any play scene.
-    ASSERT_TRUE(Sqlite3DB::initDB("glomzerDB"));
-    FigureManager::getInstance()->initPropGoldTable();
-    // A new best is not sent anywhere from these tests.
-    FigureManager::getInstance()->setBestValueSender([](_best_value&) {});
 }
 
 void PauseTest::TearDown() {

@@ -23,6 +23,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // A new session: a reset director with placeholder pictures, nothing of an earlier game left.
+    void newSession();
     // A new game of `mode`, at rest, with one legal swap played so that there is a score to store.
     void startScored(int mode);
     void step(int frames = 1);
