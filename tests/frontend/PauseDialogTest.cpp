@@ -12,6 +12,7 @@
 #include "frontend/GameDialogs.h"
 #include "frontend/PauseLayer.h"
 #include "persistence/SaveFileManager.h"
+#include "persistence/SoundManager.h"
 #include "play/MyLabel.h"
 #include "play/PlayServices.h"
 #include "play/PlayUI.h"
@@ -263,6 +264,29 @@ TEST_F(PauseTest, APauseInsideACascadeHoldsItWhereItIsAndContinuingFinishesIt) {
         tapAt(kContinue);
         EXPECT_TRUE(m_session->runUntilStill()) << pauseAfter;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PauseTest, ThePauseHoldsTheMusicAndContinueResumesItOnlyWhenSwitchedOn) {
+    struct Case {
+        bool music;
+        std::size_t resumes;
+    };
+    for (const Case c : {Case{true, 1u}, Case{false, 0u}}) {
+        startScored(1);
+        auto audio = std::make_shared<engine::RecordingAudioEngine>();
+        director()->setAudioEngine(audio);
+        SoundManager::getInstance()->setMusic(c.music);
+        backKey();
+        EXPECT_EQ(audio->getCalls("pauseBackgroundMusic").size(), 1u) << c.music;
+        tapAt(kContinue);
+        EXPECT_EQ(audio->getCalls("resumeBackgroundMusic").size(), c.resumes) << c.music;
+        step();
+    }
+    SoundManager::getInstance()->reload();
 }
 
 } // namespace
