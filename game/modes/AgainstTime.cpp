@@ -1,16 +1,8 @@
 #include "modes/AgainstTime.h"
 
 #include "board/JewelSprite.h"
-#include "board/SmallTimeSprite.h"
+#include "board/PieceDrops.h"
 #include "modes/AgainstTimeLayer.h"
-
-#include <cstdlib>
-
-namespace {
-
-constexpr const char* kTimeDropFile = "againsttime/threetime.png";
-
-} // namespace
 
 AgainstTime::AgainstTime() {
     setCaterogyID(3);
@@ -37,13 +29,7 @@ JewelSprite* AgainstTime::createNewJewels(int tag) {
     if (piece == nullptr)
         return nullptr;
     // The gold and prop counters are not looked at for this piece: they stay due for the next one.
-    if (SmallTimeSprite* drop =
-            SmallTimeSprite::createSprite(kTimeDropFile, static_cast<int>(lrand48() % 5) + 1)) {
-        drop->setPosition(piece->getContentSize().centre());
-        piece->addChild(drop, 10);
-        drop->setParentPos(piece->getPosition());
-        drop->setTag(1);
-    }
+    attachTimeDrop(piece);
     setTimeTotalElimit(0);
     return piece;
 }
