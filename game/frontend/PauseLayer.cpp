@@ -53,13 +53,13 @@ bool PauseLayer::init(PlayUI* playLayer, int caterogyIDIn, int hurdleIDIn) {
     if (auto* background = engine::Sprite::create("playui/pause/background.png")) {
         background->setPosition(centre);
         addChild(background);
-        for (const SmallButton& spec : kSmallButtons) {
-            auto* button = engine::Button::create(spec.image);
+        for (const SmallButton& small : kSmallButtons) {
+            auto* button = engine::Button::create(small.image);
             if (button == nullptr) {
                 continue;
             }
-            button->setTag(spec.tag);
-            button->setPosition(spec.position);
+            button->setTag(small.tag);
+            button->setPosition(small.position);
             button->addTouchEventListener(
                 [this](engine::Object* sender, engine::TouchEvent event) { touchBtn(sender, event); });
             background->addChild(button);
