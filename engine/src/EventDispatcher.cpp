@@ -295,34 +295,24 @@ void EventDispatcher::dispatchTouch(Phase phase, int touchId, const Point& locat
 }
 
 void EventDispatcher::dispatchKeyPressed(KeyCode key) {
-    ++m_dispatchDepth;
-    Event event(Event::Type::Keyboard);
-    for (const RefPtr<EventListener>& base : orderedListeners(EventListener::Type::Keyboard)) {
-        auto* listener = static_cast<EventListenerKeyboard*>(base.get());
-        if (!listener->isRegistered() || listener->isPaused() || !listener->isEnabled() ||
-            !listener->onKeyPressed)
-            continue;
-        RefPtr<Node> node(listener->getAssociatedNode());
-        event.setCurrentTarget(node.get());
-        listener->onKeyPressed(key, &event);
-        if (event.isStopped())
-            break;
-    }
-    --m_dispatchDepth;
-    sweepRemoved();
+    dispatchKey(key, &EventListenerKeyboard::onKeyPressed);
 }
 
 void EventDispatcher::dispatchKeyReleased(KeyCode key) {
+    dispatchKey(key, &EventListenerKeyboard::onKeyReleased);
+}
+
+void EventDispatcher::dispatchKey(KeyCode key, KeyHandler EventListenerKeyboard::*handler) {
     ++m_dispatchDepth;
     Event event(Event::Type::Keyboard);
     for (const RefPtr<EventListener>& base : orderedListeners(EventListener::Type::Keyboard)) {
         auto* listener = static_cast<EventListenerKeyboard*>(base.get());
-        if (!listener->isRegistered() || listener->isPaused() || !listener->isEnabled() ||
-            !listener->onKeyReleased)
+        const KeyHandler& onKey = listener->*handler;
+        if (!listener->isRegistered() || listener->isPaused() || !listener->isEnabled() || !onKey)
             continue;
         RefPtr<Node> node(listener->getAssociatedNode());
         event.setCurrentTarget(node.get());
-        listener->onKeyReleased(key, &event);
+        onKey(key, &event);
         if (event.isStopped())
             break;
     }

@@ -6,12 +6,15 @@
 #include "engine/RefPtr.hpp"
 #include "engine/Touch.hpp"
 
+#include <functional>
 #include <map>
 #include <unordered_set>
 #include <vector>
 
 namespace engine {
 
+class Event;
+class EventListenerKeyboard;
 class Node;
 
 /// Delivers touches and keys to listeners. The director owns one (`Director::getEventDispatcher()`).
@@ -67,6 +70,9 @@ private:
     std::vector<RefPtr<EventListener>> orderedListeners(EventListener::Type type) const;
     void dispatchTouch(Phase phase, int touchId, const Point& location);
     void sweepRemoved();
+    // Key presses and releases go through the same listeners in the same order; only the handler differs.
+    using KeyHandler = std::function<void(KeyCode, Event*)>;
+    void dispatchKey(KeyCode key, KeyHandler EventListenerKeyboard::*handler);
 
     std::vector<RefPtr<EventListener>> m_listeners; // registration order
     std::map<int, RefPtr<Touch>> m_touches;
