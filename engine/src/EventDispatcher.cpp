@@ -122,23 +122,14 @@ void EventDispatcher::forgetTarget(Node* node) {
 }
 
 void EventDispatcher::pauseEventListenersForTarget(Node* node, bool recursive) {
-    if (node == nullptr)
-        return;
-    std::vector<Node*> nodes;
-    if (recursive)
-        collectSubtree(node, nodes);
-    else
-        nodes.push_back(node);
-    for (Node* n : nodes) {
-        m_pausedNodes.insert(n);
-        for (const RefPtr<EventListener>& listener : m_listeners) {
-            if (listener->m_node == n)
-                listener->m_paused = true;
-        }
-    }
+    setListenersPaused(node, recursive, true);
 }
 
 void EventDispatcher::resumeEventListenersForTarget(Node* node, bool recursive) {
+    setListenersPaused(node, recursive, false);
+}
+
+void EventDispatcher::setListenersPaused(Node* node, bool recursive, bool paused) {
     if (node == nullptr)
         return;
     std::vector<Node*> nodes;
@@ -147,10 +138,14 @@ void EventDispatcher::resumeEventListenersForTarget(Node* node, bool recursive) 
     else
         nodes.push_back(node);
     for (Node* n : nodes) {
-        m_pausedNodes.erase(n);
+        // Remember the node itself too, so listeners it registers later start out in the same state.
+        if (paused)
+            m_pausedNodes.insert(n);
+        else
+            m_pausedNodes.erase(n);
         for (const RefPtr<EventListener>& listener : m_listeners) {
             if (listener->m_node == n)
-                listener->m_paused = false;
+                listener->m_paused = paused;
         }
     }
 }

@@ -70,6 +70,7 @@ private:
     std::vector<RefPtr<EventListener>> orderedListeners(EventListener::Type type) const;
     void dispatchTouch(Phase phase, int touchId, const Point& location);
     void sweepRemoved();
+    void setListenersPaused(Node* node, bool recursive, bool paused);
     // Key presses and releases go through the same listeners in the same order; only the handler differs.
     using KeyHandler = std::function<void(KeyCode, Event*)>;
     void dispatchKey(KeyCode key, KeyHandler EventListenerKeyboard::*handler);
