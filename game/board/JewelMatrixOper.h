@@ -280,6 +280,10 @@ protected:
     engine::Point piecePosition(int tag);
     /// Marks the piece in a cell as removed by a sweep (it hits no neighbouring stone).
     void markSwept(int tag);
+    /// Marks every cell of the rectangle of rows fromRow..toRow and columns fromColumn..toColumn (clipped to
+    /// the board) as swept and appends it to `group`, row by row from the bottom, each row left to right.
+    void sweepIntoGroup(std::vector<_jewel_sprite_info>& group, int fromRow, int toRow, int fromColumn,
+                        int toColumn);
 
     int m_row = 8;
     int m_col = 8;

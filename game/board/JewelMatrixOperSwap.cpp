@@ -12,6 +12,7 @@
 #include "persistence/SoundManager.h"
 #include "play/PlayUI.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -100,6 +101,16 @@ bool JewelMatrixOper::swapFiveElimitAndNormal(int a, int b, bool test) {
     return true;
 }
 
+void JewelMatrixOper::sweepIntoGroup(std::vector<_jewel_sprite_info>& group, int fromRow, int toRow,
+                                     int fromColumn, int toColumn) {
+    for (int r = std::max(fromRow, 0); r <= std::min(toRow, m_row - 1); ++r) {
+        for (int c = std::max(fromColumn, 0); c <= std::min(toColumn, m_col - 1); ++c) {
+            markSwept(r * m_col + c);
+            group.push_back(cell(r * m_col + c));
+        }
+    }
+}
+
 bool JewelMatrixOper::swapHorizonAndVertical(int a, int b, bool test) {
     if (!isLinePiece(pieceKind(a)) || !isLinePiece(pieceKind(b)))
         return false;
@@ -141,14 +152,7 @@ bool JewelMatrixOper::swapRowAndColOrRowAndCol(int a, int b, bool test) {
     std::vector<_jewel_sprite_info> group;
     const int row = a / m_col;
     const int column = a % m_col;
-    for (int r = row - 2; r <= row + 2; ++r) {
-        for (int c = column - 2; c <= column + 2; ++c) {
-            if (r < 0 || r >= m_row || c < 0 || c >= m_col)
-                continue;
-            markSwept(r * m_col + c);
-            group.push_back(cell(r * m_col + c));
-        }
-    }
+    sweepIntoGroup(group, row - 2, row + 2, column - 2, column + 2);
     cell(b).sprite->setElimitKind(0);
     cell(a).sprite->setElimitKind(16);
     addElimitGroup(group, 0);
@@ -166,22 +170,9 @@ bool JewelMatrixOper::swapHorVerAndThree(int a, int b, bool test) {
     std::vector<_jewel_sprite_info> group;
     const int row = a / m_col;
     const int column = a % m_col;
-    for (int r = row - 1; r <= row + 1; ++r) {
-        if (r < 0 || r >= m_row)
-            continue;
-        for (int c = 0; c < m_col; ++c) {
-            markSwept(r * m_col + c);
-            group.push_back(cell(r * m_col + c));
-        }
-    }
-    for (int c = column - 1; c <= column + 1; ++c) {
-        if (c < 0 || c >= m_col)
-            continue;
-        for (int r = 0; r < m_row; ++r) {
-            markSwept(r * m_col + c);
-            group.push_back(cell(r * m_col + c));
-        }
-    }
+    sweepIntoGroup(group, row - 1, row + 1, 0, m_col - 1);
+    for (int c = column - 1; c <= column + 1; ++c)
+        sweepIntoGroup(group, 0, m_row - 1, c, c);
     cell(b).sprite->setElimitKind(0);
     cell(a).sprite->setElimitKind(17);
     addElimitGroup(group, 0);
