@@ -17,9 +17,7 @@
 #include "play/MyLabel.h"
 #include "play/PlayUI.h"
 
-#ifdef GLIMMERDEEP_SIM_HAS_RENDERER
 #include "engine/render/SoftwareRenderer.hpp"
-#endif
 
 #include <cmath>
 #include <cstdio>
@@ -215,7 +213,6 @@ void SimSession::drag(int tag, Direction direction) {
 }
 
 std::string SimSession::snapshot(const std::string& pngPath) const {
-#ifdef GLIMMERDEEP_SIM_HAS_RENDERER
     engine::Scene* scene = director()->getRunningScene();
     if (scene == nullptr) {
         return "nothing to draw yet";
@@ -228,10 +225,6 @@ std::string SimSession::snapshot(const std::string& pngPath) const {
         return "cannot write " + pngPath;
     }
     return {};
-#else
-    (void)pngPath;
-    return "this runner was built without the renderer";
-#endif
 }
 
 std::vector<std::string> SimSession::describe() const {

@@ -81,12 +81,10 @@ int main(int argc, char** argv) {
         return ScenarioRunner::kMalformed;
     }
 
-#ifdef GLIMMERDEEP_BUILT_RESOURCE_DIR
     if (resources.empty() && std::getenv("GLIMMERDEEP_RESOURCE_DIR") == nullptr &&
         std::filesystem::is_directory(GLIMMERDEEP_BUILT_RESOURCE_DIR)) {
         resources = GLIMMERDEEP_BUILT_RESOURCE_DIR;
     }
-#endif
     if (!resources.empty()) {
         engine::FileUtils::getInstance().setResourceRoot(resources);
     }

@@ -1,4 +1,4 @@
-#include "../ScriptedPeer.h"
+#include "ScriptedPeer.h"
 #include "RankCtlCommand.h"
 #include "RankCtlRun.h"
 #include "netlib/CCmdManager.h"
