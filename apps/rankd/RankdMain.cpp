@@ -9,7 +9,6 @@
 #include "srv/ServiceStart.h"
 #include "srv/SettingLayers.h"
 
-#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -75,16 +74,6 @@ int addChapter(RankStore& store, const std::vector<std::string>& args) {
 int serve(const ServerConfig& config, SqliteStore& store) {
     srv::raiseDescriptorLimit(config.maxConnections, 1);
     RankService service(store, config.games);
-    auto started = std::chrono::steady_clock::now();
-    if (!service.load()) {
-        srv::logError("cannot load the rankings from %s", config.dbPath.c_str());
-        return 1;
-    }
-    long long loadMs =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
-            .count();
-    srv::logInfo("loaded %zu ranking tables in %lld ms", service.tableCount(), loadMs);
-
     RankRequestHandler handler(service, config.cipherKey);
     srv::ServerLimits limits;
     limits.maxConnections = config.maxConnections;

@@ -43,7 +43,6 @@ public:
         m_dir = mkdtemp(pattern.data()) ? pattern : ".";
         m_store = SqliteStore::open(m_dir + "/rank.db");
         m_service = std::make_unique<RankService>(*m_store, std::vector<int32_t>{14});
-        m_service->load();
         m_service->createUser(14, kDevice, m_userId);
         for (int i = 0; i < 1000; ++i) {
             int32_t other = 0;

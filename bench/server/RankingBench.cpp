@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <sqlite3.h>
 #include <string>
 #include <unistd.h>
 
@@ -101,26 +102,52 @@ void BM_IndexImproveOnePlayer(benchmark::State& state) {
 }
 BENCHMARK(BM_IndexImproveOnePlayer);
 
-// A database of a million ranked players, written once per run in a temporary directory.
+// A database of a million ranked players, written once per run in a temporary directory: the store
+// creates the schema, and the rows go in through plain SQL in one transaction (a durable commit per
+// player would take an hour).
 class MillionPlayerDatabase {
 public:
     MillionPlayerDatabase() {
         std::string pattern = (std::filesystem::temp_directory_path() / "rankd-bench-XXXXXX").string();
         m_dir = mkdtemp(pattern.data()) ? pattern : ".";
         srv::setLogLevel(srv::LogLevel::Error);
-        auto store = SqliteStore::open(path());
-        int64_t table = 0;
-        store->beginChange();
-        store->createTable(14, kKey, true, table);
+        SqliteStore::open(path());
+        sqlite3* db = nullptr;
+        sqlite3_open(path().c_str(), &db);
+        sqlite3_exec(db,
+                     "BEGIN; INSERT INTO rank_tables(table_id, game_id, tab_key, higher_better, created_at) "
+                     "VALUES(1, 14, CAST('14_1_1_score' AS BLOB), 1, 0)",
+                     nullptr, nullptr, nullptr);
+        sqlite3_stmt* user = nullptr;
+        sqlite3_stmt* score = nullptr;
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO users(user_id, game_id, device_salt, device_hash, created_at) "
+                           "VALUES(?1, 14, ?2, ?3, 0)",
+                           -1, &user, nullptr);
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO scores(table_id, user_id, value, reached_seq, reached_at) "
+                           "VALUES(1, ?1, ?2, ?1, 0)",
+                           -1, &score, nullptr);
         srand48(14);
         for (int i = 0; i < kPlayers; ++i) {
-            int32_t userId = 0;
             DeviceProof proof;
             makeDeviceProof("bench-device-" + std::to_string(i), proof);
-            store->createUser(14, proof, userId);
-            store->putScore(table, {userId, static_cast<int32_t>(lrand48() % 200000), i + 1});
+            sqlite3_bind_int(user, 1, i + 1);
+            sqlite3_bind_blob(user, 2, proof.salt.data(), static_cast<int>(proof.salt.size()),
+                              SQLITE_TRANSIENT);
+            sqlite3_bind_blob(user, 3, proof.hash.data(), static_cast<int>(proof.hash.size()),
+                              SQLITE_TRANSIENT);
+            sqlite3_step(user);
+            sqlite3_reset(user);
+            sqlite3_bind_int(score, 1, i + 1);
+            sqlite3_bind_int(score, 2, static_cast<int>(lrand48() % 200000));
+            sqlite3_step(score);
+            sqlite3_reset(score);
         }
-        store->commitChange();
+        sqlite3_finalize(user);
+        sqlite3_finalize(score);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
     }
     ~MillionPlayerDatabase() {
         std::error_code ignored;
@@ -136,12 +163,11 @@ private:
     std::string m_dir;
 };
 
+// Opening the store rebuilds the in-memory index from the file.
 void BM_ServiceStartUpLoad(benchmark::State& state) {
-    auto store = SqliteStore::open(MillionPlayerDatabase::get().path());
-    for (auto _ : state) {
-        RankService service(*store, {14});
-        benchmark::DoNotOptimize(service.load());
-    }
+    const std::string path = MillionPlayerDatabase::get().path();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SqliteStore::open(path));
     state.SetItemsProcessed(state.iterations() * kPlayers);
 }
 BENCHMARK(BM_ServiceStartUpLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -149,7 +175,6 @@ BENCHMARK(BM_ServiceStartUpLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
 struct LoadedService {
     std::unique_ptr<SqliteStore> store = SqliteStore::open(MillionPlayerDatabase::get().path());
     RankService service{*store, {14}};
-    LoadedService() { service.load(); }
     static LoadedService& get() {
         static LoadedService loaded;
         return loaded;

@@ -3,7 +3,6 @@
 #include "srv/Log.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 
 namespace rankd {
@@ -13,51 +12,13 @@ int32_t clampToInt32(int64_t value) {
     return static_cast<int32_t>(std::min<int64_t>(value, std::numeric_limits<int32_t>::max()));
 }
 
-bool better(int32_t candidate, int32_t stored, bool higherBetter) {
-    return higherBetter ? candidate > stored : candidate < stored;
-}
-
 } // namespace
 
 RankService::RankService(RankStore& store, std::vector<int32_t> games)
     : m_store(store), m_games(std::move(games)) {}
 
-bool RankService::load() {
-    std::vector<StoredTable> tables;
-    if (m_store.loadTables(tables) != StoreStatus::Ok || m_store.lastReachedSeq(m_lastSeq) != StoreStatus::Ok)
-        return false;
-    m_tables.clear();
-    for (const StoredTable& stored : tables) {
-        auto table = std::make_unique<Table>();
-        table->tableId = stored.tableId;
-        table->higherBetter = stored.higherBetter;
-        std::vector<RankEntry> entries;
-        StoreStatus status = m_store.loadScores(stored.tableId, [&](const StoredScore& score) {
-            entries.push_back(
-                {RankEntry::normalisedKey(score.value, stored.higherBetter), score.reachedSeq, score.userId});
-        });
-        if (status != StoreStatus::Ok)
-            return false;
-        table->index.assign(std::move(entries));
-        m_tables[tableMapKey(stored.gameId, stored.tabKey)] = std::move(table);
-    }
-    return true;
-}
-
 bool RankService::gameServed(int32_t gameId) const {
     return std::find(m_games.begin(), m_games.end(), gameId) != m_games.end();
-}
-
-std::string RankService::tableMapKey(int32_t gameId, std::string_view tabKey) {
-    std::string key(sizeof gameId, '\0');
-    std::memcpy(key.data(), &gameId, sizeof gameId);
-    key.append(tabKey);
-    return key;
-}
-
-RankService::Table* RankService::findTable(int32_t gameId, std::string_view tabKey) {
-    auto it = m_tables.find(tableMapKey(gameId, tabKey));
-    return it == m_tables.end() ? nullptr : it->second.get();
 }
 
 int RankService::checkHead(const UserHead& head, StoredUser* out) {
@@ -78,16 +39,6 @@ int RankService::checkHead(const UserHead& head, StoredUser* out) {
     if (out)
         *out = std::move(user);
     return kResultOk;
-}
-
-StoreStatus RankService::entryOf(Table& table, int32_t userId, RankEntry& entry, int32_t& value) {
-    StoredScore score;
-    StoreStatus status = m_store.findScore(table.tableId, userId, score);
-    if (status == StoreStatus::Ok) {
-        entry = {RankEntry::normalisedKey(score.value, table.higherBetter), score.reachedSeq, userId};
-        value = score.value;
-    }
-    return status;
 }
 
 int RankService::createUser(int32_t gameId, std::string_view deviceId, int32_t& userId) {
@@ -169,33 +120,8 @@ void RankService::setMissionPoints(const UserHead& head, std::span<const TabSubm
         std::fill(codes.begin(), codes.end(), static_cast<int8_t>(headCode));
         return;
     }
-
-    // What the transaction changes, applied to memory only after it has been committed.
-    struct NewTable {
-        std::string mapKey;
-        std::unique_ptr<Table> table;
-    };
-    struct Change {
-        Table* table;
-        bool hadEntry;
-        RankEntry oldEntry;
-        RankEntry newEntry;
-        int32_t value;
-    };
-    std::vector<NewTable> newTables;
-    std::vector<Change> changes;
-    int64_t seq = m_lastSeq;
-
-    auto abort = [&](const char* what) {
-        m_store.rollbackChange();
-        srv::logWarn("store failure during %s for user %d; nothing was kept", what, head.userId);
-        std::fill(codes.begin(), codes.end(), static_cast<int8_t>(kResultServerError));
-    };
-
-    if (m_store.beginChange() != StoreStatus::Ok) {
-        std::fill(codes.begin(), codes.end(), static_cast<int8_t>(kResultServerError));
-        return;
-    }
+    std::vector<BestValue> values;
+    values.reserve(tabs.size());
     for (size_t i = 0; i < tabs.size(); ++i) {
         const TabSubmission& tab = tabs[i];
         if ((tab.order != '0' && tab.order != '1') || tab.tabKey.empty()) {
@@ -204,60 +130,14 @@ void RankService::setMissionPoints(const UserHead& head, std::span<const TabSubm
             codes[i] = kResultInvalidArgument;
             continue;
         }
-        std::string mapKey = tableMapKey(head.gameId, tab.tabKey);
-        Table* table = nullptr;
-        if (auto it = m_tables.find(mapKey); it != m_tables.end())
-            table = it->second.get();
-        for (NewTable& pending : newTables)
-            if (pending.mapKey == mapKey)
-                table = pending.table.get();
-        if (!table) {
-            // The first submission fixes the table's order for good.
-            auto created = std::make_unique<Table>();
-            created->higherBetter = tab.order == '1';
-            if (m_store.createTable(head.gameId, tab.tabKey, created->higherBetter, created->tableId) !=
-                StoreStatus::Ok)
-                return abort("table creation");
-            table = created.get();
-            newTables.push_back({std::move(mapKey), std::move(created)});
-        }
-
-        Change change{table, false, {}, {}, tab.value};
-        // A key repeated within one request compares against the value this request already set.
-        auto earlier =
-            std::find_if(changes.rbegin(), changes.rend(), [&](const Change& c) { return c.table == table; });
-        if (earlier != changes.rend()) {
-            change.hadEntry = true;
-            change.oldEntry = earlier->newEntry;
-            if (!better(tab.value, earlier->value, table->higherBetter))
-                continue;
-        } else {
-            int32_t stored = 0;
-            StoreStatus status = entryOf(*table, head.userId, change.oldEntry, stored);
-            if (status == StoreStatus::Error)
-                return abort("score lookup");
-            change.hadEntry = status == StoreStatus::Ok;
-            if (change.hadEntry && !better(tab.value, stored, table->higherBetter))
-                continue;
-        }
-        change.newEntry = {RankEntry::normalisedKey(tab.value, table->higherBetter), ++seq, head.userId};
-        if (m_store.putScore(table->tableId, {head.userId, tab.value, seq}) != StoreStatus::Ok)
-            return abort("score update");
-        changes.push_back(change);
+        // The first submission fixes the table's order for good.
+        values.push_back({tab.tabKey, tab.order == '1', tab.value});
     }
-    if (m_store.commitChange() != StoreStatus::Ok) {
-        srv::logWarn("store failure during commit for user %d; nothing was kept", head.userId);
-        std::fill(codes.begin(), codes.end(), static_cast<int8_t>(kResultServerError));
+    if (values.empty())
         return;
-    }
-
-    m_lastSeq = seq;
-    for (NewTable& pending : newTables)
-        m_tables[pending.mapKey] = std::move(pending.table);
-    for (const Change& change : changes) {
-        if (change.hadEntry)
-            change.table->index.erase(change.oldEntry);
-        change.table->index.insert(change.newEntry);
+    if (m_store.keepBest(head.gameId, head.userId, values) != StoreStatus::Ok) {
+        srv::logWarn("store failure while keeping the values of user %d", head.userId);
+        std::fill(codes.begin(), codes.end(), static_cast<int8_t>(kResultServerError));
     }
 }
 
@@ -266,18 +146,17 @@ int RankService::searchRankOnce(const UserHead& head, int32_t value, std::string
     int code = checkHead(head);
     if (code != kResultOk)
         return code;
+    ValueCounts found;
+    StoreStatus status = m_store.countValue(head.gameId, tabKey, value, found);
+    if (status == StoreStatus::Error)
+        return kResultServerError;
     // Without a ranked player there is no share to tell, and counts of 0, 0, 0 would have the client
     // divide by zero.
-    Table* table = findTable(head.gameId, tabKey);
-    if (!table || table->index.size() == 0)
+    if (status == StoreStatus::NotFound || found.ranked == 0)
         return kResultNotFound;
-    counts = {};
-    int64_t key = RankEntry::normalisedKey(value, table->higherBetter);
-    int64_t below = table->index.countKeyBelow(key);
-    int64_t atMost = table->index.countKeyAtMost(key);
-    counts.better = clampToInt32(below);
-    counts.equal = clampToInt32(atMost - below);
-    counts.worse = clampToInt32(table->index.size() - atMost);
+    counts.better = clampToInt32(found.better);
+    counts.equal = clampToInt32(found.equal);
+    counts.worse = clampToInt32(found.ranked - found.better - found.equal);
     return kResultOk;
 }
 
@@ -289,16 +168,15 @@ int RankService::searchUserRank(const UserHead& head, std::span<const std::strin
     std::vector<UserRank> found;
     for (std::string_view tabKey : tabKeys) {
         UserRank rank;
-        if (Table* table = findTable(head.gameId, tabKey)) {
-            rank.rankedPlayers = clampToInt32(table->index.size());
-            RankEntry entry;
-            int32_t value = 0;
-            StoreStatus status = entryOf(*table, head.userId, entry, value);
-            if (status == StoreStatus::Error)
-                return kResultServerError;
-            if (status == StoreStatus::Ok) {
-                rank.rank = clampToInt32(table->index.countBefore(entry) + 1);
-                rank.value = value;
+        Standing standing;
+        StoreStatus status = m_store.standing(head.gameId, tabKey, head.userId, standing);
+        if (status == StoreStatus::Error)
+            return kResultServerError;
+        if (status == StoreStatus::Ok) {
+            rank.rankedPlayers = clampToInt32(standing.ranked);
+            if (standing.position >= 0) {
+                rank.rank = clampToInt32(standing.position + 1);
+                rank.value = standing.value;
             }
         }
         found.push_back(rank);
@@ -307,18 +185,14 @@ int RankService::searchUserRank(const UserHead& head, std::span<const std::strin
     return kResultOk;
 }
 
-bool RankService::rowsFor(Table& table, std::span<const RankEntry> entries, int64_t firstRank, int32_t selfId,
-                          std::vector<RankRow>& rows) {
-    int64_t rank = firstRank;
-    for (const RankEntry& entry : entries) {
-        RankRow row;
-        row.rank = clampToInt32(rank++);
-        row.value = static_cast<int32_t>(table.higherBetter ? -entry.key : entry.key);
-        row.self = entry.userId == selfId;
-        if (m_store.userName(entry.userId, row.name) == StoreStatus::Error)
-            return false;
-        rows.push_back(std::move(row));
-    }
+bool RankService::rowsFrom(int32_t gameId, std::string_view tabKey, int64_t first, int64_t count,
+                           int32_t selfId, std::vector<RankRow>& rows) {
+    std::vector<StoredRow> stored;
+    if (m_store.rows(gameId, tabKey, first, count, stored) != StoreStatus::Ok)
+        return false;
+    int64_t rank = first + 1;
+    for (StoredRow& row : stored)
+        rows.push_back({clampToInt32(rank++), row.value, std::move(row.name), row.userId == selfId});
     return true;
 }
 
@@ -331,13 +205,8 @@ int RankService::searchMultiPoints(const UserHead& head, int32_t from, int32_t t
         srv::logInfo("refused: rows %d to %d asked by user %d", from, to, head.userId);
         return kResultInvalidArgument;
     }
-    Table* table = findTable(head.gameId, tabKey);
-    if (!table)
-        return kResultOk;
-    std::vector<RankEntry> entries;
-    table->index.range(from - 1, static_cast<int64_t>(to) - from + 1, entries);
     std::vector<RankRow> found;
-    if (!rowsFor(*table, entries, from, head.userId, found))
+    if (!rowsFrom(head.gameId, tabKey, from - 1, static_cast<int64_t>(to) - from + 1, head.userId, found))
         return kResultServerError;
     rows.insert(rows.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
     return kResultOk;
@@ -353,30 +222,22 @@ int RankService::searchNearBy(const UserHead& head, int32_t count, std::string_v
         srv::logInfo("refused: %d rows around user %d", count, head.userId);
         return kResultInvalidArgument;
     }
-    Table* table = findTable(head.gameId, tabKey);
-    std::vector<RankRow> found;
-    RankEntry self;
-    int32_t value = 0;
-    StoreStatus status = table ? entryOf(*table, head.userId, self, value) : StoreStatus::NotFound;
+    Standing standing;
+    StoreStatus status = m_store.standing(head.gameId, tabKey, head.userId, standing);
     if (status == StoreStatus::Error)
         return kResultServerError;
-    if (status == StoreStatus::Ok) {
+    std::vector<RankRow> found;
+    if (standing.position >= 0) {
         // The player in the middle, the window shifted inwards at either end of the table.
-        int64_t size = table->index.size();
-        int64_t position = table->index.countBefore(self);
-        int64_t first = std::max<int64_t>(0, position - count / 2);
-        first = std::max<int64_t>(0, std::min(first, size - count));
-        std::vector<RankEntry> entries;
-        table->index.range(first, count, entries);
-        if (!rowsFor(*table, entries, first + 1, head.userId, found))
+        int64_t first = std::max<int64_t>(0, standing.position - count / 2);
+        first = std::max<int64_t>(0, std::min(first, standing.ranked - count));
+        if (!rowsFrom(head.gameId, tabKey, first, count, head.userId, found))
             return kResultServerError;
     } else {
         // No rank yet: the bottom of the table, then the player's own row without a rank.
-        if (table) {
-            int64_t first = std::max<int64_t>(0, table->index.size() - (count - 1));
-            std::vector<RankEntry> entries;
-            table->index.range(first, count - 1, entries);
-            if (!rowsFor(*table, entries, first + 1, head.userId, found))
+        if (standing.ranked > 0) {
+            int64_t first = std::max<int64_t>(0, standing.ranked - (count - 1));
+            if (!rowsFrom(head.gameId, tabKey, first, count - 1, head.userId, found))
                 return kResultServerError;
         }
         found.push_back({-1, 0, user.name, true});

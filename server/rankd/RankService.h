@@ -3,20 +3,17 @@
 // DESIGN: the server's side of every ranking command, free of any wire format. The request decoder hands
 // it plain values and turns what it returns into reply bodies.
 //
-// Ownership: the service borrows the store and owns one RankIndex per ranking table, rebuilt from the
-// store by load(). A change is written to the store and committed (durably) first; only when that has
-// succeeded is the in-memory index updated, so memory never shows what the disk does not hold. Single
+// The service borrows the store and holds the rules that are the same whatever the store: the games
+// served, the ownership check, valid names and tabs, the bounds of a query, the nearby window. Where
+// the rankings live, and how a change is made durable, is the store's (see RankStore.h). Single
 // threaded: the event loop calls everything.
 
-#include "rankd/RankIndex.h"
 #include "rankd/RankStore.h"
 
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace rankd {
@@ -80,9 +77,6 @@ public:
 
     RankService(RankStore& store, std::vector<int32_t> games);
 
-    // Rebuilds every table's index from the store. False (logged) when the store cannot be read.
-    bool load();
-
     int createUser(int32_t gameId, std::string_view deviceId, int32_t& userId);
     int modifyUserName(const UserHead& head, std::string_view name);
     // One code per tab, in order; a refused head gives every tab the head's code.
@@ -105,30 +99,16 @@ public:
     // 1 to 31 bytes of valid UTF-8 without control characters.
     static bool validName(std::string_view name);
 
-    // Number of ranking tables loaded or created so far.
-    size_t tableCount() const { return m_tables.size(); }
-
 private:
-    struct Table {
-        int64_t tableId = 0;
-        bool higherBetter = true;
-        RankIndex index;
-    };
-
     bool gameServed(int32_t gameId) const;
     // kResultOk when the game is served and the user id exists and belongs to that game and device id.
     int checkHead(const UserHead& head, StoredUser* user = nullptr);
-    Table* findTable(int32_t gameId, std::string_view tabKey);
-    static std::string tableMapKey(int32_t gameId, std::string_view tabKey);
-    bool rowsFor(Table& table, std::span<const RankEntry> entries, int64_t firstRank, int32_t selfId,
-                 std::vector<RankRow>& rows);
-    // The player's entry in a table: Ok, NotFound (no value yet) or Error.
-    StoreStatus entryOf(Table& table, int32_t userId, RankEntry& entry, int32_t& value);
+    // The rows at zero-based places [first, first + count), ranked from first + 1; false on a store error.
+    bool rowsFrom(int32_t gameId, std::string_view tabKey, int64_t first, int64_t count, int32_t selfId,
+                  std::vector<RankRow>& rows);
 
     RankStore& m_store;
     std::vector<int32_t> m_games;
-    std::unordered_map<std::string, std::unique_ptr<Table>> m_tables;
-    int64_t m_lastSeq = 0;
 };
 
 } // namespace rankd

@@ -1,17 +1,24 @@
 #pragma once
 
-// DESIGN: the durable side of the ranking server. Everything the server answers from memory (the rank
-// indexes) is rebuilt from a RankStore at start-up, and every accepted change is written here, and made
-// durable, before the client is answered. The interface keeps SQL out of the request handling so that
-// another store can be added later; SqliteStore is the one we ship.
+// DESIGN: the durable side of the ranking server, and where the rankings are answered from. Two stores
+// fit it: SqliteStore (one server, one file, the rankings held in memory beside it) and RedisStore
+// (any number of servers sharing one Redis, the rankings in its sorted sets).
 //
-// All calls are made from the server's single event-loop thread. Failures are status values; the store
-// logs what went wrong.
+// The rules that do not depend on where the data lives stay above this interface, in RankService:
+// which games are served, who owns a user id, what a valid name or tab is, how many rows a query may
+// ask for, where the nearby window sits. What must happen in one indivisible step stays below it: a
+// keep-best compares and writes in the store, so that two servers writing for the same player at the
+// same time cannot lose or reorder a value.
+//
+// Every change returns only once the store holds it durably. Tables are named by (game id, tab key);
+// in each, a player's entry orders by value in the table's order, then by when that value was reached
+// (earlier first), then by the smaller user id. All calls are made from one thread at a time. Failures
+// are status values; the store logs what went wrong.
 
 #include "rankd/DeviceProof.h"
 
 #include <cstdint>
-#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,7 +29,7 @@ enum class StoreStatus {
     Ok,
     NotFound, // no such row
     Conflict, // the row exists already, or was used already
-    Error,    // the store failed; nothing was changed
+    Error,    // the store failed; for a keep-best, see keepBest
 };
 
 struct StoredUser {
@@ -32,17 +39,32 @@ struct StoredUser {
     std::string name;
 };
 
-struct StoredTable {
-    int64_t tableId = 0;
-    int32_t gameId = 0;
-    std::string tabKey;
+// One value offered for one table. higherBetter is the order a table created by it gets; a table that
+// exists keeps the order it was created with.
+struct BestValue {
+    std::string_view tabKey;
     bool higherBetter = true;
+    int32_t value = 0;
 };
 
-struct StoredScore {
+// A player's place in a table.
+struct Standing {
+    int64_t ranked = 0;    // players with a value in the table
+    int64_t position = -1; // zero-based place; -1 when the player has no value there
+    int32_t value = 0;     // the player's value when position >= 0
+};
+
+// How a value compares with a table's values, in the table's order.
+struct ValueCounts {
+    int64_t ranked = 0;
+    int64_t better = 0; // strictly better values
+    int64_t equal = 0;
+};
+
+struct StoredRow {
     int32_t userId = 0;
     int32_t value = 0;
-    int64_t reachedSeq = 0; // strictly increasing over the whole store: orders equal values by time
+    std::string name;
 };
 
 struct StoredGift {
@@ -59,32 +81,41 @@ struct StoredChapter {
     std::string url3;
 };
 
+// What an operator watches: ranking tables and registered players.
+struct StoreTotals {
+    int64_t tables = 0;
+    int64_t players = 0;
+};
+
 class RankStore {
 public:
     virtual ~RankStore() = default;
 
-    // Changes between begin and commit are applied all together or not at all; commit returns only once
-    // they are durable. Calls outside a change are committed one by one, durably.
-    virtual StoreStatus beginChange() = 0;
-    virtual StoreStatus commitChange() = 0;
-    virtual void rollbackChange() = 0;
+    // Ok while the store answers; a health check.
+    virtual StoreStatus ping() = 0;
+    virtual StoreStatus totals(StoreTotals& totals) = 0;
 
     // Users: a new id on every call, never reused.
     virtual StoreStatus createUser(int32_t gameId, const DeviceProof& device, int32_t& userId) = 0;
     virtual StoreStatus findUser(int32_t userId, StoredUser& user) = 0;
     virtual StoreStatus setUserName(int32_t userId, std::string_view name) = 0;
-    // Just the name, for the rows of a ranking.
-    virtual StoreStatus userName(int32_t userId, std::string& name) = 0;
 
-    // Ranking tables and their scores.
-    virtual StoreStatus loadTables(std::vector<StoredTable>& tables) = 0;
-    virtual StoreStatus loadScores(int64_t tableId, const std::function<void(const StoredScore&)>& each) = 0;
-    virtual StoreStatus createTable(int32_t gameId, std::string_view tabKey, bool higherBetter,
-                                    int64_t& tableId) = 0;
-    virtual StoreStatus findScore(int64_t tableId, int32_t userId, StoredScore& score) = 0;
-    virtual StoreStatus putScore(int64_t tableId, const StoredScore& score) = 0;
-    // The largest reachedSeq ever stored (0 for an empty store).
-    virtual StoreStatus lastReachedSeq(int64_t& seq) = 0;
+    // Keeps each value, in the order given, where it is better than what the player holds in that table
+    // (or the player holds nothing there), creating the table when it is new. A value repeated for one
+    // table compares with the one kept just before it. On Error nothing of a SQLite store has changed;
+    // a Redis store may have kept the values of some tables, each whole, and offering them again changes
+    // nothing.
+    virtual StoreStatus keepBest(int32_t gameId, int32_t userId, std::span<const BestValue> values) = 0;
+
+    // NotFound when the table does not exist.
+    virtual StoreStatus standing(int32_t gameId, std::string_view tabKey, int32_t userId,
+                                 Standing& standing) = 0;
+    virtual StoreStatus countValue(int32_t gameId, std::string_view tabKey, int32_t value,
+                                   ValueCounts& counts) = 0;
+    // Appends the rows at zero-based places [first, first + count) that exist, best first, with the
+    // players' names; none when the table does not exist.
+    virtual StoreStatus rows(int32_t gameId, std::string_view tabKey, int64_t first, int64_t count,
+                             std::vector<StoredRow>& rows) = 0;
 
     // Operator-filled gifts: useGift marks an unused serial used (Conflict when used, NotFound when absent).
     virtual StoreStatus addGift(std::string_view serial, std::string_view content) = 0;

@@ -115,7 +115,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path) {
         srv::logError("store: database %s cannot use write-ahead logging", path.c_str());
         return nullptr;
     }
-    if (!store->prepareAll())
+    if (!store->prepareAll() || store->loadIndexes() != StoreStatus::Ok)
         return nullptr;
     return store;
 }
@@ -136,6 +136,7 @@ bool SqliteStore::prepareAll() {
         "SELECT game_id, device_salt, device_hash, name FROM users WHERE user_id = ?1",
         "UPDATE users SET name = ?2 WHERE user_id = ?1",
         "SELECT name FROM users WHERE user_id = ?1",
+        "SELECT count(*) FROM users",
         "SELECT table_id, game_id, tab_key, higher_better FROM rank_tables ORDER BY table_id",
         "SELECT user_id, value, reached_seq FROM scores WHERE table_id = ?1",
         "INSERT INTO rank_tables(game_id, tab_key, higher_better, created_at) VALUES(?1, ?2, ?3, " + now +
@@ -174,6 +175,20 @@ StoreStatus SqliteStore::fail(const char* what) {
 StoreStatus SqliteStore::runSimple(Statement which, const char* what) {
     StatementUse use(m_statements[which]);
     return use.step() == SQLITE_DONE ? StoreStatus::Ok : fail(what);
+}
+
+StoreStatus SqliteStore::ping() {
+    StatementUse use(m_statements[kUserCount]);
+    return use.step() == SQLITE_ROW ? StoreStatus::Ok : fail("ping");
+}
+
+StoreStatus SqliteStore::totals(StoreTotals& totals) {
+    StatementUse use(m_statements[kUserCount]);
+    if (use.step() != SQLITE_ROW)
+        return fail("count users");
+    totals.players = use.intColumn(0);
+    totals.tables = static_cast<int64_t>(m_tables.size());
+    return StoreStatus::Ok;
 }
 
 StoreStatus SqliteStore::beginChange() {

@@ -3,11 +3,20 @@
 // The SQLite store. The database runs in WAL mode with synchronous=FULL: in WAL mode NORMAL would keep
 // the file consistent but could lose the last commits on a power cut, and the server promises that a
 // change it has answered is kept. Every statement is prepared once, with bound parameters only.
+//
+// The rankings are also held in memory as one order-statistics index per table, rebuilt from the file
+// when the store opens, so that rank, count and range queries never scan a table. A keep-best is one
+// transaction; the indexes change only once it has been committed, so memory never shows what the disk
+// does not hold. One process owns the file's rankings: a second server on the same file would not see
+// the first one's changes in its indexes.
 
+#include "rankd/RankIndex.h"
 #include "rankd/RankStore.h"
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -17,29 +26,28 @@ namespace rankd {
 class SqliteStore final : public RankStore {
 public:
     // Opens (creating when missing) the database file and its schema; null with a log line on failure.
-    // ":memory:" gives a store that lives and dies with the object (tests and measurements).
+    // ":memory:" gives a store that lives and dies with the object (tests and measurements). The
+    // rankings are loaded into memory here.
     static std::unique_ptr<SqliteStore> open(const std::string& path);
     ~SqliteStore() override;
 
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
 
-    StoreStatus beginChange() override;
-    StoreStatus commitChange() override;
-    void rollbackChange() override;
+    StoreStatus ping() override;
+    StoreStatus totals(StoreTotals& totals) override;
 
     StoreStatus createUser(int32_t gameId, const DeviceProof& device, int32_t& userId) override;
     StoreStatus findUser(int32_t userId, StoredUser& user) override;
     StoreStatus setUserName(int32_t userId, std::string_view name) override;
-    StoreStatus userName(int32_t userId, std::string& name) override;
 
-    StoreStatus loadTables(std::vector<StoredTable>& tables) override;
-    StoreStatus loadScores(int64_t tableId, const std::function<void(const StoredScore&)>& each) override;
-    StoreStatus createTable(int32_t gameId, std::string_view tabKey, bool higherBetter,
-                            int64_t& tableId) override;
-    StoreStatus findScore(int64_t tableId, int32_t userId, StoredScore& score) override;
-    StoreStatus putScore(int64_t tableId, const StoredScore& score) override;
-    StoreStatus lastReachedSeq(int64_t& seq) override;
+    StoreStatus keepBest(int32_t gameId, int32_t userId, std::span<const BestValue> values) override;
+    StoreStatus standing(int32_t gameId, std::string_view tabKey, int32_t userId,
+                         Standing& standing) override;
+    StoreStatus countValue(int32_t gameId, std::string_view tabKey, int32_t value,
+                           ValueCounts& counts) override;
+    StoreStatus rows(int32_t gameId, std::string_view tabKey, int64_t first, int64_t count,
+                     std::vector<StoredRow>& rows) override;
 
     StoreStatus addGift(std::string_view serial, std::string_view content) override;
     StoreStatus findGift(std::string_view serial, StoredGift& gift) override;
@@ -50,6 +58,24 @@ public:
     StoreStatus findChapter(int32_t id, int32_t chapter, StoredChapter& out) override;
 
 private:
+    struct Table {
+        int64_t tableId = 0;
+        bool higherBetter = true;
+        RankIndex index;
+    };
+    struct StoredTable {
+        int64_t tableId = 0;
+        int32_t gameId = 0;
+        std::string tabKey;
+        bool higherBetter = true;
+    };
+    // A stored row of the scores table.
+    struct StoredScore {
+        int32_t userId = 0;
+        int32_t value = 0;
+        int64_t reachedSeq = 0; // strictly increasing over the whole store: orders equal values by time
+    };
+
     enum Statement {
         kBegin,
         kCommit,
@@ -58,6 +84,7 @@ private:
         kFindUser,
         kSetUserName,
         kUserName,
+        kUserCount,
         kLoadTables,
         kLoadScores,
         kCreateTable,
@@ -78,8 +105,29 @@ private:
     StoreStatus runSimple(Statement which, const char* what);
     StoreStatus fail(const char* what);
 
+    StoreStatus beginChange();
+    StoreStatus commitChange();
+    void rollbackChange();
+
+    // The rows behind the indexes.
+    StoreStatus loadIndexes();
+    StoreStatus loadTables(std::vector<StoredTable>& tables);
+    StoreStatus lastReachedSeq(int64_t& seq);
+    StoreStatus loadScores(int64_t tableId, const std::function<void(const StoredScore&)>& each);
+    StoreStatus createTable(int32_t gameId, std::string_view tabKey, bool higherBetter, int64_t& tableId);
+    StoreStatus findScore(int64_t tableId, int32_t userId, StoredScore& score);
+    StoreStatus putScore(int64_t tableId, const StoredScore& score);
+    StoreStatus userName(int32_t userId, std::string& name);
+
+    static std::string tableMapKey(int32_t gameId, std::string_view tabKey);
+    Table* findTable(int32_t gameId, std::string_view tabKey);
+    // The player's entry in a table: Ok, NotFound (no value yet) or Error.
+    StoreStatus entryOf(const Table& table, int32_t userId, RankEntry& entry, int32_t& value);
+
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_statements[kStatementCount] = {};
+    std::unordered_map<std::string, std::unique_ptr<Table>> m_tables;
+    int64_t m_lastSeq = 0; // the largest reachedSeq stored
 };
 
 } // namespace rankd

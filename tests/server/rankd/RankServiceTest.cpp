@@ -28,7 +28,6 @@ protected:
         store = SqliteStore::open(dir.file("rank.db"));
         ASSERT_TRUE(store);
         service = std::make_unique<RankService>(*store, std::vector<int32_t>{kGame});
-        ASSERT_TRUE(service->load());
     }
 
     UserHead newPlayer(const std::string& name = "") {
@@ -198,7 +197,9 @@ TEST_F(RankServiceTest, OneCodePerTabAndABadTabDoesNotSpoilTheOthers) {
     EXPECT_EQ(rankOf(player).value, 200);
     EXPECT_EQ(rankOf(player).rankedPlayers, 1);
     EXPECT_EQ(rankOf(player, "14_2_1_score").rank, -1);
-    EXPECT_EQ(service->tableCount(), 1u);
+    StoreTotals totals;
+    ASSERT_EQ(store->totals(totals), StoreStatus::Ok);
+    EXPECT_EQ(totals.tables, 1);
 }
 
 TEST_F(RankServiceTest, TiesGoToWhoReachedTheValueFirstThenToTheSmallerUserId) {

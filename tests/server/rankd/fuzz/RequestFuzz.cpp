@@ -24,7 +24,6 @@ RequestFuzzer::RequestFuzzer() {
     srv::setLogLevel(srv::LogLevel::Error); // refusals are the point here; keep the output readable
     m_store = SqliteStore::open(":memory:");
     m_service = std::make_unique<RankService>(*m_store, std::vector<int32_t>{14});
-    m_service->load();
     m_handler = std::make_unique<RankRequestHandler>(*m_service, 0x6B3C29D1u);
     int32_t userId = 0;
     m_service->createUser(14, "fuzz-device", userId);

@@ -1,0 +1,197 @@
+// The SQLite store's rankings: the in-memory index of each table, loaded from the file at start-up and
+// changed only after the transaction that changed the file has been committed.
+
+#include "rankd/SqliteStore.h"
+#include "srv/Log.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+namespace rankd {
+namespace {
+
+bool better(int32_t candidate, int32_t stored, bool higherBetter) {
+    return higherBetter ? candidate > stored : candidate < stored;
+}
+
+} // namespace
+
+std::string SqliteStore::tableMapKey(int32_t gameId, std::string_view tabKey) {
+    std::string key(sizeof gameId, '\0');
+    std::memcpy(key.data(), &gameId, sizeof gameId);
+    key.append(tabKey);
+    return key;
+}
+
+SqliteStore::Table* SqliteStore::findTable(int32_t gameId, std::string_view tabKey) {
+    auto it = m_tables.find(tableMapKey(gameId, tabKey));
+    return it == m_tables.end() ? nullptr : it->second.get();
+}
+
+StoreStatus SqliteStore::loadIndexes() {
+    auto started = std::chrono::steady_clock::now();
+    std::vector<StoredTable> tables;
+    if (loadTables(tables) != StoreStatus::Ok || lastReachedSeq(m_lastSeq) != StoreStatus::Ok)
+        return StoreStatus::Error;
+    m_tables.clear();
+    for (const StoredTable& stored : tables) {
+        auto table = std::make_unique<Table>();
+        table->tableId = stored.tableId;
+        table->higherBetter = stored.higherBetter;
+        std::vector<RankEntry> entries;
+        StoreStatus status = loadScores(stored.tableId, [&](const StoredScore& score) {
+            entries.push_back(
+                {RankEntry::normalisedKey(score.value, stored.higherBetter), score.reachedSeq, score.userId});
+        });
+        if (status != StoreStatus::Ok)
+            return status;
+        table->index.assign(std::move(entries));
+        m_tables[tableMapKey(stored.gameId, stored.tabKey)] = std::move(table);
+    }
+    long long loadMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
+            .count();
+    srv::logInfo("loaded %zu ranking tables in %lld ms", m_tables.size(), loadMs);
+    return StoreStatus::Ok;
+}
+
+StoreStatus SqliteStore::entryOf(const Table& table, int32_t userId, RankEntry& entry, int32_t& value) {
+    StoredScore score;
+    StoreStatus status = findScore(table.tableId, userId, score);
+    if (status == StoreStatus::Ok) {
+        entry = {RankEntry::normalisedKey(score.value, table.higherBetter), score.reachedSeq, userId};
+        value = score.value;
+    }
+    return status;
+}
+
+StoreStatus SqliteStore::keepBest(int32_t gameId, int32_t userId, std::span<const BestValue> values) {
+    // What the transaction changes, applied to memory only after it has been committed.
+    struct NewTable {
+        std::string mapKey;
+        std::unique_ptr<Table> table;
+    };
+    struct Change {
+        Table* table;
+        bool hadEntry;
+        RankEntry oldEntry;
+        RankEntry newEntry;
+        int32_t value;
+    };
+    std::vector<NewTable> newTables;
+    std::vector<Change> changes;
+    int64_t seq = m_lastSeq;
+
+    auto abort = [&]() {
+        rollbackChange();
+        return StoreStatus::Error;
+    };
+
+    if (beginChange() != StoreStatus::Ok)
+        return StoreStatus::Error;
+    for (const BestValue& offered : values) {
+        std::string mapKey = tableMapKey(gameId, offered.tabKey);
+        Table* table = nullptr;
+        if (auto it = m_tables.find(mapKey); it != m_tables.end())
+            table = it->second.get();
+        for (NewTable& pending : newTables)
+            if (pending.mapKey == mapKey)
+                table = pending.table.get();
+        if (!table) {
+            auto created = std::make_unique<Table>();
+            created->higherBetter = offered.higherBetter;
+            if (createTable(gameId, offered.tabKey, created->higherBetter, created->tableId) !=
+                StoreStatus::Ok)
+                return abort();
+            table = created.get();
+            newTables.push_back({std::move(mapKey), std::move(created)});
+        }
+
+        Change change{table, false, {}, {}, offered.value};
+        auto earlier =
+            std::find_if(changes.rbegin(), changes.rend(), [&](const Change& c) { return c.table == table; });
+        if (earlier != changes.rend()) {
+            change.hadEntry = true;
+            change.oldEntry = earlier->newEntry;
+            if (!better(offered.value, earlier->value, table->higherBetter))
+                continue;
+        } else {
+            int32_t stored = 0;
+            StoreStatus status = entryOf(*table, userId, change.oldEntry, stored);
+            if (status == StoreStatus::Error)
+                return abort();
+            change.hadEntry = status == StoreStatus::Ok;
+            if (change.hadEntry && !better(offered.value, stored, table->higherBetter))
+                continue;
+        }
+        change.newEntry = {RankEntry::normalisedKey(offered.value, table->higherBetter), ++seq, userId};
+        if (putScore(table->tableId, {userId, offered.value, seq}) != StoreStatus::Ok)
+            return abort();
+        changes.push_back(change);
+    }
+    if (commitChange() != StoreStatus::Ok)
+        return StoreStatus::Error;
+
+    m_lastSeq = seq;
+    for (NewTable& pending : newTables)
+        m_tables[pending.mapKey] = std::move(pending.table);
+    for (const Change& change : changes) {
+        if (change.hadEntry)
+            change.table->index.erase(change.oldEntry);
+        change.table->index.insert(change.newEntry);
+    }
+    return StoreStatus::Ok;
+}
+
+StoreStatus SqliteStore::standing(int32_t gameId, std::string_view tabKey, int32_t userId,
+                                  Standing& standing) {
+    Table* table = findTable(gameId, tabKey);
+    if (!table)
+        return StoreStatus::NotFound;
+    standing = {};
+    standing.ranked = table->index.size();
+    RankEntry entry;
+    StoreStatus status = entryOf(*table, userId, entry, standing.value);
+    if (status == StoreStatus::Error)
+        return status;
+    if (status == StoreStatus::Ok)
+        standing.position = table->index.countBefore(entry);
+    return StoreStatus::Ok;
+}
+
+StoreStatus SqliteStore::countValue(int32_t gameId, std::string_view tabKey, int32_t value,
+                                    ValueCounts& counts) {
+    Table* table = findTable(gameId, tabKey);
+    if (!table)
+        return StoreStatus::NotFound;
+    int64_t key = RankEntry::normalisedKey(value, table->higherBetter);
+    int64_t below = table->index.countKeyBelow(key);
+    counts.ranked = table->index.size();
+    counts.better = below;
+    counts.equal = table->index.countKeyAtMost(key) - below;
+    return StoreStatus::Ok;
+}
+
+StoreStatus SqliteStore::rows(int32_t gameId, std::string_view tabKey, int64_t first, int64_t count,
+                              std::vector<StoredRow>& rows) {
+    Table* table = findTable(gameId, tabKey);
+    if (!table)
+        return StoreStatus::Ok;
+    std::vector<RankEntry> entries;
+    table->index.range(first, count, entries);
+    std::vector<StoredRow> found;
+    found.reserve(entries.size());
+    for (const RankEntry& entry : entries) {
+        StoredRow row;
+        row.userId = entry.userId;
+        row.value = static_cast<int32_t>(table->higherBetter ? -entry.key : entry.key);
+        if (userName(entry.userId, row.name) == StoreStatus::Error)
+            return StoreStatus::Error;
+        found.push_back(std::move(row));
+    }
+    rows.insert(rows.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+    return StoreStatus::Ok;
+}
+
+} // namespace rankd
