@@ -1,12 +1,14 @@
 #pragma once
 
 #include "Scenario.h"
+#include "ScenarioVerbs.h"
 #include "SimSession.h"
 
 #include <ostream>
 #include <string>
 
-// Plays parsed scenario commands on a session and writes what `print` shows.
+// Plays parsed scenario commands on a session, each by its row of the command table (ScenarioVerbs.h),
+// and writes what `print` shows.
 class ScenarioRunner {
 public:
     // Exit codes of the runner.
@@ -14,7 +16,7 @@ public:
     static constexpr int kMalformed = 2;
     static constexpr int kNotStill = 3;
 
-    ScenarioRunner(SimSession& session, std::ostream& out) : m_session(session), m_out(out) {}
+    ScenarioRunner(SimSession& session, std::ostream& out) : m_play(session, out) {}
 
     // Runs every command; on failure `error()` holds a one-line message naming the line.
     int run(const std::vector<ScenarioCommand>& commands);
@@ -22,13 +24,7 @@ public:
 
 private:
     int runOne(const ScenarioCommand& command);
-    int fail(int code, const ScenarioCommand& command, const std::string& what);
-    bool cellOnBoard(long long tag) const;
-    void print();
 
-    SimSession& m_session;
-    std::ostream& m_out;
+    ScenarioPlay m_play;
     std::string m_error;
-    int m_mode = 1;
-    long m_seed = 1;
 };

@@ -1,9 +1,10 @@
 #pragma once
 
 // DESIGN: the protocol layer between the event loop and the ranking service. It deciphers a request
-// frame, checks its header (type 1, a known command, a body exactly as long as the frame holds),
-// decodes the body with the network library's request decoders, asks the RankService and encodes the
-// answer with the library's reply encoders, sealed as one frame. The framing, the cipher and the
+// frame, checks its header (type 1, a known command, a body exactly as long as the frame holds) and
+// calls the command's handler from the command table (RankCommands.h), which decodes the body with the
+// network library's request decoders, asks the RankService and encodes the answer with the library's
+// reply encoders; the answer is sealed as one frame. The framing, the cipher and the
 // record layouts are the network library's, shared with the client, never copied here.
 //
 // A request that cannot be deciphered into a well-formed message of a known command is refused (the

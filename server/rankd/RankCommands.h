@@ -1,0 +1,27 @@
+#pragma once
+
+// The ranking protocol's command table: one named handler per command, as the request handler looks
+// them up. A handler decodes its body with the network library's request decoders, asks the service,
+// and encodes the reply; it returns false only when the body does not decode, and the request is then
+// refused. A well-formed request with bad values is answered with a result code, never refused.
+
+#include "netlib/MessageHeader.h"
+#include "rankd/RankService.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace rankd {
+
+using RankCommandHandler = bool (*)(RankService& service, int32_t command, netlib::ByteView body,
+                                    std::vector<char>& reply);
+
+struct RankCommand {
+    int32_t id;
+    RankCommandHandler handle;
+};
+
+// The handler of one command, or nullptr when the protocol has no such command.
+const RankCommand* findRankCommand(int32_t id);
+
+} // namespace rankd
