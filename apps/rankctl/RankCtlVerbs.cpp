@@ -21,33 +21,30 @@ bool readRename(ArgReader& reader, const Args& a) {
     return reader.user(a, true) && reader.text(a[3], "NAME", 31, reader.invocation().name);
 }
 
-bool readSetPoints(ArgReader& reader, const Args& a) {
+// GAMEID DEVID USERID, then every further argument through `each`.
+bool readUserAndEach(ArgReader& reader, const Args& a, bool (ArgReader::*each)(const std::string&)) {
     if (!reader.user(a, true)) {
         return false;
     }
     for (std::size_t i = 3; i < a.size(); ++i) {
-        if (!reader.tab(a[i])) {
+        if (!(reader.*each)(a[i])) {
             return false;
         }
     }
     return true;
+}
+
+bool readSetPoints(ArgReader& reader, const Args& a) {
+    return readUserAndEach(reader, a, &ArgReader::tab);
+}
+
+bool readUserRank(ArgReader& reader, const Args& a) {
+    return readUserAndEach(reader, a, &ArgReader::tabKey);
 }
 
 bool readRankOnce(ArgReader& reader, const Args& a) {
     return reader.user(a, true) && reader.tabKey(a[3]) &&
            reader.integer(a[4], "VALUE", reader.invocation().value);
-}
-
-bool readUserRank(ArgReader& reader, const Args& a) {
-    if (!reader.user(a, true)) {
-        return false;
-    }
-    for (std::size_t i = 3; i < a.size(); ++i) {
-        if (!reader.tabKey(a[i])) {
-            return false;
-        }
-    }
-    return true;
 }
 
 bool readTop(ArgReader& reader, const Args& a) {
