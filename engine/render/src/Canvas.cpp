@@ -276,6 +276,12 @@ template <bool kBilinear, bool kWholeShape> void stencilRow(const RowJob& job) {
     }
 }
 
+// An opaque, unscaled, untinted, untested row: the texels are the pixels.
+void opaqueCopyRow(const RowJob& j) {
+    const std::uint8_t* t = j.pixels + static_cast<std::ptrdiff_t>(j.fv >> 16) * j.stride + (j.fu >> 16) * 4;
+    std::memcpy(j.dst, t, static_cast<std::size_t>(j.count) * 4);
+}
+
 template <Fetch F> RowFn pickColourRowFor(bool test, bool tint) {
     if (test) {
         return tint ? &colourRow<F, true, true> : &colourRow<F, true, false>;
@@ -283,9 +289,12 @@ template <Fetch F> RowFn pickColourRowFor(bool test, bool tint) {
     return tint ? &colourRow<F, false, true> : &colourRow<F, false, false>;
 }
 
-RowFn pickColourRow(Fetch fetch, bool test, bool tint) {
+RowFn pickColourRow(Fetch fetch, bool test, bool tint, bool opaque) {
     switch (fetch) {
     case Fetch::Copy:
+        if (opaque && !test && !tint) {
+            return &opaqueCopyRow;
+        }
         return pickColourRowFor<Fetch::Copy>(test, tint);
     case Fetch::Nearest:
         return pickColourRowFor<Fetch::Nearest>(test, tint);
@@ -324,6 +333,18 @@ std::vector<std::uint8_t> premultiplied(const ImageView& image) {
     return out;
 }
 
+bool isOpaque(const ImageView& image) {
+    if (image.pixels == nullptr || image.width <= 0 || image.height <= 0) {
+        return false;
+    }
+    const std::size_t bytes = static_cast<std::size_t>(image.width) * image.height * 4;
+    std::uint8_t all = 255;
+    for (std::size_t i = 3; i < bytes; i += 4) {
+        all &= image.pixels[i];
+    }
+    return all == 255;
+}
+
 PixelTransform PixelTransform::operator*(const PixelTransform& o) const {
     PixelTransform r;
     r.a = a * o.a + c * o.b;
@@ -349,20 +370,58 @@ Rgba8 Canvas::getPixel(int x, int y) const {
 }
 
 void Canvas::clear(Rgba8 colour) {
-    const std::size_t count = static_cast<std::size_t>(m_width) * m_height;
-    std::uint8_t* p = m_pixels.data();
-    for (std::size_t i = 0; i < count; ++i, p += 4) {
-        p[0] = colour.r;
-        p[1] = colour.g;
-        p[2] = colour.b;
-        p[3] = colour.a;
+    if (m_width == 0 || m_height == 0) {
+        return;
+    }
+    // One row by doubling copies of the first pixel, then that row into every other: whole-block copies
+    // instead of four byte stores per pixel.
+    std::uint8_t* first = m_pixels.data();
+    const std::size_t row = static_cast<std::size_t>(m_width) * 4;
+    first[0] = colour.r;
+    first[1] = colour.g;
+    first[2] = colour.b;
+    first[3] = colour.a;
+    for (std::size_t done = 4; done < row; done *= 2) {
+        std::memcpy(first + done, first, std::min(done, row - done));
+    }
+    for (int y = 1; y < m_height; ++y) {
+        std::memcpy(first + row * static_cast<std::size_t>(y), first, row);
     }
 }
 
+void Canvas::clearStencil() {
+    if (m_stencilRow1 > m_stencilRow0) {
+        std::memset(m_stencil.data() + static_cast<std::size_t>(m_stencilRow0) * m_width, 0,
+                    static_cast<std::size_t>(m_stencilRow1 - m_stencilRow0) * m_width);
+    }
+    m_stencilRow0 = 0;
+    m_stencilRow1 = 0;
+    m_bitForms.fill(BitForm::Clear);
+}
+
 void Canvas::clearStencilBits(std::uint8_t bits) {
+    bool inBuffer = false;
+    bool othersInBuffer = false;
+    for (std::size_t i = 0; i < m_bitForms.size(); ++i) {
+        if ((bits >> i) & 1u) {
+            inBuffer = inBuffer || m_bitForms[i] == BitForm::Pixels;
+            m_bitForms[i] = BitForm::Clear;
+        } else if (m_bitForms[i] == BitForm::Pixels) {
+            othersInBuffer = true;
+        }
+    }
+    if (!inBuffer) {
+        return;
+    }
+    if (!othersInBuffer) {
+        clearStencil();
+        return;
+    }
     const std::uint8_t keep = static_cast<std::uint8_t>(~bits);
-    for (auto& s : m_stencil) {
-        s &= keep;
+    std::uint8_t* s = m_stencil.data() + static_cast<std::size_t>(m_stencilRow0) * m_width;
+    const std::size_t count = static_cast<std::size_t>(m_stencilRow1 - m_stencilRow0) * m_width;
+    for (std::size_t i = 0; i < count; ++i) {
+        s[i] &= keep;
     }
 }
 
@@ -421,6 +480,148 @@ Canvas::Span Canvas::rowSpan(const PixelTransform& inv, int y, float w, float h)
     return {static_cast<int>(lo), static_cast<int>(hi)};
 }
 
+Canvas::Clip Canvas::currentClip() const {
+    Clip clip;
+    clip.inside = {0, 0, m_width, m_height};
+    for (std::size_t i = 0; i < m_bitForms.size(); ++i) {
+        const auto bit = static_cast<std::uint8_t>(1u << i);
+        if ((m_testMask & bit) == 0) {
+            continue;
+        }
+        const bool wanted = (m_testValue & bit) != 0;
+        const PixelRect& r = m_bitRects[i];
+        switch (m_bitForms[i]) {
+        case BitForm::Clear:
+            clip.blocked = clip.blocked || wanted;
+            break;
+        case BitForm::Rect:
+            if (wanted) {
+                clip.inside = {std::max(clip.inside.x0, r.x0), std::max(clip.inside.y0, r.y0),
+                               std::min(clip.inside.x1, r.x1), std::min(clip.inside.y1, r.y1)};
+            } else if (r.x0 < r.x1 && r.y0 < r.y1) {
+                clip.holes[static_cast<std::size_t>(clip.holeCount++)] = r;
+            }
+            break;
+        case BitForm::Pixels:
+            clip.mask = static_cast<std::uint8_t>(clip.mask | bit);
+            clip.value = static_cast<std::uint8_t>(clip.value | (wanted ? bit : 0));
+            break;
+        }
+    }
+    clip.blocked = clip.blocked || clip.inside.x0 >= clip.inside.x1 || clip.inside.y0 >= clip.inside.y1;
+    return clip;
+}
+
+template <typename Draw> void Canvas::forEachClippedRun(const Clip& clip, int y, Span span, Draw&& draw) {
+    if (clip.blocked || y < clip.inside.y0 || y >= clip.inside.y1) {
+        return;
+    }
+    // At most one more run per hole: eight holes cut a row into nine runs.
+    std::array<Span, 9> runs;
+    runs[0] = {std::max(span.x0, clip.inside.x0), std::min(span.x1, clip.inside.x1)};
+    std::size_t count = runs[0].x0 < runs[0].x1 ? 1 : 0;
+    for (int h = 0; h < clip.holeCount && count > 0; ++h) {
+        const PixelRect& hole = clip.holes[static_cast<std::size_t>(h)];
+        if (y < hole.y0 || y >= hole.y1) {
+            continue;
+        }
+        std::array<Span, 9> cut;
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const Span run = runs[i];
+            if (run.x0 < std::min(run.x1, hole.x0)) {
+                cut[kept++] = {run.x0, std::min(run.x1, hole.x0)};
+            }
+            if (std::max(run.x0, hole.x1) < run.x1) {
+                cut[kept++] = {std::max(run.x0, hole.x1), run.x1};
+            }
+        }
+        runs = cut;
+        count = kept;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        draw(runs[i].x0, runs[i].x1);
+    }
+}
+
+bool Canvas::writeStencilRect(const PixelTransform& transform, const PixelTransform& inv, float w, float h) {
+    // Only a single-bit write into a bit that holds nothing yet, under a test that is itself a rectangle.
+    std::size_t index = 0;
+    while (index < 8 && m_writeBit != (1u << index)) {
+        ++index;
+    }
+    if (index == 8 || m_bitForms[index] != BitForm::Clear) {
+        return false;
+    }
+    const Clip clip = currentClip();
+    if (clip.holeCount != 0 || clip.mask != 0) {
+        return false;
+    }
+    int y0 = 0;
+    int y1 = 0;
+    rowBounds(transform, w, h, y0, y1);
+    PixelRect shape;
+    bool ended = false;
+    for (int y = y0; y < y1; ++y) {
+        const Span span = rowSpan(inv, y, w, h);
+        if (span.x1 <= span.x0) {
+            ended = shape.y1 > shape.y0;
+            continue;
+        }
+        if (shape.y1 == shape.y0) {
+            shape = {span.x0, y, span.x1, y + 1};
+        } else if (ended || span.x0 != shape.x0 || span.x1 != shape.x1) {
+            return false;
+        } else {
+            shape.y1 = y + 1;
+        }
+    }
+    PixelRect kept;
+    if (!clip.blocked) {
+        kept = {std::max(shape.x0, clip.inside.x0), std::max(shape.y0, clip.inside.y0),
+                std::min(shape.x1, clip.inside.x1), std::min(shape.y1, clip.inside.y1)};
+    }
+    if (kept.x0 >= kept.x1 || kept.y0 >= kept.y1) {
+        kept = {};
+    }
+    m_bitForms[index] = BitForm::Rect;
+    m_bitRects[index] = kept;
+    return true;
+}
+
+void Canvas::beginPixelStencilWrite() {
+    for (std::size_t i = 0; i < m_bitForms.size(); ++i) {
+        const auto bit = static_cast<std::uint8_t>(1u << i);
+        if ((m_writeBit & bit) == 0) {
+            continue;
+        }
+        if (m_bitForms[i] == BitForm::Rect) {
+            const PixelRect r = m_bitRects[i];
+            for (int y = r.y0; y < r.y1; ++y) {
+                std::uint8_t* s = m_stencil.data() + static_cast<std::size_t>(y) * m_width;
+                for (int x = r.x0; x < r.x1; ++x) {
+                    s[x] = static_cast<std::uint8_t>(s[x] | bit);
+                }
+            }
+            markStencilRows(r.y0, r.y1);
+        }
+        m_bitForms[i] = BitForm::Pixels;
+    }
+}
+
+void Canvas::markStencilRows(int y0, int y1) {
+    if (y0 >= y1) {
+        return;
+    }
+    if (m_stencilRow0 >= m_stencilRow1) {
+        m_stencilRow0 = y0;
+        m_stencilRow1 = y1;
+    } else {
+        m_stencilRow0 = std::min(m_stencilRow0, y0);
+        m_stencilRow1 = std::max(m_stencilRow1, y1);
+    }
+}
+
 void Canvas::fillQuad(const PixelTransform& transform, float width, float height, Rgba8 colour) {
     const Inverse inv = invert(transform);
     if (!inv.valid || !(width > 0.f) || !(height > 0.f)) {
@@ -430,33 +631,47 @@ void Canvas::fillQuad(const PixelTransform& transform, float width, float height
     if ((m_writingStencil && !counts) || (!m_writingStencil && colour.a == 0)) {
         return;
     }
+    if (m_writingStencil) {
+        if (m_writeBit == 0 || writeStencilRect(transform, inv.m, width, height)) {
+            return;
+        }
+        beginPixelStencilWrite();
+    }
+    const Clip clip = currentClip();
     // Locals only inside the loop: byte stores may alias any member.
-    const std::uint8_t mask = m_testMask;
-    const std::uint8_t value = m_testValue;
+    const std::uint8_t mask = clip.mask;
+    const std::uint8_t value = clip.value;
     const bool writing = m_writingStencil;
     const std::uint8_t bit = m_writeBit;
     const std::uint32_t r = colour.r;
     const std::uint32_t g = colour.g;
     const std::uint32_t b = colour.b;
     const std::uint32_t a = colour.a;
+    std::uint8_t* const pixels = m_pixels.data();
+    std::uint8_t* const stencil = m_stencil.data();
+    const int stride = m_width;
     int y0 = 0;
     int y1 = 0;
     rowBounds(transform, width, height, y0, y1);
+    if (writing) {
+        markStencilRows(y0, y1);
+    }
     for (int y = y0; y < y1; ++y) {
-        const Span span = rowSpan(inv.m, y, width, height);
-        const std::size_t index = static_cast<std::size_t>(y) * m_width + span.x0;
-        std::uint8_t* d = m_pixels.data() + index * 4;
-        std::uint8_t* s = m_stencil.data() + index;
-        for (int i = 0, n = span.x1 - span.x0; i < n; ++i, d += 4) {
-            if ((s[i] & mask) != value) {
-                continue;
+        forEachClippedRun(clip, y, rowSpan(inv.m, y, width, height), [&](int x0, int x1) {
+            const std::size_t index = static_cast<std::size_t>(y) * stride + x0;
+            std::uint8_t* d = pixels + index * 4;
+            std::uint8_t* s = stencil + index;
+            for (int i = 0, n = x1 - x0; i < n; ++i, d += 4) {
+                if ((s[i] & mask) != value) {
+                    continue;
+                }
+                if (writing) {
+                    s[i] |= bit;
+                } else {
+                    blendPixel(d, r, g, b, a);
+                }
             }
-            if (writing) {
-                s[i] |= bit;
-            } else {
-                blendPixel(d, r, g, b, a);
-            }
-        }
+        });
     }
 }
 
@@ -470,6 +685,14 @@ void Canvas::drawImage(const PixelTransform& transform, const ImageView& image, 
     if (!m_writingStencil && tint.a == 0) {
         return;
     }
+    if (m_writingStencil) {
+        if (m_writeBit == 0 ||
+            (m_alphaThreshold < 0 && writeStencilRect(transform, inv.m, rect.width, rect.height))) {
+            return;
+        }
+        beginPixelStencilWrite();
+    }
+    const Clip clip = currentClip();
     const PixelTransform& m = inv.m;
     RowJob job;
     // The texels a sample may read: the rectangle, clipped to the image.
@@ -483,8 +706,8 @@ void Canvas::drawImage(const PixelTransform& transform, const ImageView& image, 
     job.hiV = static_cast<std::int64_t>(job.maxY) << 16;
     job.pixels = image.pixels;
     job.stride = image.width * 4;
-    job.testMask = m_testMask;
-    job.testValue = m_testValue;
+    job.testMask = clip.mask;
+    job.testValue = clip.value;
     job.writeBit = m_writeBit;
     job.alphaThreshold = m_alphaThreshold;
     job.tr = tint.r;
@@ -512,8 +735,9 @@ void Canvas::drawImage(const PixelTransform& transform, const ImageView& image, 
     }
     const RowFn shade =
         m_writingStencil ? pickStencilRow(bilinear, m_alphaThreshold < 0)
-                         : pickColourRow(fetch, m_testMask != 0,
-                                         !(tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255));
+                         : pickColourRow(fetch, clip.mask != 0,
+                                         !(tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255),
+                                         image.opaque);
     job.du = static_cast<std::int64_t>(std::llround(m.a * 65536.0));
     job.dv = static_cast<std::int64_t>(std::llround(m.b * 65536.0));
     const double half = bilinear ? 0.5 : 0.0;
@@ -521,6 +745,9 @@ void Canvas::drawImage(const PixelTransform& transform, const ImageView& image, 
     int y0 = 0;
     int y1 = 0;
     rowBounds(transform, rect.width, rect.height, y0, y1);
+    if (m_writingStencil) {
+        markStencilRows(y0, y1);
+    }
     for (int y = y0; y < y1; ++y) {
         const Span span = rowSpan(m, y, rect.width, rect.height);
         if (span.x1 <= span.x0) {
@@ -531,13 +758,18 @@ void Canvas::drawImage(const PixelTransform& transform, const ImageView& image, 
         const double cy = y + 0.5;
         const double u = m.a * cx + m.c * cy + m.tx + rect.x;
         const double v = m.b * cx + m.d * cy + m.ty + rect.y;
-        job.fu = static_cast<std::int64_t>(std::floor((u - half) * 65536.0));
-        job.fv = static_cast<std::int64_t>(std::floor((v - half) * 65536.0));
-        const std::size_t index = static_cast<std::size_t>(y) * m_width + span.x0;
-        job.dst = &m_pixels[index * 4];
-        job.stencil = &m_stencil[index];
-        job.count = span.x1 - span.x0;
-        shade(job);
+        const auto fu = static_cast<std::int64_t>(std::floor((u - half) * 65536.0));
+        const auto fv = static_cast<std::int64_t>(std::floor((v - half) * 65536.0));
+        forEachClippedRun(clip, y, span, [&](int x0, int x1) {
+            // The run's first sample steps on from the span's, as the span's own pixels would.
+            job.fu = fu + (x0 - span.x0) * job.du;
+            job.fv = fv + (x0 - span.x0) * job.dv;
+            const std::size_t index = static_cast<std::size_t>(y) * m_width + x0;
+            job.dst = &m_pixels[index * 4];
+            job.stencil = &m_stencil[index];
+            job.count = x1 - x0;
+            shade(job);
+        });
     }
 }
 

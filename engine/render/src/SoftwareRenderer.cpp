@@ -61,16 +61,18 @@ void SoftwareRenderer::endFrame() {
     }
 }
 
-const std::vector<std::uint8_t>& SoftwareRenderer::premultipliedPixels(const Texture* texture) {
+const SoftwareRenderer::CachedTexture& SoftwareRenderer::premultipliedTexture(const Texture* texture) {
     CachedTexture& entry = m_textures[texture];
     if (!entry.texture) {
         entry.texture.reset(const_cast<Texture*>(texture));
         const Image& image = texture->getImage();
-        entry.pixels = premultiplied({image.getPixels().data(), static_cast<int>(image.getWidth()),
-                                      static_cast<int>(image.getHeight())});
+        const ImageView straight{image.getPixels().data(), static_cast<int>(image.getWidth()),
+                                 static_cast<int>(image.getHeight())};
+        entry.pixels = premultiplied(straight);
+        entry.opaque = isOpaque(straight);
     }
     entry.lastFrame = m_framesDrawn;
-    return entry.pixels;
+    return entry;
 }
 
 void SoftwareRenderer::drawTexturedQuad(const TexturedQuad& quad) {
@@ -91,8 +93,9 @@ void SoftwareRenderer::drawTexturedQuad(const TexturedQuad& quad) {
     local.d = quad.flippedY ? sy : -sy;
     local.ty = quad.flippedY ? 0.f : quad.size.height;
     const PixelTransform t = toPixels(quad.transform * local);
-    const ImageView view{premultipliedPixels(quad.texture).data(), static_cast<int>(image.getWidth()),
-                         static_cast<int>(image.getHeight())};
+    const CachedTexture& cached = premultipliedTexture(quad.texture);
+    const ImageView view{cached.pixels.data(), static_cast<int>(image.getWidth()),
+                         static_cast<int>(image.getHeight()), cached.opaque};
     m_canvas.drawImage(t, view, {r.origin.x, r.origin.y, r.size.width, r.size.height}, toRgba(quad.tint),
                        Sampling::Bilinear);
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <set>
 #include <vector>
 
 using namespace engine::render;
@@ -273,4 +274,100 @@ TEST(CanvasEdges, DegenerateInputDrawsNothing) {
     canvas.drawImage(translate(1, 1), image.view(), {0, 0, NAN, 2}, kWhite, Sampling::Bilinear);
     EXPECT_EQ(drawnBox(canvas, kBlack).count, 0);
     EXPECT_EQ(canvas.getPixel(-1, 0).a, 0);
+}
+
+namespace {
+
+// One clipping level: its stencil shapes (each a rectangle of source space through a transform) and whether
+// its content goes outside them.
+struct StencilShape {
+    PixelTransform transform;
+    float w;
+    float h;
+};
+struct ClipLevel {
+    std::vector<StencilShape> shapes;
+    bool inverted;
+};
+
+// Opens the levels one inside the other as the renderer does, draws content at every depth, then closes
+// them. Stencil shapes are drawn as solid quads (the canvas may keep them as rectangles) or as opaque images
+// under an alpha threshold (always tested per pixel), which must cover exactly the same pixels.
+void drawNested(Canvas& canvas, const std::vector<ClipLevel>& levels, bool asImages) {
+    Picture block = solid(4, 4, kWhite);
+    Picture content = solid(3, 2, kRed);
+    content.rgba[3] = 100;
+    content.rgba[6] = 40;
+    std::uint8_t mask = 0;
+    std::uint8_t value = 0;
+    canvas.clear(kBlack);
+    canvas.clearStencil();
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        const auto bit = static_cast<std::uint8_t>(1u << i);
+        canvas.clearStencilBits(bit);
+        canvas.setStencilTest(mask, value);
+        canvas.beginStencilWrite(bit, asImages ? 0.5f : 1.f);
+        for (const StencilShape& shape : levels[i].shapes) {
+            if (asImages) {
+                const PixelTransform scale{shape.w / 4.f, 0, 0, shape.h / 4.f, 0, 0};
+                canvas.drawImage(shape.transform * scale, block.view(), {0, 0, 4, 4}, kWhite,
+                                 Sampling::Bilinear);
+            } else {
+                canvas.fillQuad(shape.transform, shape.w, shape.h, kWhite);
+            }
+        }
+        canvas.endStencilWrite();
+        mask = static_cast<std::uint8_t>(mask | bit);
+        value = static_cast<std::uint8_t>(value | (levels[i].inverted ? 0 : bit));
+        canvas.setStencilTest(mask, value);
+        const auto depth = static_cast<std::uint8_t>(40 * (i + 1));
+        canvas.fillQuad(translate(0, 0), 40, 40, {depth, 0, 0, 160});
+        canvas.drawImage(translate(1.5f, 2.25f) * rotation(20.f) * PixelTransform{12, 0, 0, 15, 0, 0},
+                         content.view(), {0, 0, 3, 2}, {255, 255, depth, 255}, Sampling::Bilinear);
+        canvas.drawImage(translate(static_cast<float>(i), 0), content.view(), {0, 0, 3, 2}, kWhite,
+                         Sampling::Nearest);
+    }
+    canvas.setStencilTest(0, 0);
+    canvas.fillQuad(translate(30, 30), 10, 10, kGreen);
+}
+
+} // namespace
+
+// Clipping windows kept as rectangles clip exactly as stencils tested per pixel: normal and inverted, nested
+// either way, a bit drawn from two rectangles, a turned rectangle, a window outside the canvas, and each
+// frame after frames that left other stencils behind.
+TEST(CanvasStencil, RectangleWindowsClipAsPerPixelStencilsDo) {
+    const StencilShape middle{translate(8, 6), 20.f, 18.f};
+    const StencilShape corner{translate(20, 16), 30.f, 30.f};
+    const StencilShape strip{translate(3, 0), 5.f, 40.f};
+    const StencilShape turned{translate(20, 4) * rotation(30.f), 14.f, 10.f};
+    const StencilShape away{translate(50, 50), 5.f, 5.f};
+    const std::vector<std::vector<ClipLevel>> cases = {
+        {{{middle}, false}},
+        {{{middle}, true}},
+        {{{middle}, false}, {{corner}, false}},
+        {{{middle}, false}, {{corner}, true}},
+        {{{middle}, true}, {{corner}, false}},
+        {{{middle}, true}, {{corner}, true}, {{strip}, true}},
+        {{{middle, strip}, false}, {{corner}, true}},
+        {{{strip}, true}, {{middle, corner}, false}},
+        {{{turned}, false}, {{middle}, false}},
+        {{{middle}, false}, {{turned}, true}, {{corner}, false}},
+        {{{away}, false}},
+        {{{away}, true}, {{middle}, true}},
+        {{{corner}, false}, {{strip}, false}},
+        {{{strip}, false}},
+    };
+    Canvas windows(40, 40);
+    Canvas perPixel(40, 40);
+    // Every case clips differently, so none of them can pass by drawing everything or nothing.
+    std::set<std::vector<std::uint8_t>> frames;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        drawNested(windows, cases[i], false);
+        drawNested(perPixel, cases[i], true);
+        EXPECT_EQ(windows.getPixels(), perPixel.getPixels());
+        frames.insert(windows.getPixels());
+    }
+    EXPECT_EQ(frames.size(), cases.size());
 }

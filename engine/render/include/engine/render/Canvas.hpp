@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -29,11 +30,13 @@ struct PixelTransform {
     PixelTransform operator*(const PixelTransform& other) const;
 };
 
-// A read-only view on RGBA8 pixels, rows from the top.
+// A read-only view on RGBA8 pixels, rows from the top. `opaque` promises that every alpha is 255, which lets
+// unscaled, untinted draws copy whole rows.
 struct ImageView {
     const std::uint8_t* pixels = nullptr;
     int width = 0;
     int height = 0;
+    bool opaque = false;
 };
 
 // A rectangle of texels inside an image (x, y from the top-left corner).
@@ -48,6 +51,8 @@ enum class Sampling { Nearest, Bilinear };
 
 // The image with its colours multiplied by their alpha, as Canvas::drawImage wants them.
 std::vector<std::uint8_t> premultiplied(const ImageView& image);
+// Whether every pixel of the image has alpha 255.
+bool isOpaque(const ImageView& image);
 
 // The software rasterizer: an RGBA8 colour buffer and an 8-bit stencil buffer of the same size.
 //
@@ -59,6 +64,11 @@ std::vector<std::uint8_t> premultiplied(const ImageView& image);
 // everything). In stencil-write mode draws leave the colours alone and set the write bit on every pixel
 // they cover whose alpha exceeds the alpha threshold (a threshold of 1 or more counts the whole shape,
 // transparent texels included).
+//
+// A stencil bit whose only shape is a rectangle drawn whole (a clipping window) is kept as that rectangle
+// instead of in the stencil buffer: draws tested against it are cut to the rectangle, or around it when
+// inverted, row by row, and nothing has to be written or cleared per pixel. Bits of any other shape live in
+// the buffer, and only the rows they touched are ever cleared.
 class Canvas {
 public:
     Canvas(int width, int height);
@@ -66,12 +76,11 @@ public:
     int getWidth() const { return m_width; }
     int getHeight() const { return m_height; }
     const std::vector<std::uint8_t>& getPixels() const { return m_pixels; }
-    const std::vector<std::uint8_t>& getStencil() const { return m_stencil; }
     Rgba8 getPixel(int x, int y) const;
     ImageView view() const { return {m_pixels.data(), m_width, m_height}; }
 
     void clear(Rgba8 colour);
-    void clearStencil() { std::fill(m_stencil.begin(), m_stencil.end(), std::uint8_t{0}); }
+    void clearStencil();
     void clearStencilBits(std::uint8_t bits);
 
     void setStencilTest(std::uint8_t mask, std::uint8_t value);
@@ -99,16 +108,50 @@ private:
         bool valid = false;
         PixelTransform m;
     };
+    // Pixels [x0, x1) x [y0, y1).
+    struct PixelRect {
+        int x0 = 0;
+        int y0 = 0;
+        int x1 = 0;
+        int y1 = 0;
+    };
+    // How a stencil bit is held: nowhere set, as one rectangle, or in the buffer.
+    enum class BitForm : std::uint8_t { Clear, Rect, Pixels };
+    // What the current stencil test lets a draw reach: inside one rectangle, outside some others, and where
+    // the buffer's bits under `mask` equal `value`.
+    struct Clip {
+        bool blocked = false;
+        PixelRect inside;
+        std::array<PixelRect, 8> holes;
+        int holeCount = 0;
+        std::uint8_t mask = 0;
+        std::uint8_t value = 0;
+    };
 
     static Inverse invert(const PixelTransform& t);
     // Pixels of row y whose centres map inside [0, w) x [0, h) of source space.
     Span rowSpan(const PixelTransform& inv, int y, float w, float h) const;
     void rowBounds(const PixelTransform& t, float w, float h, int& y0, int& y1) const;
 
+    Clip currentClip() const;
+    // Calls draw(x0, x1) for each run of row y's pixels [x0, x1) that the clip lets through.
+    template <typename Draw> static void forEachClippedRun(const Clip& clip, int y, Span span, Draw&& draw);
+    // A whole-shape stencil write of (0, 0)-(w, h) through transform, kept as a rectangle when the shape
+    // covers one and the bit and the test allow it; false when the write must go to the buffer.
+    bool writeStencilRect(const PixelTransform& transform, const PixelTransform& inv, float w, float h);
+    // Moves the write bit into the buffer (its rectangle, if it had one) before per-pixel writes.
+    void beginPixelStencilWrite();
+    void markStencilRows(int y0, int y1);
+
     int m_width;
     int m_height;
     std::vector<std::uint8_t> m_pixels;
     std::vector<std::uint8_t> m_stencil;
+    std::array<BitForm, 8> m_bitForms{};
+    std::array<PixelRect, 8> m_bitRects{};
+    // Rows of the stencil buffer that may hold a set bit.
+    int m_stencilRow0 = 0;
+    int m_stencilRow1 = 0;
     std::uint8_t m_testMask = 0;
     std::uint8_t m_testValue = 0;
     bool m_writingStencil = false;

@@ -57,9 +57,10 @@ private:
     struct CachedTexture {
         RefPtr<Texture> texture;
         std::vector<std::uint8_t> pixels;
+        bool opaque = false;
         std::uint64_t lastFrame = 0;
     };
-    const std::vector<std::uint8_t>& premultipliedPixels(const Texture* texture);
+    const CachedTexture& premultipliedTexture(const Texture* texture);
 
     PixelTransform toPixels(const AffineTransform& world) const;
     // The test of the innermost open level's content (or none outside any clip).
