@@ -8,6 +8,7 @@
 #include "srv/Server.h"
 #include "srv/ServiceStart.h"
 #include "srv/SettingLayers.h"
+#include "srv/SharedSettings.h"
 
 #include <cstdio>
 #include <string>
@@ -76,8 +77,7 @@ int serve(const ServerConfig& config, SqliteStore& store) {
     RankService service(store, config.games);
     RankRequestHandler handler(service, config.cipherKey);
     srv::ServerLimits limits;
-    limits.maxConnections = config.maxConnections;
-    limits.idleTimeoutMs = config.idleTimeoutMs;
+    srv::copyConnectionLimits(config, limits);
     limits.maxRequestBytes = config.maxRequestBytes;
     srv::Server server(limits, handler);
     if (!server.open(config.listenHost, config.listenPort) || !server.watchSignals())

@@ -9,6 +9,7 @@
 #include "srv/Log.h"
 #include "srv/Server.h"
 #include "srv/ServiceStart.h"
+#include "srv/SharedSettings.h"
 
 #include <cmath>
 #include <cstdio>
@@ -108,8 +109,7 @@ int serve(const ServiceConfig& config, AppStore& store) {
     if (!addSampleIcons(icons))
         return 1;
     HttpLimits httpLimits;
-    httpLimits.maxConnections = config.maxConnections;
-    httpLimits.idleTimeoutMs = config.idleTimeoutMs;
+    srv::copyConnectionLimits(config, httpLimits);
     IconHttpServer http(httpLimits, icons);
     if (!http.open(config.httpHost, config.httpPort))
         return 1;
@@ -122,8 +122,7 @@ int serve(const ServiceConfig& config, AppStore& store) {
     }
     RecommendRequestHandler handler(store, config.cipherKey, config.defaultOpen, sampleApps(iconBase));
     srv::ServerLimits limits;
-    limits.maxConnections = config.maxConnections;
-    limits.idleTimeoutMs = config.idleTimeoutMs;
+    srv::copyConnectionLimits(config, limits);
     limits.maxRequestBytes = config.maxRequestBytes;
     srv::Server server(limits, handler);
     if (!server.open(config.listenHost, config.listenPort) || !server.watchSignals())

@@ -9,9 +9,18 @@
 namespace rankd {
 namespace {
 
-const char* const kSettingNames[] = {
-    "listen",    "db",       "key", "games", "max-connections", "idle-timeout-ms", "max-request-bytes",
-    "log-level", "port-file"};
+const char* const kSettingNames[] = {"listen",
+                                     "db",
+                                     "key",
+                                     "games",
+                                     "max-connections",
+                                     "max-connections-per-peer",
+                                     "idle-timeout-ms",
+                                     "request-deadline-ms",
+                                     "drain-deadline-ms",
+                                     "max-request-bytes",
+                                     "log-level",
+                                     "port-file"};
 
 const srv::OperatorFlag<CommandAction> kOperatorFlags[] = {
     {"--add-gift", CommandAction::AddGift, 2},
@@ -77,7 +86,11 @@ const char* usageText() {
            "  --key HEX                 transport cipher key (the client's default)\n"
            "  --games LIST              comma-separated game ids served (14)\n"
            "  --max-connections N       connections open at once (1024)\n"
+           "  --max-connections-per-peer N  connections of one address at once (32)\n"
            "  --idle-timeout-ms N       close a connection silent this long (10000)\n"
+           "  --request-deadline-ms N   a request, and its answer, must be done this long after its start "
+           "(5000)\n"
+           "  --drain-deadline-ms N     close a connection this long after its answer (2000)\n"
            "  --max-request-bytes N     longest request accepted (65536)\n"
            "  --log-level LEVEL         error, warn, info or debug (info)\n"
            "  --port-file PATH          write the port listened on to PATH\n"

@@ -2,7 +2,8 @@
 
 // The server's settings and its command line. Each setting is layered as srv/SettingLayers.h says
 // (default, config file, environment, command line), the environment under GLIMMERDEEP_RANKD_. Names:
-// listen, db, key, games, max-connections, idle-timeout-ms, max-request-bytes, log-level, port-file,
+// listen, db, key, games, max-connections, max-connections-per-peer, idle-timeout-ms,
+// request-deadline-ms, drain-deadline-ms, max-request-bytes, log-level, port-file,
 // config (the file itself: flag or environment only).
 
 #include "netlib/NetSettings.h"
@@ -23,7 +24,10 @@ struct ServerConfig {
     uint32_t cipherKey = netlib::TransportSettings{}.cipherKey; // the client's default
     std::vector<int32_t> games{14};
     int maxConnections = 1024;
+    int maxConnectionsPerPeer = 32;
     int idleTimeoutMs = 10000;
+    int requestDeadlineMs = 5000;
+    int drainDeadlineMs = 2000;
     int maxRequestBytes = 64 * 1024;
     srv::LogLevel logLevel = srv::LogLevel::Info;
     std::string portFile; // when set, the bound port is written there once the server listens

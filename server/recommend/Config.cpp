@@ -10,11 +10,22 @@
 namespace recommendd {
 namespace {
 
-const char* const kSettingNames[] = {
-    "listen",          "http-listen",       "db",           "key",
-    "icon-dir",        "icon-base-url",     "default-open", "max-connections",
-    "idle-timeout-ms", "max-request-bytes", "log-level",    "port-file",
-    "http-port-file"};
+const char* const kSettingNames[] = {"listen",
+                                     "http-listen",
+                                     "db",
+                                     "key",
+                                     "icon-dir",
+                                     "icon-base-url",
+                                     "default-open",
+                                     "max-connections",
+                                     "max-connections-per-peer",
+                                     "request-deadline-ms",
+                                     "drain-deadline-ms",
+                                     "idle-timeout-ms",
+                                     "max-request-bytes",
+                                     "log-level",
+                                     "port-file",
+                                     "http-port-file"};
 
 const srv::OperatorFlag<CommandAction> kOperatorCommands[] = {
     {"--add-app", CommandAction::AddApp, 5},
@@ -96,7 +107,11 @@ const char* usageText() {
            "  --icon-base-url URL       where clients fetch the sample icons (this server's HTTP address)\n"
            "  --default-open on|off     answer for a package no switch names (on)\n"
            "  --max-connections N       connections open at once, per port (1024)\n"
+           "  --max-connections-per-peer N  connections of one address at once, per port (32)\n"
            "  --idle-timeout-ms N       close a connection silent this long (10000)\n"
+           "  --request-deadline-ms N   a request, and its answer, must be done this long after its start "
+           "(5000)\n"
+           "  --drain-deadline-ms N     close a connection this long after its answer (2000)\n"
            "  --max-request-bytes N     longest request accepted (1024)\n"
            "  --log-level LEVEL         error, warn, info or debug (info)\n"
            "  --port-file PATH          write the request port listened on to PATH\n"

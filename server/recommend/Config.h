@@ -3,8 +3,8 @@
 // The service's settings and its command line. Each setting is layered as srv/SettingLayers.h says
 // (default, config file, environment, command line), the environment under GLIMMERDEEP_RECOMMENDD_.
 // Names: listen, http-listen, db, key, icon-dir, icon-base-url, default-open, max-connections,
-// idle-timeout-ms, max-request-bytes, log-level, port-file, http-port-file, config (the file itself:
-// flag or environment only).
+// max-connections-per-peer, idle-timeout-ms, request-deadline-ms, drain-deadline-ms, max-request-bytes,
+// log-level, port-file, http-port-file, config (the file itself: flag or environment only).
 
 #include "netlib/NetSettings.h"
 #include "srv/CommandLine.h"
@@ -29,7 +29,10 @@ struct ServiceConfig {
     std::string iconBaseUrl;
     bool defaultOpen = true; // the answer for a package no switch names
     int maxConnections = 1024;
+    int maxConnectionsPerPeer = 32;
     int idleTimeoutMs = 10000;
+    int requestDeadlineMs = 5000;
+    int drainDeadlineMs = 2000;
     int maxRequestBytes = 1024;
     srv::LogLevel logLevel = srv::LogLevel::Info;
     std::string portFile;     // when set, the bound request port is written there once the server listens

@@ -13,7 +13,9 @@ struct IconHttpServer::Connection : srv::LoopConnection {
 };
 
 IconHttpServer::IconHttpServer(const HttpLimits& limits, const IconFolder& icons)
-    : m_icons(icons), m_loop({limits.maxConnections, limits.idleTimeoutMs, 0}, *this, "http", "http") {}
+    : m_icons(icons), m_loop({limits.maxConnections, limits.idleTimeoutMs, 0, limits.requestDeadlineMs,
+                              limits.drainDeadlineMs, limits.maxConnectionsPerPeer},
+                             *this, "http", "http") {}
 
 std::unique_ptr<srv::LoopConnection> IconHttpServer::newConnection() {
     return std::make_unique<Connection>();
@@ -29,9 +31,8 @@ bool IconHttpServer::midRequest(const srv::LoopConnection& base) const {
     return !static_cast<const Connection&>(base).head.empty();
 }
 
-void IconHttpServer::logExpiry(const srv::LoopConnection& connection, int idleTimeoutMs) const {
-    srv::logInfo("http %s: no whole request or no progress in %d ms, closed", connection.peer.c_str(),
-                 idleTimeoutMs);
+void IconHttpServer::logExpiry(const srv::LoopConnection& connection, const std::string& why) const {
+    srv::logInfo("http %s: %s, closed", connection.peer.c_str(), why.c_str());
 }
 
 bool IconHttpServer::received(srv::LoopConnection& base, const uint8_t* data, size_t size, int64_t now) {

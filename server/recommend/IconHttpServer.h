@@ -6,9 +6,10 @@
 // Every connection carries one request and one answer, then closes ("Connection: close"): read the
 // head (at most kMaxHttpHeadBytes), answer GET or HEAD of "/NAME" from the IconFolder with 200 or 404,
 // anything else with 400, 405, 431 or 505, then half-close and drain as the loop does. A request body
-// is never read. The head must be complete within idleTimeoutMs of the connection being accepted,
-// however slowly it trickles in; while answering, a connection that takes no bytes for that long is
-// closed. More than maxConnections at once are closed at once.
+// is never read. The head must be complete within idleTimeoutMs of the connection being accepted
+// (head bytes are no activity), and within requestDeadlineMs of its first byte, however slowly it
+// trickles in; the answer and the drain have the loop's deadlines, and slots are shared out per
+// address as the loop does.
 //
 // Everything runs on the thread that calls run(); requestStop() is the only way in from outside.
 
@@ -24,6 +25,9 @@ namespace recommendd {
 struct HttpLimits {
     int maxConnections = 1024;
     int idleTimeoutMs = 10000;
+    int requestDeadlineMs = 5000;
+    int drainDeadlineMs = 2000;
+    int maxConnectionsPerPeer = 32;
 };
 
 class IconHttpServer final : private srv::ConnectionProtocol {
@@ -48,7 +52,7 @@ private:
     size_t readRoom(const srv::LoopConnection& connection, size_t chunk) const override;
     bool received(srv::LoopConnection& connection, const uint8_t* data, size_t size, int64_t now) override;
     bool midRequest(const srv::LoopConnection& connection) const override;
-    void logExpiry(const srv::LoopConnection& connection, int idleTimeoutMs) const override;
+    void logExpiry(const srv::LoopConnection& connection, const std::string& why) const override;
 
     void answer(Connection& connection, int64_t now);
 

@@ -30,6 +30,13 @@ constexpr size_t kMaxDrainBytes = size_t{64} * 1024;
 
 constexpr int kEventBatch = 128;
 
+// Refusals in a flood are counted, and told at most this often.
+constexpr int64_t kRefusalLogIntervalMs = 5000;
+
+// How far down the accept order a newcomer looks for a slot to take: past connections writing their
+// answers, which are few and brief.
+constexpr int kEvictionScan = 64;
+
 } // namespace
 
 ConnectionLoop::ConnectionLoop(const LoopLimits& limits, ConnectionProtocol& protocol, const char* name,
@@ -73,6 +80,7 @@ bool ConnectionLoop::watchSignals() {
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGHUP);
     m_signalFd = signalfd(-1, &signals, SFD_NONBLOCK | SFD_CLOEXEC);
     epoll_event event{};
     event.events = EPOLLIN;
@@ -108,17 +116,13 @@ bool ConnectionLoop::run() {
             int fd = events[i].data.fd;
             if (fd == m_listener) {
                 acceptAll(now);
-            } else if (fd == m_wakeFd || fd == m_signalFd) {
-                if (fd == m_signalFd) {
-                    signalfd_siginfo info{};
-                    if (read(m_signalFd, &info, sizeof info) == sizeof info)
-                        logInfo("%s: signal %u received, stopping", m_name, info.ssi_signo);
-                } else {
-                    uint64_t count = 0;
-                    ssize_t ignored = read(m_wakeFd, &count, sizeof count);
-                    (void)ignored;
-                    logInfo("%s: stop requested", m_name);
-                }
+            } else if (fd == m_signalFd) {
+                onSignal(now);
+            } else if (fd == m_wakeFd) {
+                uint64_t count = 0;
+                ssize_t ignored = read(m_wakeFd, &count, sizeof count);
+                (void)ignored;
+                logInfo("%s: stop requested", m_name);
                 beginShutdown(now);
             } else if (fd >= 0 && static_cast<size_t>(fd) < m_connections.size() && m_connections[fd]) {
                 LoopConnection& connection = *m_connections[fd];
@@ -135,6 +139,19 @@ bool ConnectionLoop::run() {
         if (connection)
             close(*connection);
     return true;
+}
+
+void ConnectionLoop::onSignal(int64_t now) {
+    signalfd_siginfo info{};
+    if (read(m_signalFd, &info, sizeof info) != sizeof info)
+        return;
+    if (info.ssi_signo == SIGHUP) {
+        // There is no log file of our own to reopen: whoever collects standard error rotates it.
+        logInfo("%s: signal %u (hang-up) received, ignored", m_name, info.ssi_signo);
+        return;
+    }
+    logInfo("%s: signal %u received, stopping", m_name, info.ssi_signo);
+    beginShutdown(now);
 }
 
 void ConnectionLoop::beginShutdown(int64_t now) {
@@ -182,15 +199,16 @@ void ConnectionLoop::acceptAll(int64_t now) {
             logError("%s: accept: %s", m_name, std::strerror(errno));
             return;
         }
-        if (m_connectionCount >= m_limits.maxConnections) {
-            logWarn("%s %s: refused, %d connections open already", m_label, addressName(address).c_str(),
-                    m_connectionCount);
+        uint32_t peerAddress = address.sin_addr.s_addr;
+        std::string peerName = addressName(address);
+        if (!makeRoom(peerAddress, peerName, now)) {
             ::close(fd);
             continue;
         }
         std::unique_ptr<LoopConnection> connection = m_protocol.newConnection();
         connection->fd = fd;
-        connection->peer = addressName(address);
+        connection->peer = std::move(peerName);
+        connection->peerAddress = peerAddress;
         epoll_event event{};
         event.events = EPOLLIN;
         event.data.fd = fd;
@@ -201,8 +219,14 @@ void ConnectionLoop::acceptAll(int64_t now) {
         }
         if (static_cast<size_t>(fd) >= m_connections.size())
             m_connections.resize(static_cast<size_t>(fd) + 1);
+        connection->acceptedAt = now;
         connection->lastActivity = now;
-        connection->position = m_activityOrder.insert(m_activityOrder.end(), connection.get());
+        connection->acceptPosition = m_acceptOrder.insert(m_acceptOrder.end(), connection.get());
+        PeerSlots& slots = m_peers[peerAddress];
+        ++slots.count;
+        connection->peerPosition = slots.order.insert(slots.order.end(), connection.get());
+        connection->deadline = m_deadlines.end();
+        fileDeadline(*connection);
         LoopConnection& added = *connection;
         m_connections[fd] = std::move(connection);
         ++m_connectionCount;
@@ -212,9 +236,86 @@ void ConnectionLoop::acceptAll(int64_t now) {
     }
 }
 
+bool ConnectionLoop::makeRoom(uint32_t peerAddress, const std::string& peerName, int64_t now) {
+    // The oldest connection of `order` still waiting for its request, or draining; null when none.
+    auto oldestToTake = [](const std::list<LoopConnection*>& order) -> LoopConnection* {
+        int looked = 0;
+        for (LoopConnection* candidate : order) {
+            if (++looked > kEvictionScan)
+                break;
+            if (candidate->phase != LoopConnection::Phase::Answer)
+                return candidate;
+        }
+        return nullptr;
+    };
+    auto peer = m_peers.find(peerAddress);
+    if (peer != m_peers.end() && peer->second.count >= m_limits.maxConnectionsPerPeer) {
+        LoopConnection* taken = oldestToTake(peer->second.order);
+        if (!taken) {
+            noteRefusal("its address holds every slot it may", peerName, now);
+            return false;
+        }
+        logDebug("%s %s: closed for a newer connection of the same address", m_label, taken->peer.c_str());
+        close(*taken);
+        return true;
+    }
+    if (m_connectionCount < m_limits.maxConnections)
+        return true;
+    LoopConnection* taken = oldestToTake(m_acceptOrder);
+    if (!taken) {
+        noteRefusal("every slot is taken", peerName, now);
+        return false;
+    }
+    logDebug("%s %s: closed to make room, every slot taken", m_label, taken->peer.c_str());
+    close(*taken);
+    return true;
+}
+
+void ConnectionLoop::noteRefusal(const char* why, const std::string& peer, int64_t now) {
+    ++m_refusedSinceLog;
+    logDebug("%s %s: refused, %s", m_label, peer.c_str(), why);
+    if (m_lastRefusalLog >= 0 && now - m_lastRefusalLog < kRefusalLogIntervalMs)
+        return;
+    logWarn("%s %s: refused, %s (%d connections refused since the last such line, %d open)", m_label,
+            peer.c_str(), why, m_refusedSinceLog, m_connectionCount);
+    m_refusedSinceLog = 0;
+    m_lastRefusalLog = now;
+}
+
+void ConnectionLoop::fileDeadline(LoopConnection& connection) {
+    int64_t deadline = 0;
+    switch (connection.phase) {
+    case LoopConnection::Phase::Request:
+        deadline = connection.lastActivity + m_limits.idleTimeoutMs;
+        if (connection.phaseStart >= 0)
+            deadline = std::min<int64_t>(deadline, connection.phaseStart + m_limits.requestDeadlineMs);
+        break;
+    case LoopConnection::Phase::Answer:
+        deadline = std::min<int64_t>(connection.lastActivity + m_limits.idleTimeoutMs,
+                                     connection.phaseStart + m_limits.requestDeadlineMs);
+        break;
+    case LoopConnection::Phase::Drain:
+        deadline = connection.phaseStart + m_limits.drainDeadlineMs;
+        break;
+    }
+    if (connection.deadline != m_deadlines.end()) {
+        if (connection.deadline->first == deadline)
+            return;
+        m_deadlines.erase(connection.deadline);
+    }
+    connection.deadline = m_deadlines.emplace(deadline, &connection);
+}
+
+void ConnectionLoop::startPhase(LoopConnection& connection, LoopConnection::Phase phase, int64_t now) {
+    connection.phase = phase;
+    connection.phaseStart = now;
+    connection.lastActivity = now;
+    fileDeadline(connection);
+}
+
 void ConnectionLoop::touch(LoopConnection& connection, int64_t now) {
     connection.lastActivity = now;
-    m_activityOrder.splice(m_activityOrder.end(), m_activityOrder, connection.position);
+    fileDeadline(connection);
 }
 
 void ConnectionLoop::onReadable(LoopConnection& connection, int64_t now) {
@@ -241,7 +342,7 @@ void ConnectionLoop::onReadable(LoopConnection& connection, int64_t now) {
             return;
         }
         if (draining) {
-            touch(connection, now);
+            // Bytes after the answer keep nothing alive: the drain has its own deadline.
             connection.drained += static_cast<size_t>(got);
             if (connection.drained > kMaxDrainBytes) {
                 logInfo("%s %s: kept sending after the reply, closed", m_label, connection.peer.c_str());
@@ -249,6 +350,11 @@ void ConnectionLoop::onReadable(LoopConnection& connection, int64_t now) {
                 return;
             }
             continue;
+        }
+        if (connection.phaseStart < 0) {
+            // The request's deadline runs from its first byte.
+            connection.phaseStart = now;
+            fileDeadline(connection);
         }
         if (!m_protocol.received(connection, chunk, static_cast<size_t>(got), now))
             return;
@@ -258,8 +364,7 @@ void ConnectionLoop::onReadable(LoopConnection& connection, int64_t now) {
 void ConnectionLoop::answer(LoopConnection& connection, std::vector<uint8_t> bytes, int64_t now) {
     connection.out = std::move(bytes);
     connection.written = 0;
-    connection.phase = LoopConnection::Phase::Answer;
-    touch(connection, now);
+    startPhase(connection, LoopConnection::Phase::Answer, now);
     // Most answers fit the socket buffer at once; only one that does not waits for EPOLLOUT.
     onWritable(connection, now);
 }
@@ -292,7 +397,7 @@ void ConnectionLoop::onWritable(LoopConnection& connection, int64_t now) {
         return;
     }
     shutdown(connection.fd, SHUT_WR);
-    connection.phase = LoopConnection::Phase::Drain;
+    startPhase(connection, LoopConnection::Phase::Drain, now);
     if (connection.waitingToWrite && !setEvents(connection, EPOLLIN))
         close(connection);
 }
@@ -310,27 +415,38 @@ bool ConnectionLoop::setEvents(LoopConnection& connection, uint32_t events) {
 
 void ConnectionLoop::close(LoopConnection& connection) {
     int fd = connection.fd;
-    m_activityOrder.erase(connection.position);
+    m_deadlines.erase(connection.deadline);
+    m_acceptOrder.erase(connection.acceptPosition);
+    auto peer = m_peers.find(connection.peerAddress);
+    peer->second.order.erase(connection.peerPosition);
+    if (--peer->second.count == 0)
+        m_peers.erase(peer);
     ::close(fd); // also takes it out of the epoll set
     --m_connectionCount;
     m_connections[fd].reset();
 }
 
 void ConnectionLoop::expire(int64_t now) {
-    while (!m_activityOrder.empty()) {
-        LoopConnection& oldest = *m_activityOrder.front();
-        if (now - oldest.lastActivity < m_limits.idleTimeoutMs)
-            return;
-        if (oldest.phase != LoopConnection::Phase::Drain)
-            m_protocol.logExpiry(oldest, m_limits.idleTimeoutMs);
-        close(oldest);
+    while (!m_deadlines.empty() && m_deadlines.begin()->first <= now) {
+        LoopConnection& due = *m_deadlines.begin()->second;
+        if (due.phase != LoopConnection::Phase::Drain) {
+            bool idle = due.lastActivity + m_limits.idleTimeoutMs <= now;
+            std::string why =
+                idle ? "idle for " + std::to_string(m_limits.idleTimeoutMs) + " ms"
+                : due.phase == LoopConnection::Phase::Request
+                    ? "request not complete " + std::to_string(m_limits.requestDeadlineMs) +
+                          " ms after its first byte"
+                    : "answer not taken within " + std::to_string(m_limits.requestDeadlineMs) + " ms";
+            m_protocol.logExpiry(due, why);
+        }
+        close(due);
     }
 }
 
 int ConnectionLoop::waitTimeoutMs(int64_t now) const {
     int64_t wait = -1;
-    if (!m_activityOrder.empty())
-        wait = std::max<int64_t>(0, m_activityOrder.front()->lastActivity + m_limits.idleTimeoutMs - now);
+    if (!m_deadlines.empty())
+        wait = std::max<int64_t>(0, m_deadlines.begin()->first - now);
     if (m_stopping) {
         int64_t untilDeadline = std::max<int64_t>(0, m_shutdownDeadline - now);
         wait = wait < 0 ? untilDeadline : std::min(wait, untilDeadline);

@@ -20,8 +20,9 @@ struct Server::Connection : LoopConnection {
 
 Server::Server(const ServerLimits& limits, RequestHandler& handler)
     : m_limits(limits), m_handler(handler),
-      m_loop({limits.maxConnections, limits.idleTimeoutMs, limits.shutdownGraceMs}, *this, "server", "conn") {
-}
+      m_loop({limits.maxConnections, limits.idleTimeoutMs, limits.shutdownGraceMs, limits.requestDeadlineMs,
+              limits.drainDeadlineMs, limits.maxConnectionsPerPeer},
+             *this, "server", "conn") {}
 
 std::unique_ptr<LoopConnection> Server::newConnection() {
     return std::make_unique<Connection>();
@@ -36,8 +37,8 @@ bool Server::midRequest(const LoopConnection& base) const {
     return connection.reading != Connection::Reading::Prefix || connection.prefixHave != 0;
 }
 
-void Server::logExpiry(const LoopConnection& connection, int idleTimeoutMs) const {
-    logInfo("conn %s: idle for %d ms, closed", connection.peer.c_str(), idleTimeoutMs);
+void Server::logExpiry(const LoopConnection& connection, const std::string& why) const {
+    logInfo("conn %s: %s, closed", connection.peer.c_str(), why.c_str());
 }
 
 bool Server::received(LoopConnection& base, const uint8_t* data, size_t size, int64_t now) {

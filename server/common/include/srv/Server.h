@@ -5,7 +5,7 @@
 // Every connection carries exactly one exchange, as the client expects: read the 4-byte length and the
 // enciphered payload, hand the payload to the RequestHandler, write the reply, then half-close and drain
 // as the loop does. A length outside minRequestBytes..maxRequestBytes, a refused request, a read or
-// write error or a connection silent for idleTimeoutMs closes the connection without an answer; other
+// write error or a passed deadline (see ConnectionLoop) closes the connection without an answer; other
 // connections never notice. At a stop, replies being written get shutdownGraceMs to finish.
 
 #include "srv/ConnectionLoop.h"
@@ -24,6 +24,9 @@ struct ServerLimits {
     int minRequestBytes = 12;        // the payload after the length prefix: no less than a message header
     int maxRequestBytes = 64 * 1024; // and no more than this
     int shutdownGraceMs = 2000;      // how long replies already being written may take at shutdown
+    int requestDeadlineMs = 5000;    // from the first request byte to the whole request
+    int drainDeadlineMs = 2000;      // after the reply, for the client to hang up
+    int maxConnectionsPerPeer = 32;  // connections of one IPv4 address at once
 };
 
 class Server final : private ConnectionProtocol {
@@ -36,7 +39,7 @@ public:
     bool open(const std::string& host, uint16_t port) { return m_loop.open(host, port); }
     uint16_t port() const { return m_loop.port(); }
 
-    // Takes SIGINT and SIGTERM through a signalfd. The caller must have blocked both signals in every
+    // Takes SIGINT, SIGTERM and SIGHUP through a signalfd. The caller must have blocked all three in every
     // thread (pthread_sigmask) before starting threads.
     bool watchSignals() { return m_loop.watchSignals(); }
 
@@ -54,7 +57,7 @@ private:
     size_t readRoom(const LoopConnection& connection, size_t chunk) const override;
     bool received(LoopConnection& connection, const uint8_t* data, size_t size, int64_t now) override;
     bool midRequest(const LoopConnection& connection) const override;
-    void logExpiry(const LoopConnection& connection, int idleTimeoutMs) const override;
+    void logExpiry(const LoopConnection& connection, const std::string& why) const override;
 
     bool consume(Connection& connection, const uint8_t* data, size_t size);
     void finishRequest(Connection& connection, int64_t now);

@@ -14,8 +14,8 @@
 
 namespace srv {
 
-// SIGINT and SIGTERM are taken through the event loop (Server::watchSignals), so they are blocked here,
-// before any thread starts; SIGPIPE is ignored, a vanished client being an error of one send.
+// SIGINT, SIGTERM and SIGHUP are taken through the event loop (Server::watchSignals), so they are
+// blocked here, before any thread starts; SIGPIPE is ignored, a vanished client being an error of one send.
 void blockStopSignals();
 
 // Room for maxConnections on each of `ports` listening ports plus the database and a few spares; a

@@ -1,9 +1,11 @@
 #pragma once
 
 // The settings every server reads alike, with the same checks and messages: listen, db, key,
-// max-connections, idle-timeout-ms, log-level and port-file. A service's settings struct has fields of
-// the same names (listenHost and listenPort, dbPath, cipherKey, maxConnections, idleTimeoutMs, logLevel,
-// portFile); its other settings, and those whose limits differ from service to service, stay its own.
+// max-connections, max-connections-per-peer, idle-timeout-ms, request-deadline-ms, drain-deadline-ms,
+// log-level and port-file. A service's settings struct has fields of the same names (listenHost and
+// listenPort, dbPath, cipherKey, maxConnections, maxConnectionsPerPeer, idleTimeoutMs,
+// requestDeadlineMs, drainDeadlineMs, logLevel, portFile); its other settings, and those whose limits
+// differ from service to service, stay its own.
 
 #include "netlib/NetSettings.h"
 #include "srv/Log.h"
@@ -44,10 +46,19 @@ SettingUse applySharedSetting(const std::string& name, const std::string& value,
         if (!parseInt(value, 1, 1000000, number))
             return bad("a number from 1 to 1000000");
         config.maxConnections = static_cast<int>(number);
+    } else if (name == "max-connections-per-peer") {
+        if (!parseInt(value, 1, 1000000, number))
+            return bad("a number from 1 to 1000000");
+        config.maxConnectionsPerPeer = static_cast<int>(number);
     } else if (name == "idle-timeout-ms") {
         if (!parseInt(value, 10, 3600000, number))
             return bad("a number of milliseconds from 10 to 3600000");
         config.idleTimeoutMs = static_cast<int>(number);
+    } else if (name == "request-deadline-ms" || name == "drain-deadline-ms") {
+        if (!parseInt(value, 10, 3600000, number))
+            return bad("a number of milliseconds from 10 to 3600000");
+        (name == "request-deadline-ms" ? config.requestDeadlineMs : config.drainDeadlineMs) =
+            static_cast<int>(number);
     } else if (name == "log-level") {
         if (!parseLogLevel(value, config.logLevel))
             return bad("one of error, warn, info, debug");
@@ -57,6 +68,15 @@ SettingUse applySharedSetting(const std::string& name, const std::string& value,
         return SettingUse::NotShared;
     }
     return SettingUse::Applied;
+}
+
+// The connection limits of a port (ServerLimits, HttpLimits) from the settings.
+template <typename Config, typename Limits> void copyConnectionLimits(const Config& config, Limits& limits) {
+    limits.maxConnections = config.maxConnections;
+    limits.maxConnectionsPerPeer = config.maxConnectionsPerPeer;
+    limits.idleTimeoutMs = config.idleTimeoutMs;
+    limits.requestDeadlineMs = config.requestDeadlineMs;
+    limits.drainDeadlineMs = config.drainDeadlineMs;
 }
 
 } // namespace srv
