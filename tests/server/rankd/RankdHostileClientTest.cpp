@@ -6,8 +6,11 @@
 #include "support/RankClient.h"
 #include "support/RawConnection.h"
 #include "support/ServerProcess.h"
+#include "support/SlowPeers.h"
 #include "support/TempDir.h"
 
+#include <algorithm>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <thread>
@@ -16,10 +19,15 @@ namespace rankd::testing {
 namespace {
 
 using srv::testing::RawConnection;
+using srv::testing::SlowPeerOptions;
+using srv::testing::SlowPeers;
 using srv::testing::TempDir;
+using Clock = std::chrono::steady_clock;
 
 constexpr uint32_t kKey = 0x6B3C29D1u; // the default both sides share
 constexpr int kIdleMs = 400;
+constexpr int kRequestDeadlineMs = 1000;
+constexpr int kDrainDeadlineMs = 300;
 const std::string kSecretDevice = "hostile-test-device-7c1e04d2b9a8";
 
 std::vector<uint8_t> sealed(const std::vector<char>& message, uint32_t key = kKey) {
@@ -51,8 +59,10 @@ protected:
 
     void SetUp() override {
         server = std::make_unique<ServerProcess>(
-            dir.path().string(), std::vector<std::string>{"--idle-timeout-ms", std::to_string(kIdleMs),
-                                                          "--max-connections", "1100"});
+            dir.path().string(),
+            std::vector<std::string>{"--idle-timeout-ms", std::to_string(kIdleMs), "--request-deadline-ms",
+                                     std::to_string(kRequestDeadlineMs), "--drain-deadline-ms",
+                                     std::to_string(kDrainDeadlineMs), "--max-connections", "1100"});
         ASSERT_TRUE(server->start()) << server->log();
         client = std::make_unique<RankClient>(server->port());
         keeper = client->create(kSecretDevice);
@@ -79,6 +89,32 @@ protected:
     }
 
     void expectOthersAnswered() { EXPECT_GT(client->create("bystander-device-01").userId, 0); }
+
+    void restartWith(std::vector<std::string> args) {
+        ASSERT_EQ(server->stop(), 0);
+        server = std::make_unique<ServerProcess>(dir.path().string(), std::move(args));
+        ASSERT_TRUE(server->start()) << server->log();
+        client = std::make_unique<RankClient>(server->port());
+    }
+
+    // Sends a byte every 50 ms until the server has let the connection go; how long that took, or
+    // giveUpMs when it never did. After an answer the server has half-closed already, so only a send
+    // that fails (reset) tells the full close. Another process's deadline: the wall clock is all there
+    // is to step.
+    static int64_t msUntilLetGo(RawConnection& connection, int giveUpMs, bool answered = false) {
+        auto start = Clock::now();
+        auto giveUp = start + std::chrono::milliseconds(giveUpMs);
+        bool gone = false;
+        while (!gone && Clock::now() < giveUp) {
+            uint8_t byte = 0x5A;
+            gone = !connection.send(&byte, 1);
+            if (!gone && answered)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            else if (!gone)
+                gone = connection.closedUnanswered(50);
+        }
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    }
 
     TempDir dir;
     std::unique_ptr<ServerProcess> server;
@@ -168,6 +204,66 @@ TEST_F(RankdHostileClientTest, SilentConnectionsAreClosedAfterTheIdleTimeout) {
     EXPECT_TRUE(halfway.closedUnanswered(kIdleMs * 10));
 }
 
+TEST_F(RankdHostileClientTest, ARequestThatTricklesInIsCutOffAtItsDeadline) {
+    // A byte every 50 ms is never idle for long, but the request is never whole.
+    RawConnection trickle;
+    ASSERT_TRUE(trickle.connect(server->port()));
+    trickle.sendEachWriteAtOnce();
+    uint8_t prefix[4];
+    netlib::encodeFramePrefix(60000, prefix);
+    ASSERT_TRUE(trickle.send(prefix, sizeof prefix));
+    EXPECT_LT(msUntilLetGo(trickle, kRequestDeadlineMs * 4), kRequestDeadlineMs * 2);
+    expectOthersAnswered();
+    EXPECT_NE(server->log().find("request not complete"), std::string::npos);
+}
+
+TEST_F(RankdHostileClientTest, BytesAfterTheAnswerDoNotHoldTheConnection) {
+    RawConnection chatty;
+    ASSERT_TRUE(chatty.connect(server->port()));
+    chatty.sendEachWriteAtOnce();
+    ASSERT_TRUE(chatty.send(sealed(createUserMessage("chatty-device-00002"))));
+    std::vector<uint8_t> reply;
+    ASSERT_TRUE(chatty.readReply(kKey, reply));
+    EXPECT_TRUE(isNewUserReply(reply));
+    // The server has half-closed; what it reads from here on is drained, but only for so long.
+    EXPECT_LT(msUntilLetGo(chatty, kDrainDeadlineMs * 10, true), kDrainDeadlineMs * 4);
+}
+
+TEST_F(RankdHostileClientTest, SlowPeersFromManyAddressesLeaveOthersServed) {
+    // Few slots, a crowd of slow peers several times their number (one address holding a hundred of
+    // them, forty more from forty addresses of their own), each trickling a request that never ends
+    // and coming back as soon as it is let go.
+    restartWith({"--max-connections", "40", "--max-connections-per-peer", "8", "--request-deadline-ms",
+                 "5000", "--idle-timeout-ms", "5000"});
+    uint8_t prefix[4];
+    netlib::encodeFramePrefix(60000, prefix);
+    std::vector<uint8_t> drip(prefix, prefix + 4);
+    drip.resize(200, 0);
+    SlowPeers crowd({server->port(), 100, 1, 100, drip});
+    SlowPeers botnet({server->port(), 40, 40, 100, drip});
+    crowd.start();
+    botnet.start();
+    while (crowd.connects() < 100 || botnet.connects() < 40)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the crowd is well under way
+
+    int answered = 0;
+    int64_t slowestMs = 0;
+    for (int i = 0; i < 40; ++i) {
+        auto start = Clock::now();
+        if (client->create("legit-device-" + std::to_string(i)).userId > 0)
+            ++answered;
+        slowestMs = std::max<int64_t>(
+            slowestMs, std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+    }
+    crowd.stop();
+    botnet.stop();
+    EXPECT_EQ(answered, 40) << "slowest " << slowestMs << " ms";
+    // The address with a hundred peers churned its own slots.
+    EXPECT_GT(crowd.closedByServer(), 50);
+    expectStoredDataIntact();
+}
+
 TEST_F(RankdHostileClientTest, AThousandIdleConnectionsDoNotStopTheService) {
     std::vector<RawConnection> idle(1000);
     for (RawConnection& connection : idle)
@@ -180,18 +276,14 @@ TEST_F(RankdHostileClientTest, AThousandIdleConnectionsDoNotStopTheService) {
         ASSERT_TRUE(connection.closedUnanswered(kIdleMs * 20));
 }
 
-TEST_F(RankdHostileClientTest, ConnectionsBeyondTheLimitAreRefused) {
-    ASSERT_EQ(server->stop(), 0);
-    server = std::make_unique<ServerProcess>(dir.path().string(),
-                                             std::vector<std::string>{"--max-connections", "3"});
-    ASSERT_TRUE(server->start());
-    client = std::make_unique<RankClient>(server->port());
+TEST_F(RankdHostileClientTest, AtTheLimitTheOldestWaitingConnectionGivesWay) {
+    restartWith({"--max-connections", "3"});
     std::vector<RawConnection> held(3);
     for (RawConnection& connection : held)
         ASSERT_TRUE(connection.connect(server->port()));
-    RawConnection extra;
-    ASSERT_TRUE(extra.connect(server->port())); // the kernel accepts; the server closes it at once
-    EXPECT_TRUE(extra.closedUnanswered(3000));
+    // Every slot waits for a request: a newcomer takes the oldest one's place and is answered.
+    expectOthersAnswered();
+    EXPECT_TRUE(held[0].closedUnanswered(3000));
     held.clear();
     // Once they are gone, service resumes. The server sees the closes in its own time: another process,
     // so there is nothing to step but the wall clock.

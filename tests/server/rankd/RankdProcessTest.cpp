@@ -5,8 +5,10 @@
 #include "support/ServerProcess.h"
 #include "support/TempDir.h"
 
+#include <chrono>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace rankd::testing {
 namespace {
@@ -186,6 +188,18 @@ TEST_F(RankdProcessTest, RestartOnTheSameDatabaseKeepsEverything) {
     EXPECT_EQ(client->rename(Player{"restart-device-aaaa", b.userId}, "x"), 1);
     restart(SIGTERM);
     EXPECT_EQ(client->rename(a, "Alpha again"), 0);
+}
+
+TEST_F(RankdProcessTest, AHangUpSignalIsLoggedAndChangesNothing) {
+    Player before = named("hangup-device-00001", "Before");
+    server->signal(SIGHUP);
+    // The signal reaches the other process in its own time; the log tells when it was taken.
+    for (int attempt = 0; attempt < 200 && server->log().find("hang-up") == std::string::npos; ++attempt)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_NE(server->log().find("signal 1 (hang-up) received, ignored"), std::string::npos);
+    EXPECT_TRUE(server->running());
+    EXPECT_GT(client->create("hangup-device-00002").userId, before.userId);
+    EXPECT_EQ(server->stop(), 0);
 }
 
 TEST_F(RankdProcessTest, WhatWasAnsweredSurvivesACrash) {

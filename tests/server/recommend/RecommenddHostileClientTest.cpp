@@ -6,6 +6,7 @@
 #include "support/HttpGet.h"
 #include "support/RawConnection.h"
 #include "support/ServiceProcess.h"
+#include "support/SlowPeers.h"
 #include "support/TempDir.h"
 
 #include <chrono>
@@ -18,6 +19,8 @@ namespace recommendd::testing {
 namespace {
 
 using srv::testing::RawConnection;
+using srv::testing::SlowPeerOptions;
+using srv::testing::SlowPeers;
 using srv::testing::TempDir;
 
 constexpr uint32_t kKey = 0x6B3C29D1u; // the default both sides share
@@ -145,6 +148,61 @@ TEST_F(RecommenddHostileClientTest, AnHttpHeadThatTricklesInIsCutOffAtTheDeadlin
     }
     EXPECT_LT(std::chrono::steady_clock::now(), giveUp) << "the trickling client was never cut off";
     expectOthersAnswered();
+}
+
+TEST_F(RecommenddHostileClientTest, SlowPeersOnBothPortsLeaveOthersServed) {
+    // Few slots per port, a crowd several times their number on each: a hundred peers from one
+    // address and forty from forty addresses of their own, trickling requests that never end and
+    // coming back as soon as they are let go.
+    EXPECT_EQ(service->stop(), 0);
+    service = std::make_unique<ServiceProcess>(
+        dir.path().string(), std::vector<std::string>{"--max-connections", "40", "--max-connections-per-peer",
+                                                      "8", "--idle-timeout-ms", "5000"});
+    ASSERT_TRUE(service->start()) << service->log();
+    std::vector<uint8_t> frameStart = prefixOnly(1000);
+    frameStart.resize(200, 0);
+    std::string head = "GET /sample-tide.png HTTP/1.1\r\nX-Slow: " + std::string(200, 'a');
+    std::vector<uint8_t> headStart(head.begin(), head.end());
+    std::vector<std::unique_ptr<SlowPeers>> crowds;
+    for (unsigned short port : {service->port(), service->httpPort()}) {
+        const std::vector<uint8_t>& drip = port == service->port() ? frameStart : headStart;
+        crowds.push_back(std::make_unique<SlowPeers>(SlowPeerOptions{port, 100, 1, 100, drip}));
+        crowds.push_back(std::make_unique<SlowPeers>(SlowPeerOptions{port, 40, 40, 100, drip}));
+    }
+    for (auto& crowd : crowds)
+        crowd->start();
+    for (auto& crowd : crowds)
+        while (crowd->connects() < 40)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the crowds are well under way
+    for (int i = 0; i < 20; ++i)
+        expectOthersAnswered();
+    for (auto& crowd : crowds)
+        crowd->stop();
+}
+
+TEST_F(RecommenddHostileClientTest, DrippingAfterAnIconDoesNotHoldTheConnection) {
+    EXPECT_EQ(service->stop(), 0);
+    service = std::make_unique<ServiceProcess>(
+        dir.path().string(),
+        std::vector<std::string>{"--idle-timeout-ms", "400", "--drain-deadline-ms", "300"});
+    ASSERT_TRUE(service->start()) << service->log();
+    RawConnection chatty;
+    ASSERT_TRUE(chatty.connect(service->httpPort()));
+    chatty.sendEachWriteAtOnce();
+    std::string request = "GET /sample-tide.png HTTP/1.1\r\nHost: x\r\n\r\n";
+    ASSERT_TRUE(chatty.send(request.data(), request.size()));
+    // A byte every 50 ms after the answer: never idle, but the drain has a deadline of its own. Only a
+    // send that fails tells the server's full close (it half-closed after the answer).
+    auto start = std::chrono::steady_clock::now();
+    auto giveUp = start + std::chrono::seconds(3);
+    bool gone = false;
+    while (!gone && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        gone = !chatty.send("x", 1);
+    }
+    EXPECT_TRUE(gone);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1200));
 }
 
 TEST_F(RecommenddHostileClientTest, OversizedHttpHeadsAreRefusedAndGarbageAfterARequestIsHarmless) {

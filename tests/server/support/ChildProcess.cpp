@@ -91,6 +91,11 @@ bool ChildProcess::start(const std::vector<std::string>& args, const std::vector
     return false;
 }
 
+void ChildProcess::signal(int signal) {
+    if (m_pid > 0)
+        kill(m_pid, signal);
+}
+
 int ChildProcess::stop(int signal) {
     if (m_pid <= 0)
         return -1;

@@ -27,6 +27,8 @@ public:
     int stop(int signal = SIGTERM);
     // SIGKILL: the process dies at once, as in a crash, with no chance to tidy up.
     void crash();
+    // Sends the signal and returns at once.
+    void signal(int signal);
 
     bool running() const { return m_pid > 0; }
     std::string log() const; // everything the process wrote so far

@@ -25,6 +25,8 @@ public:
     int stop(int signal = SIGTERM) { return m_process.stop(signal); }
     // SIGKILL: the process dies at once, as in a crash, with no chance to tidy up.
     void crash() { m_process.crash(); }
+    // Sends the signal and returns at once.
+    void signal(int signal) { m_process.signal(signal); }
 
     bool running() const { return m_process.running(); }
     unsigned short port() const { return m_port; }
