@@ -237,38 +237,32 @@ void ConnectionLoop::acceptAll(int64_t now) {
 }
 
 bool ConnectionLoop::makeRoom(uint32_t peerAddress, const std::string& peerName, int64_t now) {
-    // The oldest connection of `order` still waiting for its request, or draining; null when none.
-    auto oldestToTake = [](const std::list<LoopConnection*>& order) -> LoopConnection* {
-        int looked = 0;
-        for (LoopConnection* candidate : order) {
-            if (++looked > kEvictionScan)
-                break;
-            if (candidate->phase != LoopConnection::Phase::Answer)
-                return candidate;
-        }
-        return nullptr;
-    };
-    auto peer = m_peers.find(peerAddress);
-    if (peer != m_peers.end() && peer->second.count >= m_limits.maxConnectionsPerPeer) {
-        LoopConnection* taken = oldestToTake(peer->second.order);
-        if (!taken) {
-            noteRefusal("its address holds every slot it may", peerName, now);
-            return false;
-        }
-        logDebug("%s %s: closed for a newer connection of the same address", m_label, taken->peer.c_str());
-        close(*taken);
+    // The slots to share are the peer's own when it holds all it may, else all of them when all are taken.
+    const std::list<LoopConnection*>* order = nullptr;
+    const char* why = nullptr;
+    if (auto peer = m_peers.find(peerAddress);
+        peer != m_peers.end() && peer->second.count >= m_limits.maxConnectionsPerPeer) {
+        order = &peer->second.order;
+        why = "its address holds every slot it may";
+    } else if (m_connectionCount >= m_limits.maxConnections) {
+        order = &m_acceptOrder;
+        why = "every slot is taken";
+    } else {
         return true;
     }
-    if (m_connectionCount < m_limits.maxConnections)
-        return true;
-    LoopConnection* taken = oldestToTake(m_acceptOrder);
-    if (!taken) {
-        noteRefusal("every slot is taken", peerName, now);
-        return false;
+    // The oldest of them still waiting for its request, or draining, gives way.
+    int looked = 0;
+    for (LoopConnection* candidate : *order) {
+        if (++looked > kEvictionScan)
+            break;
+        if (candidate->phase != LoopConnection::Phase::Answer) {
+            logDebug("%s %s: closed for a newcomer, %s", m_label, candidate->peer.c_str(), why);
+            close(*candidate);
+            return true;
+        }
     }
-    logDebug("%s %s: closed to make room, every slot taken", m_label, taken->peer.c_str());
-    close(*taken);
-    return true;
+    noteRefusal(why, peerName, now);
+    return false;
 }
 
 void ConnectionLoop::noteRefusal(const char* why, const std::string& peer, int64_t now) {
