@@ -4,6 +4,7 @@
 #include "rankd/RankRequestHandler.h"
 #include "rankd/RankService.h"
 #include "rankd/SqliteStore.h"
+#include "srv/DatabaseLock.h"
 #include "srv/Log.h"
 #include "srv/Server.h"
 #include "srv/ServiceStart.h"
@@ -101,6 +102,13 @@ int main(int argc, char** argv) {
             srv::startService(argc, argv, "glimmerdeep-rankd", parseCommand, usageText(), command))
         return *status;
     const ServerConfig& config = command.config;
+    // Held until the store is closed, so declared before it.
+    srv::DatabaseLock lock;
+    std::string error;
+    if (command.action == CommandAction::Serve && !lock.take(config.dbPath, error)) {
+        srv::logError("%s", error.c_str());
+        return 1;
+    }
     std::unique_ptr<SqliteStore> store = SqliteStore::open(config.dbPath);
     if (!store)
         return 1;

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -188,6 +189,23 @@ TEST_F(RankdProcessTest, RestartOnTheSameDatabaseKeepsEverything) {
     EXPECT_EQ(client->rename(Player{"restart-device-aaaa", b.userId}, "x"), 1);
     restart(SIGTERM);
     EXPECT_EQ(client->rename(a, "Alpha again"), 0);
+}
+
+TEST_F(RankdProcessTest, ASecondServerOnTheSameDatabaseRefusesToStart) {
+    Player first = named("lock-device-000001", "First");
+    std::string root = dir.path().string();
+    // Through another path to the same file, as an operator might start it.
+    std::string sameFile = root + "/./rank.db";
+    EXPECT_EQ(ServerProcess::runOnce(root, {"--listen", "127.0.0.1:0", "--db", sameFile}), 1);
+    std::ifstream secondLog(root + "/operator.log");
+    std::string said((std::istreambuf_iterator<char>(secondLog)), std::istreambuf_iterator<char>());
+    EXPECT_NE(said.find("is served by another process already"), std::string::npos) << said;
+    // The first one serves on, and operator commands still reach the file beside it.
+    EXPECT_EQ(ServerProcess::runOnce(root, {"--add-gift", "LOCK-GIFT-01", "gold=1"}), 0);
+    EXPECT_GT(client->create("lock-device-000002").userId, first.userId);
+    // Once it has stopped, the next one may serve.
+    restart();
+    EXPECT_EQ(client->rename(first, "First again"), 0);
 }
 
 TEST_F(RankdProcessTest, AHangUpSignalIsLoggedAndChangesNothing) {
