@@ -20,7 +20,7 @@
 using namespace recommendd;
 using srv::logError;
 using srv::logInfo;
-using srv::logWarn;
+using srv::logWarning;
 
 namespace {
 

@@ -38,7 +38,7 @@ constexpr const char* kDevice = "bench-exchange-device";
 class RunningServer {
 public:
     RunningServer() {
-        srv::setLogLevel(srv::LogLevel::Error);
+        srv::Logger::setLevel(srv::LogLevel::Error);
         std::string pattern = (std::filesystem::temp_directory_path() / "rankd-bench-XXXXXX").string();
         m_dir = mkdtemp(pattern.data()) ? pattern : ".";
         m_store = SqliteStore::open(m_dir + "/rank.db");

@@ -110,7 +110,7 @@ public:
     MillionPlayerDatabase() {
         std::string pattern = (std::filesystem::temp_directory_path() / "rankd-bench-XXXXXX").string();
         m_dir = mkdtemp(pattern.data()) ? pattern : ".";
-        srv::setLogLevel(srv::LogLevel::Error);
+        srv::Logger::setLevel(srv::LogLevel::Error);
         SqliteStore::open(path());
         sqlite3* db = nullptr;
         sqlite3_open(path().c_str(), &db);

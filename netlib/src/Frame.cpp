@@ -1,6 +1,6 @@
 #include "netlib/Frame.h"
 
-#include "NetLog.h"
+#include "base/Log.h"
 #include "netlib/SPEncrypt2_0.h"
 #include "netlib/WireBytes.h"
 
@@ -59,12 +59,12 @@ bool recvFrame(CSWL_TCP_Handle& handle, const TransportSettings& settings, std::
     }
     const std::int32_t announced = decodeFramePrefix(prefix);
     if (!isAcceptableFrameLength(announced, maxLength)) {
-        logLine("refusing a frame of %d bytes (limit %d)", announced, maxLength);
+        base::logWarning("refusing a frame of %d bytes (limit %d)", announced, maxLength);
         return false;
     }
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[static_cast<std::size_t>(announced)]);
     if (buffer == nullptr) {
-        logLine("no memory for a frame of %d bytes", announced);
+        base::logWarning("no memory for a frame of %d bytes", announced);
         return false;
     }
     if (handle.RecvAll(buffer.get(), announced, payloadRecvLimitMs(announced, settings)) != announced) {

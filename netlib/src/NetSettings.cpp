@@ -1,6 +1,6 @@
 #include "netlib/NetSettings.h"
 
-#include "NetLog.h"
+#include "base/Log.h"
 #include "netlib/SWL_Public.h"
 
 #include <cctype>
@@ -72,7 +72,7 @@ TransportSettings transportSettingsFromEnvironment() {
     if (const char* key = environment("GLIMMERDEEP_RANK_KEY")) {
         // The key itself is never logged.
         if (!parseCipherKey(key, settings.cipherKey)) {
-            logLine("GLIMMERDEEP_RANK_KEY is not 1 to 8 hex digits; using the default key");
+            base::logWarning("GLIMMERDEEP_RANK_KEY is not 1 to 8 hex digits; using the default key");
         }
     }
     if (const char* fallback = environment("GLIMMERDEEP_RANK_FALLBACK")) {
@@ -80,7 +80,7 @@ TransportSettings transportSettingsFromEnvironment() {
         if (SWL_inet_aton(fallback, &ip) == 0) {
             settings.fallbackAddress = fallback;
         } else {
-            logLine("GLIMMERDEEP_RANK_FALLBACK \"%s\" is not a dotted IPv4 address; using %s", fallback,
+            base::logWarning("GLIMMERDEEP_RANK_FALLBACK \"%s\" is not a dotted IPv4 address; using %s", fallback,
                     settings.fallbackAddress.c_str());
         }
     }
@@ -89,7 +89,7 @@ TransportSettings transportSettingsFromEnvironment() {
         if (parseDecimal(maxReply, 0x7FFFFFFF, value)) {
             settings.maxReplyLength = static_cast<std::int32_t>(value);
         } else {
-            logLine("GLIMMERDEEP_RANK_MAX_REPLY \"%s\" is not a byte count; using %d", maxReply,
+            base::logWarning("GLIMMERDEEP_RANK_MAX_REPLY \"%s\" is not a byte count; using %d", maxReply,
                     settings.maxReplyLength);
         }
     }
@@ -104,7 +104,7 @@ RankServerSettings rankServerSettingsFromEnvironment() {
     }
     if (const char* port = environment("GLIMMERDEEP_RANK_PORT")) {
         if (!parsePort(port, settings.port)) {
-            logLine("GLIMMERDEEP_RANK_PORT \"%s\" is not a port from 1 to 65535; using %u", port,
+            base::logWarning("GLIMMERDEEP_RANK_PORT \"%s\" is not a port from 1 to 65535; using %u", port,
                     static_cast<unsigned>(settings.port));
         }
     }

@@ -1,6 +1,6 @@
 #include "netlib/RecommendClient.h"
 
-#include "NetLog.h"
+#include "base/Log.h"
 #include "netlib/DBTClient.h"
 #include "netlib/RecommendCodec.h"
 
@@ -36,7 +36,7 @@ RecommendServerSettings recommendServerSettingsFromEnvironment() {
     }
     if (const char* port = std::getenv("GLIMMERDEEP_RECOMMEND_PORT"); port != nullptr && *port != '\0') {
         if (!parsePort(port, settings.port)) {
-            logLine("GLIMMERDEEP_RECOMMEND_PORT \"%s\" is not a port from 1 to 65535; using %u", port,
+            base::logWarning("GLIMMERDEEP_RECOMMEND_PORT \"%s\" is not a port from 1 to 65535; using %u", port,
                     static_cast<unsigned>(settings.port));
         }
     }

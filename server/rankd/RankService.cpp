@@ -136,7 +136,7 @@ void RankService::setMissionPoints(const UserHead& head, std::span<const TabSubm
     if (values.empty())
         return;
     if (m_store.keepBest(head.gameId, head.userId, values) != StoreStatus::Ok) {
-        srv::logWarn("store failure while keeping the values of user %d", head.userId);
+        srv::logWarning("store failure while keeping the values of user %d", head.userId);
         std::fill(codes.begin(), codes.end(), static_cast<int8_t>(kResultServerError));
     }
 }

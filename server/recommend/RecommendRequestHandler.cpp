@@ -56,7 +56,7 @@ bool RecommendRequestHandler::answer(const uint8_t* message, size_t length, std:
         for (size_t i = 0; i < apps.size(); ++i) {
             total += entryBytes(apps[i]);
             if (total > kMaxReplyBytes) {
-                srv::logWarn("app list cut to its first %zu of %zu apps to fit one reply", i, apps.size());
+                srv::logWarning("app list cut to its first %zu of %zu apps to fit one reply", i, apps.size());
                 apps.resize(i);
                 break;
             }

@@ -173,7 +173,7 @@ bool ConnectionLoop::refuseForLackOfDescriptors() {
         return false;
     // Free the spare descriptor to take the connection off the queue and refuse it, rather than leave it
     // to wake us again and again.
-    logWarn("%s: out of file descriptors, refusing a connection", m_name);
+    logWarning("%s: out of file descriptors, refusing a connection", m_name);
     ::close(m_spareFd);
     int refused = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
     if (refused >= 0)
@@ -270,8 +270,8 @@ void ConnectionLoop::noteRefusal(const char* why, const std::string& peer, int64
     logDebug("%s %s: refused, %s", m_label, peer.c_str(), why);
     if (m_lastRefusalLog >= 0 && now - m_lastRefusalLog < kRefusalLogIntervalMs)
         return;
-    logWarn("%s %s: refused, %s (%d connections refused since the last such line, %d open)", m_label,
-            peer.c_str(), why, m_refusedSinceLog, m_connectionCount);
+    logWarning("%s %s: refused, %s (%d connections refused since the last such line, %d open)", m_label,
+               peer.c_str(), why, m_refusedSinceLog, m_connectionCount);
     m_refusedSinceLog = 0;
     m_lastRefusalLog = now;
 }

@@ -31,7 +31,7 @@ void raiseDescriptorLimit(int maxConnections, int ports) {
     limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, limit.rlim_max);
     setrlimit(RLIMIT_NOFILE, &limit);
     if (limit.rlim_cur < wanted)
-        logWarn("only %llu file descriptors allowed; fewer than %d connections%s will fit",
+        logWarning("only %llu file descriptors allowed; fewer than %d connections%s will fit",
                 static_cast<unsigned long long>(limit.rlim_cur), maxConnections,
                 ports > 1 ? " per port" : "");
 }

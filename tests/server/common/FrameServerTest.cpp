@@ -28,7 +28,7 @@ public:
 class FrameServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setLogLevel(LogLevel::Error); // the refusals are the point; keep the output readable
+        Logger::setLevel(LogLevel::Error); // the refusals are the point; keep the output readable
         ServerLimits limits;
         limits.minRequestBytes = 4;
         limits.maxRequestBytes = 64;

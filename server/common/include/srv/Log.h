@@ -1,24 +1,23 @@
 #pragma once
 
-// One-line log records on standard error: "<UTC time> <level> <message>". Every record is written with a
-// single write so that lines from a busy server never interleave. Player device ids are secrets of a
-// sort (they are what proves who owns a user id) and only ever appear through maskDeviceId.
+// The servers log through the project's one logger (base/Log.h), in its stamped style: one line per
+// record, "<UTC time> <level> <message>", written whole. Player device ids are secrets of a sort (they
+// are what proves who owns a user id) and only ever appear through maskDeviceId.
+
+#include "base/Log.h"
 
 #include <string>
 #include <string_view>
 
 namespace srv {
 
-enum class LogLevel { Error = 0, Warn = 1, Info = 2, Debug = 3 };
-
-void setLogLevel(LogLevel level);
-bool logEnabled(LogLevel level);
-bool parseLogLevel(std::string_view text, LogLevel& level);
-
-void logError(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void logWarn(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void logInfo(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void logDebug(const char* format, ...) __attribute__((format(printf, 1, 2)));
+using base::logDebug;
+using base::logError;
+using base::Logger;
+using base::logInfo;
+using base::LogLevel;
+using base::logWarning;
+using base::parseLogLevel;
 
 // At most the first four bytes of a device id (never more than a third of it) and its length, e.g.
 // "3f9a...(36)".

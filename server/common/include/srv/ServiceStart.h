@@ -46,7 +46,8 @@ std::optional<int> startService(int argc, char** argv, const char* program, cons
         std::fputs(usage, stdout);
         return 0;
     }
-    setLogLevel(command.config.logLevel);
+    Logger::setStyle(base::LogStyle::Stamped);
+    Logger::setLevel(command.config.logLevel);
     createParentFolder(command.config.dbPath);
     return std::nullopt;
 }

@@ -21,7 +21,7 @@ template <typename Param> void fillHead(Param& param, int32_t userId) {
 } // namespace
 
 RequestFuzzer::RequestFuzzer() {
-    srv::setLogLevel(srv::LogLevel::Error); // refusals are the point here; keep the output readable
+    srv::Logger::setLevel(srv::LogLevel::Error); // refusals are the point here; keep the output readable
     m_store = SqliteStore::open(":memory:");
     m_service = std::make_unique<RankService>(*m_store, std::vector<int32_t>{14});
     m_handler = std::make_unique<RankRequestHandler>(*m_service, 0x6B3C29D1u);
