@@ -65,9 +65,8 @@ void PlayUI::initLastGameInfo() {
     jewelMatrixOper->setMoreTotalElimit(counters.moreTotalElimit);
     jewelMatrixOper->setPropTotalElimit(counters.propTotalElimit);
     jewelMatrixOper->setTimeTotalElimit(counters.timeTotalElimit);
-    if (glodLabel != nullptr) {
-        glodLabel->setString(std::to_string(scoreGold.gold));
-    }
+    initGoldUI(scoreGold.gold);
+    initPropUI();
     jewelMatrixOper->initLastJewelMatrix(this, true);
     if (Advertising* ads = playServices().ads) {
         ads->showBanner(1);

@@ -260,6 +260,8 @@ void PlayUI::update(float dt) {
 
 void PlayUI::initNewGameInfo() {
     initScoreUI(0, g_nMaxScore);
+    initGoldUI(g_nGoldNum);
+    initPropUI();
     if (jewelMatrixOper != nullptr) {
         jewelMatrixOper->initJewelMatrix(this, true);
     }

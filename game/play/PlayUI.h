@@ -108,6 +108,28 @@ public:
     // once it is over); true when a new best score was stored. The pause and game-over dialogs call it.
     bool writeHighScoreAndSaveGameInfo();
 
+    // ---- gold and the prop bar ---------------------------------------------------------------------------
+    // The gold icon and its counter showing `gold`, at getGoldPosInfo().
+    void initGoldUI(int gold);
+    // The bar of four prop buttons, each with its badge and count, and their icons; lowers the shield.
+    void initPropUI();
+    // Credits `add` gold (a gold drop arrived): g_nGoldNum grows and the counter shows the total as "+N".
+    void setGoldValue(int add);
+    // The count on the badge of prop `kind`; -1 (logged) for a kind outside 0 to 3 or a bar not built.
+    int getPropNumber(int kind);
+    // One prop of `kind` more or less, in g_nPropNum and on its badge; a kind outside 0 to 3 is refused
+    // (logged, nothing changes) and a count never goes below 0.
+    void addPropNumber(int kind);
+    void subPropNumber(int kind);
+    // Shows g_nGoldNum and g_nPropNum again, after a screen over the play scene (the shop) changed them.
+    void updateGoldAndProp();
+    // The prop buttons' touch handler: on a still board, a touch that begins on a button whose prop is
+    // owned takes one off the count, sets the button pulsing and opens the prop guide over the board.
+    void touchPropBtn(engine::Object* button, engine::TouchEvent event);
+    // The count label on the badge of prop `kind`, found through the bar as the guide and the drops find
+    // the button; null when there is none.
+    MyLabel* getPropNumLabel(int kind);
+
     // ---- line effects -------------------------------------------------------------------------------------
     // Fans lines from a colour piece at `pos` (board-layer coordinates) to every target the board listed.
     void drawLineEffects(const engine::Point& pos);
