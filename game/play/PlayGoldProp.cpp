@@ -58,6 +58,18 @@ engine::Node* badgeOf(engine::Node* button) {
     return nullptr;
 }
 
+// One prop more or less in g_nPropNum, shown on its badge; a kind outside 0 to 3 changes nothing.
+void stepPropNumber(PlayUI& layer, int kind, int delta) {
+    if (propKindInfo(kind) == nullptr) {
+        engine::logError("PlayUI: no prop of kind %d to count %+d", kind, delta);
+        return;
+    }
+    g_nPropNum[kind] = addWithinLimit(g_nPropNum[kind], delta, kMaxPropNum);
+    if (MyLabel* count = layer.getPropNumLabel(kind)) {
+        count->setString(g_nPropNum[kind]);
+    }
+}
+
 } // namespace
 
 void PlayUI::initGoldUI(int gold) {
@@ -162,25 +174,11 @@ int PlayUI::getPropNumber(int kind) {
 }
 
 void PlayUI::addPropNumber(int kind) {
-    if (propKindInfo(kind) == nullptr) {
-        engine::logError("PlayUI: no prop of kind %d to add", kind);
-        return;
-    }
-    g_nPropNum[kind] = addWithinLimit(g_nPropNum[kind], 1, kMaxPropNum);
-    if (MyLabel* count = getPropNumLabel(kind)) {
-        count->setString(g_nPropNum[kind]);
-    }
+    stepPropNumber(*this, kind, 1);
 }
 
 void PlayUI::subPropNumber(int kind) {
-    if (propKindInfo(kind) == nullptr) {
-        engine::logError("PlayUI: no prop of kind %d to take", kind);
-        return;
-    }
-    g_nPropNum[kind] = addWithinLimit(g_nPropNum[kind], -1, kMaxPropNum);
-    if (MyLabel* count = getPropNumLabel(kind)) {
-        count->setString(g_nPropNum[kind]);
-    }
+    stepPropNumber(*this, kind, -1);
 }
 
 void PlayUI::updateGoldAndProp() {
