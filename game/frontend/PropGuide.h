@@ -28,7 +28,7 @@ public:
     void onEnter() override;
     void onExit() override;
     void update(float dt) override;
-    bool onTouchBegan(engine::Touch* touch, engine::Event* event);
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
 
     // ---- virtual operations, in slot order ----------------------------------------------------------------
     using engine::ColourLayer::init;

@@ -4,6 +4,7 @@
 #include "common/CGameBaseInfo.h"
 #include "common/NetOperRecords.h"
 #include "engine/Logger.hpp"
+#include "persistence/CounterLimits.h"
 #include "persistence/GlobalCounters.h"
 #include "persistence/PropKinds.h"
 #include "persistence/Sqlite3DB.h"
@@ -23,6 +24,18 @@ constexpr const char* kCreatePropGoldTable =
     "`nGoldNumber`\tINTEGER);";
 constexpr const char* kPropGoldColumns = "nElimitOne, nElimitRCol, nElimitCross, nElimitRerge, nGoldNumber";
 constexpr const char* kFirstRunRow = "3,3,3,3,0";
+
+// A stored counter as the game may use it: a damaged or edited database can hold a negative or absurd
+// count, which would show as garbage and break the arithmetic on it. Such a value is brought within range
+// and reported; the next write-back then stores the corrected value.
+int counterInRange(int stored, int max, const char* column) {
+    const int value = addWithinLimit(stored, 0, max);
+    if (value != stored) {
+        engine::logWarning("FigureManager: the stored %s is %d, outside 0 to %d; counting %d", column, stored,
+                           max, value);
+    }
+    return value;
+}
 
 void sendToRankingService(_best_value& record) {
     CGameBaseInfo::SendCmdForSetBestValue(&record, 1);
@@ -122,9 +135,10 @@ bool FigureManager::initPropGoldTable() {
 
 void FigureManager::loadCounters() {
     for (int kind = 0; kind < kPropKindCount; ++kind) {
-        g_nPropNum[kind] = getPropNumber(kind);
+        g_nPropNum[kind] = counterInRange(getPropNumber(kind), kMaxPropNum,
+                                          kPropKinds[static_cast<std::size_t>(kind)].column);
     }
-    g_nGoldNum = getGoldNumber();
+    g_nGoldNum = counterInRange(getGoldNumber(), kMaxGoldNum, "nGoldNumber");
 }
 
 void FigureManager::saveCounters() {

@@ -3,7 +3,9 @@
 #include "engine/FileUtils.hpp"
 #include "engine/Logger.hpp"
 
+#include <algorithm>
 #include <cctype>
+#include <climits>
 #include <functional>
 #include <sqlite3.h>
 #include <vector>
@@ -221,7 +223,10 @@ std::optional<int> Sqlite3DB::readInteger(const std::string& column, const std::
         sql.c_str(), {},
         [](sqlite3_stmt* row) {
             for (int i = 0; i < sqlite3_column_count(row); ++i) {
-                m_nInteger = sqlite3_column_int(row, i);
+                // Read wide and saturated: the narrow read keeps the low 32 bits of a larger value, which
+                // would turn an absurd stored count into a plausible-looking one.
+                m_nInteger = static_cast<int>(
+                    std::clamp<sqlite3_int64>(sqlite3_column_int64(row, i), INT_MIN, INT_MAX));
             }
         },
         errorMsg);
