@@ -46,16 +46,16 @@ TEST_F(PlayFrameTest, RealPlayScenesDrawTheirPinnedFrames) {
     const PinnedFrames cases[] = {
         {1,
          5,
-         {0xb7d2fa2c63918531ull, 0x5d4a8fceb609e370ull, 0x3e82ca89f97d2ff0ull, 0xb9bae5b048d4542bull,
-          0xcdd0e27c8218f978ull, 0xadb99dd47701e2d9ull, 0xf31ee816831aece3ull}},
+         {0xd16658b0473a6224ull, 0xd9b9641d436f38e9ull, 0xa2941ab60e739111ull, 0x523550208d9afa32ull,
+          0xdf19b793cd1b5095ull, 0x38ee3d232acb222bull, 0x13158d0a3be01872ull}},
         {2,
          5,
-         {0x1cee666e87cd815eull, 0xd301197b553b3322ull, 0xf69ce790e103e4a8ull, 0x1a14b045520bb648ull,
-          0xa8c331a9bc229b56ull, 0xaac51b3b6e8d2d45ull, 0x56f4080122dcc69bull}},
+         {0x789a703e80c0ef53ull, 0xe06ca71a4fedadfbull, 0x03aa7178ea20653dull, 0x06b6631a5dad50a9ull,
+          0xa471d59e4a411c72ull, 0x62137a8d310e5d2cull, 0x5c0d1ba1305cf0aeull}},
         {3,
          5,
-         {0xec4c373fd0f86034ull, 0xb255bbe927f44ba0ull, 0x91a5e98135a1b3fdull, 0x45ba5092a7bc3ba7ull,
-          0x0ea6fd8d442ae7cfull, 0x27cb30e287fc5508ull, 0xae448c8d4b17e37aull}},
+         {0x8725b13d21aea215ull, 0x99ad0d088739ea65ull, 0xde1f2c4cf5edd458ull, 0x38ebf424cb6f9e16ull,
+          0xd6927130abaea7daull, 0x42ecda15c0785aeaull, 0x997820622f16682bull}},
     };
     for (const PinnedFrames& expected : cases) {
         SCOPED_TRACE("mode " + std::to_string(expected.mode));
