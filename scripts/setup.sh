@@ -8,8 +8,8 @@ packages=(
     build-essential cmake ninja-build pkg-config git clang clang-format clang-tidy libclang-rt-14-dev
     # tests and benchmarks
     googletest libgtest-dev libgmock-dev libbenchmark-dev python3
-    # storage and settings
-    libsqlite3-dev sqlite3 nlohmann-json3-dev libssl-dev
+    # storage and settings; Redis for the ranking server's shared store (its tests start their own)
+    libsqlite3-dev sqlite3 nlohmann-json3-dev libssl-dev redis-server redis-tools libhiredis-dev
     # pictures, fonts, window, sound, network
     libpng-dev libjpeg-dev libfreetype-dev libfontconfig-dev
     libsdl2-dev libsdl2-mixer-dev libcurl4-openssl-dev

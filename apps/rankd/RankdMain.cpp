@@ -3,6 +3,7 @@
 #include "rankd/Config.h"
 #include "rankd/RankRequestHandler.h"
 #include "rankd/RankService.h"
+#include "rankd/RedisStore.h"
 #include "rankd/SqliteStore.h"
 #include "srv/DatabaseLock.h"
 #include "srv/Log.h"
@@ -73,7 +74,7 @@ int addChapter(RankStore& store, const std::vector<std::string>& args) {
     }
 }
 
-int serve(const ServerConfig& config, SqliteStore& store) {
+int serve(const ServerConfig& config, RankStore& store) {
     srv::raiseDescriptorLimit(config.maxConnections, 1);
     RankService service(store, config.games);
     RankRequestHandler handler(service, config.cipherKey);
@@ -87,8 +88,8 @@ int serve(const ServerConfig& config, SqliteStore& store) {
         srv::logError("cannot write the port file %s", config.portFile.c_str());
         return 1;
     }
-    srv::logInfo("listening on %s:%u, database %s", config.listenHost.c_str(), server.port(),
-                 config.dbPath.c_str());
+    srv::logInfo("listening on %s:%u, store %s", config.listenHost.c_str(), server.port(),
+                 config.redis ? config.redis->name().c_str() : config.dbPath.c_str());
     bool ok = server.run();
     srv::logInfo("stopped");
     return ok ? 0 : 1;
@@ -102,14 +103,18 @@ int main(int argc, char** argv) {
             srv::startService(argc, argv, "glimmerdeep-rankd", parseCommand, usageText(), command))
         return *status;
     const ServerConfig& config = command.config;
-    // Held until the store is closed, so declared before it.
+    // Held until the store is closed, so declared before it. Servers sharing a Redis share no file.
     srv::DatabaseLock lock;
     std::string error;
-    if (command.action == CommandAction::Serve && !lock.take(config.dbPath, error)) {
+    if (command.action == CommandAction::Serve && !config.redis && !lock.take(config.dbPath, error)) {
         srv::logError("%s", error.c_str());
         return 1;
     }
-    std::unique_ptr<SqliteStore> store = SqliteStore::open(config.dbPath);
+    std::unique_ptr<RankStore> store;
+    if (config.redis)
+        store = std::make_unique<RedisStore>(*config.redis);
+    else
+        store = SqliteStore::open(config.dbPath);
     if (!store)
         return 1;
 

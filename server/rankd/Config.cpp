@@ -11,6 +11,7 @@ namespace {
 
 const char* const kSettingNames[] = {"listen",
                                      "db",
+                                     "store",
                                      "key",
                                      "games",
                                      "max-connections",
@@ -34,7 +35,15 @@ bool applySetting(const std::string& name, const std::string& value, ServerConfi
         error = srv::badSetting(name, value, expected);
         return false;
     };
-    if (name == "games") {
+    if (name == "store") {
+        config.redis.reset();
+        RedisAddress address;
+        if (value == "sqlite")
+            return true;
+        if (!parseRedisUrl(value, address))
+            return bad("sqlite or redis://HOST:PORT[/DB]");
+        config.redis = address;
+    } else if (name == "games") {
         config.games.clear();
         std::string_view rest = value;
         while (true) {
@@ -83,6 +92,7 @@ const char* usageText() {
            "file):\n"
            "  --listen ADDR:PORT        address to serve (127.0.0.1:6600; port 0 picks a free one)\n"
            "  --db PATH                 SQLite database ($XDG_DATA_HOME/glimmerdeep/rankd.db)\n"
+           "  --store STORE             sqlite (the database above) or redis://HOST:PORT[/DB] (sqlite)\n"
            "  --key HEX                 transport cipher key (the client's default)\n"
            "  --games LIST              comma-separated game ids served (14)\n"
            "  --max-connections N       connections open at once (1024)\n"

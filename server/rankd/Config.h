@@ -2,16 +2,18 @@
 
 // The server's settings and its command line. Each setting is layered as srv/SettingLayers.h says
 // (default, config file, environment, command line), the environment under GLIMMERDEEP_RANKD_. Names:
-// listen, db, key, games, max-connections, max-connections-per-peer, idle-timeout-ms,
+// listen, db, store, key, games, max-connections, max-connections-per-peer, idle-timeout-ms,
 // request-deadline-ms, drain-deadline-ms, max-request-bytes, log-level, port-file,
 // config (the file itself: flag or environment only).
 
 #include "netlib/NetSettings.h"
+#include "rankd/RedisConnection.h"
 #include "srv/CommandLine.h"
 #include "srv/Log.h"
 #include "srv/SettingLayers.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,8 @@ struct ServerConfig {
     std::string listenHost = "127.0.0.1";
     uint16_t listenPort = 6600;
     std::string dbPath; // the default lives in the XDG data directory, see defaultDatabasePath
+    // Set by store = redis://HOST:PORT[/DB]: the rankings live there instead of in dbPath.
+    std::optional<RedisAddress> redis;
     uint32_t cipherKey = netlib::TransportSettings{}.cipherKey; // the client's default
     std::vector<int32_t> games{14};
     int maxConnections = 1024;

@@ -79,6 +79,36 @@ TEST(Config, CommandLineBeatsEnvironmentBeatsConfigFile) {
     EXPECT_EQ(command.config.logLevel, srv::LogLevel::Debug);
 }
 
+TEST(Config, TheStoreIsSqliteUnlessARedisAddressIsGiven) {
+    struct Case {
+        Sources sources;
+        bool redis;
+        std::string host;
+        uint16_t port;
+        int database;
+    };
+    const Case cases[] = {
+        {{{}, {}}, false, "", 0, 0},
+        {{{"--store", "sqlite"}, {}}, false, "", 0, 0},
+        {{{"--store", "redis://127.0.0.1:6379"}, {}}, true, "127.0.0.1", 6379, 0},
+        {{{"--store", "redis://cache-1.internal:7000/3"}, {}}, true, "cache-1.internal", 7000, 3},
+        {{{}, {{"GLIMMERDEEP_RANKD_STORE", "redis://10.0.0.5:6380/1"}}}, true, "10.0.0.5", 6380, 1},
+        {{{"--store", "sqlite"}, {{"GLIMMERDEEP_RANKD_STORE", "redis://10.0.0.5:6380"}}}, false, "", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.host);
+        Command command;
+        std::string error;
+        ASSERT_TRUE(parse(c.sources, command, error)) << error;
+        ASSERT_EQ(command.config.redis.has_value(), c.redis);
+        if (c.redis) {
+            EXPECT_EQ(command.config.redis->host, c.host);
+            EXPECT_EQ(command.config.redis->port, c.port);
+            EXPECT_EQ(command.config.redis->database, c.database);
+        }
+    }
+}
+
 TEST(Config, OperatorCommandsTakeTheirArguments) {
     Command command;
     std::string error;
@@ -106,6 +136,12 @@ TEST(Config, ValuesThatDoNotParseAreRefusedWithTheSettingsName) {
         {{{"--max-request-bytes", "12"}, {}}, "max-request-bytes"},
         {{{"--idle-timeout-ms", "soon"}, {}}, "idle-timeout-ms"},
         {{{"--log-level", "loud"}, {}}, "log-level"},
+        {{{"--store", "redis://host"}, {}}, "store"},
+        {{{"--store", "redis://host:0"}, {}}, "store"},
+        {{{"--store", "redis://:6379"}, {}}, "store"},
+        {{{"--store", "redis://h:6379/x"}, {}}, "store"},
+        {{{"--store", "redis://h o:6379"}, {}}, "store"},
+        {{{"--store", "mysql://h:1"}, {}}, "store"},
         {{{}, {{"GLIMMERDEEP_RANKD_GAMES", "x"}}}, "games"},
         {{{"--frobnicate", "1"}, {}}, "--frobnicate"},
         {{{"--db"}, {}}, "--db"},

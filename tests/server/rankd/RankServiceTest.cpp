@@ -1,10 +1,14 @@
-// The server's answers to each command, on a real SQLite file, without the network in between.
+// The server's answers to each command, without the network in between, on each store: a real SQLite
+// file, and a real redis-server of the test's own.
 #include "rankd/RankService.h"
 
+#include "rankd/RedisStore.h"
 #include "rankd/SqliteStore.h"
+#include "support/RedisProcess.h"
 #include "support/TempDir.h"
 
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
@@ -17,15 +21,29 @@ namespace {
 constexpr int32_t kGame = 14;
 constexpr const char* kKey = "14_1_1_score";
 
-class RankServiceTest : public ::testing::Test {
-protected:
-    void SetUp() override { reopen(); }
+enum class StoreKind { Sqlite, Redis };
 
-    // Closes everything and starts again from the same database file, as a restarted server does.
+class RankServiceTest : public ::testing::TestWithParam<StoreKind> {
+protected:
+    void SetUp() override {
+        if (GetParam() == StoreKind::Redis) {
+            redis = std::make_unique<srv::testing::RedisProcess>(dir.file("redis"));
+            ASSERT_TRUE(redis->start());
+        }
+        reopen();
+    }
+
+    // Closes everything and starts again from the same data, as a restarted server does.
     void reopen() {
         service.reset();
         store.reset();
-        store = SqliteStore::open(dir.file("rank.db"));
+        if (redis) {
+            RedisAddress address;
+            ASSERT_TRUE(parseRedisUrl(redis->url(), address));
+            store = std::make_unique<RedisStore>(address);
+        } else {
+            store = SqliteStore::open(dir.file("rank.db"));
+        }
         ASSERT_TRUE(store);
         service = std::make_unique<RankService>(*store, std::vector<int32_t>{kGame});
     }
@@ -65,12 +83,13 @@ protected:
     }
 
     srv::testing::TempDir dir;
-    std::unique_ptr<SqliteStore> store;
+    std::unique_ptr<srv::testing::RedisProcess> redis;
+    std::unique_ptr<RankStore> store;
     std::unique_ptr<RankService> service;
     std::deque<std::string> devices; // keeps the device ids the heads point into alive (and in place)
 };
 
-TEST_F(RankServiceTest, CreateUserIssuesNewPositiveIdsAndRefusesBadArguments) {
+TEST_P(RankServiceTest, CreateUserIssuesNewPositiveIdsAndRefusesBadArguments) {
     int32_t first = 0;
     int32_t second = 0;
     ASSERT_EQ(service->createUser(kGame, "same-device", first), kResultOk);
@@ -83,7 +102,7 @@ TEST_F(RankServiceTest, CreateUserIssuesNewPositiveIdsAndRefusesBadArguments) {
     EXPECT_EQ(service->createUser(99, "device", unused), kResultUnknownGame);
 }
 
-TEST_F(RankServiceTest, CommandsWithAForeignOrUnknownUserAreRefused) {
+TEST_P(RankServiceTest, CommandsWithAForeignOrUnknownUserAreRefused) {
     UserHead owner = newPlayer("Owner");
     ASSERT_EQ(submit(owner, 100), std::vector<int8_t>{kResultOk});
 
@@ -123,7 +142,7 @@ TEST_F(RankServiceTest, CommandsWithAForeignOrUnknownUserAreRefused) {
     EXPECT_EQ(top[0].value, 100);
 }
 
-TEST_F(RankServiceTest, TheDatabaseNeverHoldsADeviceId) {
+TEST_P(RankServiceTest, TheDatabaseNeverHoldsADeviceId) {
     const std::string device = "very-distinctive-device-id-5f3a9c";
     int32_t id = 0;
     ASSERT_EQ(service->createUser(kGame, device, id), kResultOk);
@@ -131,14 +150,20 @@ TEST_F(RankServiceTest, TheDatabaseNeverHoldsADeviceId) {
     reopen();
     EXPECT_EQ(service->modifyUserName({kGame, device, id}, "Still mine"), kResultOk);
     store.reset();
-    for (const char* suffix : {"", "-wal"}) {
-        std::ifstream in(dir.file("rank.db") + suffix, std::ios::binary);
+    // Every file of either store: the database and its log, or Redis' append-only files.
+    int files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+        if (!entry.is_regular_file())
+            continue;
+        ++files;
+        std::ifstream in(entry.path(), std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(bytes.find(device), std::string::npos) << suffix;
+        EXPECT_EQ(bytes.find(device), std::string::npos) << entry.path();
     }
+    EXPECT_GT(files, 0);
 }
 
-TEST_F(RankServiceTest, NamesMustBeShortValidUtf8WithoutControls) {
+TEST_P(RankServiceTest, NamesMustBeShortValidUtf8WithoutControls) {
     UserHead player = newPlayer();
     struct Case {
         std::string name;
@@ -165,7 +190,7 @@ TEST_F(RankServiceTest, NamesMustBeShortValidUtf8WithoutControls) {
     }
 }
 
-TEST_F(RankServiceTest, ValuesOnlyImproveInTheOrderOfTheFirstSubmission) {
+TEST_P(RankServiceTest, ValuesOnlyImproveInTheOrderOfTheFirstSubmission) {
     UserHead player = newPlayer();
     EXPECT_EQ(submit(player, 500), std::vector<int8_t>{kResultOk});
     EXPECT_EQ(submit(player, 300), std::vector<int8_t>{kResultOk}); // worse: accepted, not kept
@@ -183,7 +208,7 @@ TEST_F(RankServiceTest, ValuesOnlyImproveInTheOrderOfTheFirstSubmission) {
     EXPECT_EQ(rankOf(player, "14_3_1_time").value, 45);
 }
 
-TEST_F(RankServiceTest, OneCodePerTabAndABadTabDoesNotSpoilTheOthers) {
+TEST_P(RankServiceTest, OneCodePerTabAndABadTabDoesNotSpoilTheOthers) {
     UserHead player = newPlayer();
     const TabSubmission tabs[] = {
         {100, "14_1_1_score", '1'}, {7, "14_2_1_score", 'x'}, {5, "", '1'},
@@ -202,7 +227,7 @@ TEST_F(RankServiceTest, OneCodePerTabAndABadTabDoesNotSpoilTheOthers) {
     EXPECT_EQ(totals.tables, 1);
 }
 
-TEST_F(RankServiceTest, TiesGoToWhoReachedTheValueFirstThenToTheSmallerUserId) {
+TEST_P(RankServiceTest, TiesGoToWhoReachedTheValueFirstThenToTheSmallerUserId) {
     UserHead early = newPlayer("early");
     UserHead late = newPlayer("late");
     UserHead leader = newPlayer("leader");
@@ -224,7 +249,7 @@ TEST_F(RankServiceTest, TiesGoToWhoReachedTheValueFirstThenToTheSmallerUserId) {
     EXPECT_EQ(rankOf(early).rank, 3);
 }
 
-TEST_F(RankServiceTest, RankOnceCountsBetterWorseAndEqual) {
+TEST_P(RankServiceTest, RankOnceCountsBetterWorseAndEqual) {
     UserHead asker = newPlayer();
     for (int32_t value : {10, 20, 20, 30, 40}) {
         ASSERT_EQ(submit(newPlayer(), value), std::vector<int8_t>{kResultOk});
@@ -248,7 +273,7 @@ TEST_F(RankServiceTest, RankOnceCountsBetterWorseAndEqual) {
     EXPECT_EQ(untouched.better, 9);
 }
 
-TEST_F(RankServiceTest, TopRowsAreBoundedAndValidated) {
+TEST_P(RankServiceTest, TopRowsAreBoundedAndValidated) {
     UserHead asker = newPlayer();
     for (int32_t value = 1; value <= 150; ++value)
         ASSERT_EQ(submit(newPlayer(), value), std::vector<int8_t>{kResultOk});
@@ -282,7 +307,7 @@ TEST_F(RankServiceTest, TopRowsAreBoundedAndValidated) {
     }
 }
 
-TEST_F(RankServiceTest, NearbyRowsCentreThePlayerAndShiftAtTheEnds) {
+TEST_P(RankServiceTest, NearbyRowsCentreThePlayerAndShiftAtTheEnds) {
     std::vector<UserHead> players;
     for (int32_t value = 100; value >= 10; value -= 10) { // ranks 1..10 hold 100, 90, ..., 10
         players.push_back(newPlayer());
@@ -317,7 +342,7 @@ TEST_F(RankServiceTest, NearbyRowsCentreThePlayerAndShiftAtTheEnds) {
     }
 }
 
-TEST_F(RankServiceTest, AnUnrankedPlayerGetsTheBottomRowsThenTheirOwn) {
+TEST_P(RankServiceTest, AnUnrankedPlayerGetsTheBottomRowsThenTheirOwn) {
     for (int32_t value : {30, 20, 10})
         ASSERT_EQ(submit(newPlayer(), value), std::vector<int8_t>{kResultOk});
     UserHead newcomer = newPlayer("newcomer");
@@ -337,7 +362,7 @@ TEST_F(RankServiceTest, AnUnrankedPlayerGetsTheBottomRowsThenTheirOwn) {
     EXPECT_EQ(none.rankedPlayers, 3);
 }
 
-TEST_F(RankServiceTest, RestartRebuildsTheSameRankings) {
+TEST_P(RankServiceTest, RestartRebuildsTheSameRankings) {
     UserHead a = newPlayer("a");
     UserHead b = newPlayer("b");
     UserHead c = newPlayer("c");
@@ -360,7 +385,7 @@ TEST_F(RankServiceTest, RestartRebuildsTheSameRankings) {
     EXPECT_EQ(rows.at(0).name, "a2");
 }
 
-TEST_F(RankServiceTest, GiftsAreHandedOutOnceAndChaptersComeFromTheOperator) {
+TEST_P(RankServiceTest, GiftsAreHandedOutOnceAndChaptersComeFromTheOperator) {
     ASSERT_EQ(store->addGift("SERIAL-1", "gold=100"), StoreStatus::Ok);
     EXPECT_EQ(store->addGift("SERIAL-1", "again"), StoreStatus::Conflict);
     std::string content;
@@ -388,6 +413,11 @@ TEST_F(RankServiceTest, GiftsAreHandedOutOnceAndChaptersComeFromTheOperator) {
     EXPECT_EQ(links.url3, "f");
     EXPECT_EQ(service->chapterLinks(3, 5, links), kResultNotFound);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, RankServiceTest, ::testing::Values(StoreKind::Sqlite, StoreKind::Redis),
+                         [](const ::testing::TestParamInfo<StoreKind>& info) {
+                             return info.param == StoreKind::Sqlite ? "Sqlite" : "Redis";
+                         });
 
 } // namespace
 } // namespace rankd

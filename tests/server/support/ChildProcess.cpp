@@ -114,6 +114,13 @@ void ChildProcess::crash() {
     m_pid = -1;
 }
 
+bool ChildProcess::alive() {
+    int status = 0;
+    if (m_pid > 0 && waitpid(m_pid, &status, WNOHANG) == m_pid)
+        m_pid = -1;
+    return m_pid > 0;
+}
+
 std::string ChildProcess::log() const {
     std::ifstream in(m_logPath);
     std::stringstream text;

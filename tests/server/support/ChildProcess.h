@@ -31,6 +31,8 @@ public:
     void signal(int signal);
 
     bool running() const { return m_pid > 0; }
+    // Whether the process started has not exited yet (reaping it when it has).
+    bool alive();
     std::string log() const; // everything the process wrote so far
 
     // Runs the executable once with args, its output appended to logPath; the exit status.

@@ -1,6 +1,7 @@
 #pragma once
 
-// A fresh directory under the system's temporary folder, removed with everything in it afterwards.
+// A fresh directory under the system's temporary folder (or under base), removed with everything in it
+// afterwards.
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,8 +11,8 @@ namespace srv::testing {
 
 class TempDir {
 public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "server-test-XXXXXX").string();
+    explicit TempDir(const std::filesystem::path& base = std::filesystem::temp_directory_path()) {
+        std::string pattern = (base / "server-test-XXXXXX").string();
         if (mkdtemp(pattern.data()))
             m_path = pattern;
     }
