@@ -75,15 +75,17 @@ struct InProcessServer {
 class StoreDifferentialTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        srv::setLogLevel(srv::LogLevel::Error); // thousands of refusals are the point here
+        m_level = srv::Logger::getLevel();
+        srv::Logger::setLevel(srv::LogLevel::Error); // thousands of refusals are the point here
         ASSERT_TRUE(redis.start());
         ASSERT_TRUE(parseRedisUrl(redis.url(), address));
     }
-    void TearDown() override { srv::setLogLevel(srv::LogLevel::Info); }
+    void TearDown() override { srv::Logger::setLevel(m_level); }
 
     srv::testing::TempDir dir{memoryBase()};
     srv::testing::RedisProcess redis{dir.file("redis")};
     RedisAddress address;
+    srv::LogLevel m_level = srv::LogLevel::Info;
 };
 
 TEST_F(StoreDifferentialTest, InProcessTheStoresAnswerTheSameBytes) {
