@@ -1,5 +1,6 @@
 #include "common/CGameBaseInfo.h"
 
+#include "base/Utf8.h"
 #include "common/CNetOper.h"
 #include "common/DevId.h"
 #include "engine/Logger.hpp"
@@ -27,13 +28,8 @@ template <std::size_t N> void SetNameText(char (&field)[N], const char* text) {
     if (text == nullptr) {
         return;
     }
-    std::size_t length = strnlen(text, N - 1);
-    if (text[length] != '\0') {
-        while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) {
-            --length; // text[length] continues a character that would not fit whole
-        }
-    }
-    std::memcpy(field, text, length);
+    const std::string_view whole(text, strnlen(text, N));
+    std::memcpy(field, text, base::utf8::fitLength(whole, N - 1));
 }
 
 void FillHead(_cmd_user_head& head) {

@@ -1,5 +1,7 @@
 #include "engine/FixedMetricFontRenderer.hpp"
 
+#include "base/Utf8.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -12,23 +14,6 @@ struct Glyph {
     std::uint32_t codepoint;
     float advance;
 };
-
-// Decodes UTF-8 leniently: a broken byte counts as one narrow character.
-std::vector<std::uint32_t> decodeUtf8(const std::string& text) {
-    std::vector<std::uint32_t> out;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        int length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
-        if (i + static_cast<std::size_t>(length) > text.size())
-            length = 1;
-        std::uint32_t cp = length == 1 ? c : c & (0xFF >> (length + 1));
-        for (int k = 1; k < length; ++k)
-            cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        out.push_back(cp);
-        i += static_cast<std::size_t>(length);
-    }
-    return out;
-}
 
 bool isWide(std::uint32_t cp) {
     return (cp >= 0x1100 && cp <= 0x115F) || (cp >= 0x2E80 && cp <= 0xA4CF) ||
@@ -51,7 +36,7 @@ Layout layOut(const std::string& text, const TextStyle& style) {
     layout.lines.emplace_back();
     layout.widths.push_back(0.f);
     std::size_t lastSpace = std::string::npos; // index in the current line after which we may break
-    for (std::uint32_t cp : decodeUtf8(text)) {
+    for (std::uint32_t cp : base::utf8::decode(text)) {
         if (cp == '\n') {
             layout.lines.emplace_back();
             layout.widths.push_back(0.f);

@@ -1,5 +1,6 @@
 #include "engine/TextField.hpp"
 
+#include "base/Utf8.h"
 #include "engine/Director.hpp"
 #include "engine/SoftKeyboard.hpp"
 
@@ -83,11 +84,7 @@ void TextField::insertText(const std::string& text) {
 void TextField::deleteBackward() {
     if (m_input.empty())
         return;
-    std::size_t cut = m_input.size() - 1;
-    // Step back over UTF-8 continuation bytes to remove one whole character.
-    while (cut > 0 && (static_cast<unsigned char>(m_input[cut]) & 0xC0) == 0x80)
-        --cut;
-    setString(m_input.substr(0, cut));
+    setString(std::string(base::utf8::withoutLast(m_input)));
 }
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #include "netlib/RecommendCodec.h"
 
 #include "BodyBytes.h"
+#include "base/Utf8.h"
 #include "netlib/TextField.h"
 
 #include <cstring>
@@ -34,8 +35,9 @@ SRecommendHead readHead(const std::uint8_t* message) {
     return head;
 }
 
-// Copies the NUL-terminated string at `at` into the field, cut to fit. False when no NUL lies before
-// `end`: the string is not all there.
+// Copies the NUL-terminated string at `at` into the field, cut to fit between two characters so that a
+// long Chinese text does not end in half a character. False when no NUL lies before `end`: the string
+// is not all there.
 template <std::size_t N> bool takeString(const std::uint8_t*& at, const std::uint8_t* end, char (&field)[N]) {
     const void* nul = std::memchr(at, 0, static_cast<std::size_t>(end - at));
     if (nul == nullptr) {
@@ -43,7 +45,8 @@ template <std::size_t N> bool takeString(const std::uint8_t*& at, const std::uin
     }
     const std::size_t size = static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - at);
     std::memset(field, 0, N);
-    std::memcpy(field, at, size < N - 1 ? size : N - 1);
+    const std::string_view text(reinterpret_cast<const char*>(at), size);
+    std::memcpy(field, at, base::utf8::fitLength(text, N - 1));
     at += size + 1;
     return true;
 }

@@ -1,5 +1,6 @@
 #include "rankd/RankService.h"
 
+#include "base/Utf8.h"
 #include "srv/Log.h"
 
 #include <algorithm>
@@ -60,43 +61,12 @@ int RankService::createUser(int32_t gameId, std::string_view deviceId, int32_t& 
 bool RankService::validName(std::string_view name) {
     if (name.empty() || name.size() > kMaxNameBytes)
         return false;
-    size_t i = 0;
-    while (i < name.size()) {
-        unsigned char lead = static_cast<unsigned char>(name[i]);
-        uint32_t codePoint = 0;
-        size_t length = 0;
-        if (lead < 0x80) {
-            codePoint = lead;
-            length = 1;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            codePoint = lead & 0x1Fu;
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            codePoint = lead & 0x0Fu;
-            length = 3;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            codePoint = lead & 0x07u;
-            length = 4;
-        } else {
+    for (std::size_t at = 0; at < name.size();) {
+        const base::utf8::Char c = base::utf8::decodeAt(name, at);
+        // C0 controls, DEL and C1 controls are no part of a name either.
+        if (!c.valid || c.code < 0x20 || (c.code >= 0x7F && c.code <= 0x9F))
             return false;
-        }
-        if (i + length > name.size())
-            return false;
-        for (size_t k = 1; k < length; ++k) {
-            unsigned char next = static_cast<unsigned char>(name[i + k]);
-            if ((next & 0xC0u) != 0x80u)
-                return false;
-            codePoint = (codePoint << 6) | (next & 0x3Fu);
-        }
-        // Overlong forms, UTF-16 surrogates and values past U+10FFFF are not valid UTF-8.
-        static constexpr uint32_t kSmallest[5] = {0, 0, 0x80, 0x800, 0x10000};
-        if (codePoint < kSmallest[length] || (codePoint >= 0xD800 && codePoint <= 0xDFFF) ||
-            codePoint > 0x10FFFF)
-            return false;
-        // C0 controls, DEL and C1 controls.
-        if (codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F))
-            return false;
-        i += length;
+        at += c.length;
     }
     return true;
 }

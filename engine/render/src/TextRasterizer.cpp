@@ -1,5 +1,6 @@
 #include "engine/render/TextRasterizer.hpp"
 
+#include "base/Utf8.h"
 #include "engine/Logger.hpp"
 
 #include <fontconfig/fontconfig.h>
@@ -15,50 +16,6 @@
 namespace engine::render {
 
 namespace {
-
-constexpr char32_t kReplacement = 0xFFFD;
-
-std::vector<char32_t> decodeUtf8(const std::string& text) {
-    std::vector<char32_t> out;
-    out.reserve(text.size());
-    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t n = text.size();
-    std::size_t i = 0;
-    while (i < n) {
-        const unsigned char lead = s[i];
-        std::size_t extra = 0;
-        char32_t cp = lead;
-        if ((lead & 0xE0) == 0xC0) {
-            extra = 1;
-            cp = lead & 0x1F;
-        } else if ((lead & 0xF0) == 0xE0) {
-            extra = 2;
-            cp = lead & 0x0F;
-        } else if ((lead & 0xF8) == 0xF0) {
-            extra = 3;
-            cp = lead & 0x07;
-        } else if (lead >= 0x80) {
-            extra = SIZE_MAX; // a stray continuation byte or an invalid lead
-        }
-        bool valid = extra != SIZE_MAX && i + extra < n;
-        for (std::size_t k = 1; valid && k <= extra; ++k) {
-            valid = (s[i + k] & 0xC0) == 0x80;
-            cp = (cp << 6) | (s[i + k] & 0x3F);
-        }
-        if (!valid) {
-            // A cut sequence (a name whose last byte was deleted) shows one replacement and resumes.
-            out.push_back(kReplacement);
-            ++i;
-            while (i < n && (s[i] & 0xC0) == 0x80) {
-                ++i;
-            }
-            continue;
-        }
-        out.push_back(cp);
-        i += extra + 1;
-    }
-    return out;
-}
 
 struct PlacedGlyph {
     FT_Face face = nullptr;
@@ -213,7 +170,7 @@ struct TextRasterizer::Impl {
         out.ascender = static_cast<float>(main->size->metrics.ascender) / 64.f;
         out.lineHeight = static_cast<int>(std::ceil(static_cast<float>(main->size->metrics.height) / 64.f));
 
-        const std::vector<char32_t> chars = decodeUtf8(text);
+        const std::u32string chars = base::utf8::decode(text);
         const float wrapWidth = static_cast<float>(style.fixedWidth);
         Line line;
         int lastSpace = -1; // glyph index in line.glyphs of the last space

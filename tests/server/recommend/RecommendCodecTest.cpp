@@ -156,6 +156,20 @@ TEST(RecommendAnswers, AppListRoundTripsInOrderWithFieldsCutToCapacity) {
     EXPECT_STREQ(got[3].AppDescribe, "在安静的果园里");
 }
 
+TEST(RecommendAnswers, ALongChineseTextIsCutBetweenTwoCharacters) {
+    // "a" and a hundred three-byte characters: 255 bytes of room end inside the 85th character.
+    std::string describe = "a";
+    for (int i = 0; i < 100; ++i)
+        describe += "果";
+    const Bytes message =
+        asBytes(netlib::encodeAppListReply({{"Orchard", "1MB", describe, "http://h/o.png", "http://s/o"}}));
+    std::vector<app_info> got;
+    ASSERT_TRUE(netlib::decodeAppListReply(message.data(), message.size(), got));
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(std::string(got[0].AppDescribe), describe.substr(0, 1 + 84 * 3));
+    EXPECT_STREQ(got[0].PicUrl, "http://h/o.png") << "the fields after it are untouched";
+}
+
 TEST(RecommendAnswers, AppListTakesOnlyWholeEntriesThatAreThere) {
     struct Case {
         const char* what;
