@@ -64,6 +64,9 @@ bool PropGuide::init(int kind) {
     if (!engine::ColourLayer::init()) {
         return false;
     }
+    // The layer itself is a fully transparent black; its pictures must inherit neither.
+    setCascadeOpacityEnabled(false);
+    setCascadeColourEnabled(false);
     auto* listener = engine::EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(true);
     listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
