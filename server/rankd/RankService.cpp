@@ -1,6 +1,6 @@
 #include "rankd/RankService.h"
 
-#include "base/Utf8.h"
+#include "rankd/PlayerName.h"
 #include "srv/Log.h"
 
 #include <algorithm>
@@ -58,24 +58,11 @@ int RankService::createUser(int32_t gameId, std::string_view deviceId, int32_t& 
     return kResultOk;
 }
 
-bool RankService::validName(std::string_view name) {
-    if (name.empty() || name.size() > kMaxNameBytes)
-        return false;
-    for (std::size_t at = 0; at < name.size();) {
-        const base::utf8::Char c = base::utf8::decodeAt(name, at);
-        // C0 controls, DEL and C1 controls are no part of a name either.
-        if (!c.valid || c.code < 0x20 || (c.code >= 0x7F && c.code <= 0x9F))
-            return false;
-        at += c.length;
-    }
-    return true;
-}
-
 int RankService::modifyUserName(const UserHead& head, std::string_view name) {
     int code = checkHead(head);
     if (code != kResultOk)
         return code;
-    if (!validName(name)) {
+    if (!validPlayerName(name)) {
         srv::logInfo("refused: invalid name from user %d", head.userId);
         return kResultInvalidArgument;
     }

@@ -71,7 +71,6 @@ struct ChapterLinks {
 
 class RankService {
 public:
-    static constexpr int kMaxNameBytes = 31;
     static constexpr int kMaxRowsPerQuery = 100;
     static constexpr int kMaxChaptersPerReply = 1000;
 
@@ -95,9 +94,6 @@ public:
     int giftConfirm(int32_t arg0, int32_t arg1, std::string_view serial);
     int chapterList(int32_t id, int32_t after, std::vector<int32_t>& chapters);
     int chapterLinks(int32_t id, int32_t chapter, ChapterLinks& links);
-
-    // 1 to 31 bytes of valid UTF-8 without control characters.
-    static bool validName(std::string_view name);
 
 private:
     bool gameServed(int32_t gameId) const;

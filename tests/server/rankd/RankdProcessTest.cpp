@@ -146,6 +146,39 @@ TEST_F(RankdProcessTest, NobodyActsForAnotherPlayerAndBadNamesAreRefused) {
     EXPECT_EQ(client->create("").userId, 0);
 }
 
+TEST_F(RankdProcessTest, NamesThatLieAboutWhatTheyShowAreRefused) {
+    Player player = named("liar-device-0000001", "Honest");
+    struct Case {
+        const char* what;
+        const char* name;
+        int code;
+    };
+    const Case cases[] = {
+        {"spaces only", "   ", 2},
+        {"ideographic and no-break spaces", "\u3000\u00a0 ", 2},
+        {"zero-width characters only", "\u200b\u200c\u200d\u2060\ufeff", 2},
+        {"Hangul fillers", "\u3164\u115f", 2},
+        {"a right-to-left override", "abc\u202egnp.exe", 2},
+        {"a left-to-right embedding", "\u202aName", 2},
+        {"a pop of directional formatting", "Name\u202c", 2},
+        {"a first-strong isolate", "\u2068Name\u2069", 2},
+        {"a right-to-left isolate", "\u2067Name", 2},
+        {"a visible name with a space", "Jo Ann", 0},
+        {"Chinese", "玩家一号", 0},
+        {"a visible name with a zero-width joiner", "A\u200dB", 0},
+        {"Arabic, right to left of itself", "\u0644\u0627\u0639\u0628", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(client->rename(player, c.name), c.code);
+    }
+    // The last accepted name is the one shown.
+    Rows rows;
+    ASSERT_EQ(client->submit(player, 1), std::vector<int>{0});
+    ASSERT_EQ(client->top(player, 1, 1, rows), 0);
+    EXPECT_STREQ(rows.at(0).szUserName, "\u0644\u0627\u0639\u0628");
+}
+
 TEST_F(RankdProcessTest, EqualValuesRankByWhoReachedThemFirst) {
     Player first = named("tie-device-aaaaaa", "first");
     Player second = named("tie-device-bbbbbb", "second");
