@@ -8,10 +8,12 @@
 #include "engine/Director.hpp"
 #include "engine/View.hpp"
 #include "engine/desktop/DesktopRunner.hpp"
+#include "frontend/GameDialogs.h"
 #include "persistence/FigureManager.h"
 #include "persistence/FilePath.h"
 #include "persistence/SoundManager.h"
 #include "persistence/Sqlite3DB.h"
+#include "play/PlayServices.h"
 #include "play/PlayUI.h"
 
 #include <cstdlib>
@@ -41,6 +43,8 @@ public:
         FigureManager::getInstance()->initPropGoldTable();
         FigureManager::getInstance()->loadCounters();
         srand48(static_cast<long>(std::time(nullptr)));
+        // The play scene asks for its dialogs through the services; the front end's are the real ones.
+        playServices().dialogs = &gameDialogs();
         engine::Scene* scene = PlayUI::createScene(m_mode, true);
         if (scene == nullptr) {
             return false;

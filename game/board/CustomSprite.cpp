@@ -1,5 +1,8 @@
 #include "board/CustomSprite.h"
 
+#include "board/JewelMatrixOper.h"
+#include "board/JewelSprite.h"
+
 void CustomSprite::myInit(const char* file, int value, int type) {
     setValue(value);
     setFileSrc(file);
@@ -11,4 +14,10 @@ void CustomSprite::flyOnTheCurve(engine::Layer* /*layer*/, const engine::Point& 
 void CustomSprite::removeCarryingPiece() {
     if (engine::Node* piece = getParent())
         piece->removeFromParent();
+}
+
+BoardHost* CustomSprite::carryingPieceHost() {
+    auto* piece = dynamic_cast<JewelSprite*>(getParent());
+    JewelMatrixOper* board = piece != nullptr ? piece->getJewelMatrixOper() : nullptr;
+    return board != nullptr ? board->getLayer() : nullptr;
 }

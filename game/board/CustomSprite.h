@@ -5,6 +5,8 @@
 
 #include <string>
 
+class BoardHost;
+
 /// A drop: a reward sprite attached to a new piece (gold, a prop, time). When its piece leaves the board
 /// the piece calls `flyOnTheCurve` on each drop it carries; the drop credits the play layer and removes
 /// the piece.
@@ -36,6 +38,9 @@ protected:
     template <class T> static T* createDrop(const char* file, int value, int type);
     /// Removes the piece that carries this drop (and so the drop) from the board layer, with clean-up.
     void removeCarryingPiece();
+    /// The host of the board whose piece carries this drop, where the drop credits what it brings; null
+    /// for a drop on no piece.
+    BoardHost* carryingPieceHost();
 
     int m_value = 0;
     std::string m_fileSrc;

@@ -2,13 +2,13 @@
 
 #include "board/JewelMatrixOper.h"
 
+#include "board/BoardHost.h"
 #include "board/JewelFiles.h"
 #include "board/JewelSprite.h"
 #include "board/StoneSprite.h"
 #include "engine/Actions.hpp"
 #include "engine/Layout.hpp"
 #include "engine/Logger.hpp"
-#include "play/PlayUI.h"
 
 #include <cassert>
 #include <cstdlib>
@@ -69,7 +69,7 @@ void JewelMatrixOper::markSwept(int tag) {
 
 // ---- initial fill ----------------------------------------------------------------------------------------
 
-void JewelMatrixOper::initJewelMatrix(PlayUI* layer, bool visible) {
+void JewelMatrixOper::initJewelMatrix(BoardHost* layer, bool visible) {
     setLayer(layer);
     for (int tag = 0; tag < m_row * m_col; ++tag)
         initJewel(tag, visible);

@@ -11,8 +11,8 @@
 namespace engine {
 class Node;
 }
+class BoardHost;
 class JewelSprite;
-class PlayUI;
 
 /// Orders the groups waiting to be cleared: by the tags of their cells, one by one from the first; at the
 /// first difference the smaller tag first, and a list that is a prefix of another comes first.
@@ -26,9 +26,10 @@ using ElimitJewelsInfoMap = std::map<std::vector<_jewel_sprite_info>, int, Elimi
 /// The board: the grid of cells and the whole match-three cycle on it (swap, match, clear, fall, refill,
 /// cascade) until it is still again.
 ///
-/// A plain object owned by its play layer. It has no per-frame logic: every step after the first runs in
-/// the end call-back of a timed action on a piece or on the play layer. The pieces are children of the
-/// play layer's board layer; the board only points at them and removes them by asking them
+/// A plain object owned by its play layer, which it reaches only through `BoardHost` (set by the fill or
+/// the restore). It has no per-frame logic: every step after the first runs in the end call-back of a
+/// timed action on a piece or on the play layer. The pieces are children of the play layer's board layer; the
+/// board only points at them and removes them by asking them
 /// (`JewelSprite::deleteTheMatrixSprite`). Random numbers come from lrand48.
 ///
 /// The virtual operations are declared in the order the modes rely on; internal steps call each other
@@ -41,7 +42,7 @@ public:
 
     // ---- virtual operations, in slot order ----------------------------------------------------------
     /// Fills a new board: a piece in every cell, none completing a line with the cells before it.
-    virtual void initJewelMatrix(PlayUI* layer, bool visible);
+    virtual void initJewelMatrix(BoardHost* layer, bool visible);
     /// Rebuilds a saved stone: when `kind` is 8, creates a stone with `blood` hit points in `tag` and
     /// returns true; otherwise returns false.
     virtual bool isStoneSprite(int kind, int blood, int tag);
@@ -69,8 +70,9 @@ public:
     virtual void setCol(int col) { m_col = col; }
     virtual int getJewels() { return m_jewels; }
     virtual void setJewels(int jewels) { m_jewels = jewels; }
-    virtual PlayUI* getLayer() { return m_layer; }
-    virtual void setLayer(PlayUI* layer) { m_layer = layer; }
+    /// The play layer that owns the board, as the board sees it.
+    virtual BoardHost* getLayer() { return m_layer; }
+    virtual void setLayer(BoardHost* layer) { m_layer = layer; }
     virtual int getMoveDone() { return m_moveDone; }
     virtual void setMoveDone(int moveDone) { m_moveDone = moveDone; }
 
@@ -131,7 +133,7 @@ public:
     /// Rebuilds the board of a continued game from the cell records of the last saved-game read: pieces
     /// with their special kinds and drops, stones with their hit points. The drop counters must already
     /// hold the saved values. The board is still afterwards and is not scanned.
-    void initLastJewelMatrix(PlayUI* layer, bool visible);
+    void initLastJewelMatrix(BoardHost* layer, bool visible);
     /// Chooses a colour for cell `tag` that completes no line with the cells filled before it, and
     /// creates its piece.
     void initJewel(int tag, bool visible);
@@ -288,7 +290,7 @@ protected:
     int m_row = 8;
     int m_col = 8;
     int m_jewels = 0;
-    PlayUI* m_layer = nullptr;
+    BoardHost* m_layer = nullptr;
     int m_moveDone = 0;
     engine::Size m_jewelSize{85.f, 86.f};
     bool m_staticMatrix = true;

@@ -3,12 +3,12 @@
 // A cell belongs to at most one waiting group: every line search drops a line that touches a claimed cell,
 // so the scans run from the strongest shape (five) to the weakest (three) and each claims first.
 
+#include "board/BoardHost.h"
 #include "board/JewelFiles.h"
 #include "board/JewelMatrixOper.h"
 #include "board/JewelSprite.h"
 #include "engine/Layout.hpp"
 #include "persistence/SoundManager.h"
-#include "play/PlayUI.h"
 
 #include <cstdlib>
 

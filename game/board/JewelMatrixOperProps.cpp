@@ -2,15 +2,15 @@
 // whose piece has been given a detonating kind; the reshuffle draws the plain pieces again. Counting props
 // down and giving them back belong to the play scene.
 
+#include "board/BoardHost.h"
 #include "board/JewelMatrixOper.h"
 #include "board/JewelSprite.h"
+#include "board/MySprite.h"
 #include "engine/Actions.hpp"
+#include "engine/Layer.hpp"
 #include "engine/Logger.hpp"
 #include "persistence/PropKinds.h"
 #include "persistence/SoundManager.h"
-#include "play/MySprite.h"
-#include "play/PlayServices.h"
-#include "play/PlayUI.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ bool JewelMatrixOper::propChangeAndOperator(int tag, int kind) {
         if (kind == kHammer) {
             if (MySprite* hammer = MySprite::create("playui/propbtn/hammer/1.png")) {
                 hammer->setPosition(at + engine::Point(45.f, 45.f));
-                m_layer->addChild(hammer, kAnimationZOrder);
+                m_layer->getHostLayer()->addChild(hammer, kAnimationZOrder);
                 hammer->setAnimate(3, 0.1f, "playui/propbtn/hammer/%d.png");
                 hammer->runAction(engine::Sequence::create(
                     {hammer->getAnimate() != nullptr ? hammer->getAnimate()->clone() : nullptr,
@@ -71,7 +71,7 @@ bool JewelMatrixOper::propChangeAndOperator(int tag, int kind) {
             piece->setElimitKind(bombKind(piece->getElimitKind()));
             if (MySprite* bomb = MySprite::create("playui/propbtn/bomb/1.png")) {
                 bomb->setPosition(at + engine::Point(20.f, 0.f));
-                m_layer->addChild(bomb, kAnimationZOrder);
+                m_layer->getHostLayer()->addChild(bomb, kAnimationZOrder);
                 bomb->setAnimate(30, 0.016666668f, "playui/propbtn/bomb/%d.png");
                 bomb->runAction(engine::Sequence::create(
                     {bomb->getAnimate() != nullptr ? bomb->getAnimate()->clone() : nullptr,
@@ -105,8 +105,7 @@ bool JewelMatrixOper::propChangeAndOperator(int tag, int kind) {
         }
     }
 
-    if (Analytics* analytics = playServices().analytics)
-        analytics->onEvent("ItemUse", info->analyticsLabel);
+    m_layer->reportEvent("ItemUse", info->analyticsLabel);
     return true;
 }
 

@@ -4,14 +4,15 @@
 // The new pieces count themselves down in `fallDownTags` as they land, and the last landing starts the
 // next scan, which either clears again (one cascade step deeper) or lets the board come to rest.
 
+#include "board/BoardHost.h"
 #include "board/JewelFiles.h"
 #include "board/JewelMatrixOper.h"
 #include "board/JewelSprite.h"
 #include "board/PieceDrops.h"
 #include "engine/Actions.hpp"
+#include "engine/Layer.hpp"
 #include "engine/Layout.hpp"
 #include "persistence/SoundManager.h"
-#include "play/PlayUI.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -29,7 +30,7 @@ void JewelMatrixOper::afterRemoveAllAndFallDown() {
         return;
     }
     // Let the detonations show before pieces fall into their cells.
-    m_layer->runAction(engine::Sequence::create(
+    m_layer->getHostLayer()->runAction(engine::Sequence::create(
         {engine::DelayTime::create(0.3f), engine::CallFunc::create([this] { fallDownNewJewels(); })}));
     m_pause = false;
 }

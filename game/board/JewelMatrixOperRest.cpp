@@ -1,10 +1,10 @@
 // The board at rest: the dead-board check and the reshuffle.
 
+#include "board/BoardHost.h"
 #include "board/JewelMatrixOper.h"
 #include "board/JewelSprite.h"
 #include "engine/Actions.hpp"
 #include "engine/Logger.hpp"
-#include "play/PlayUI.h"
 
 namespace {
 

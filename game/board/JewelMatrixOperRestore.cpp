@@ -1,11 +1,11 @@
 // Rebuilding the board of a continued game from its saved cell records.
+#include "board/BoardHost.h"
 #include "board/JewelFiles.h"
 #include "board/JewelMatrixOper.h"
 #include "board/JewelSprite.h"
 #include "board/PieceDrops.h"
 #include "engine/Logger.hpp"
 #include "persistence/SaveFileManager.h"
-#include "play/PlayUI.h"
 
 #include <string>
 
@@ -57,7 +57,7 @@ std::string pieceImage(int kind, int saved, int& elimitKind) {
 
 } // namespace
 
-void JewelMatrixOper::initLastJewelMatrix(PlayUI* layer, bool visible) {
+void JewelMatrixOper::initLastJewelMatrix(BoardHost* layer, bool visible) {
     setLayer(layer);
     const _jewel_info* records = SaveFileManager::getInstance()->getStJewelInfo();
     for (int tag = 0; tag < m_row * m_col; ++tag) {

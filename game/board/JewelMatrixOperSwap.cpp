@@ -4,13 +4,13 @@
 // Below, `a` is the cell the player moved onto (Q) and `b` the cell the drag began in (P); the pieces have
 // already been exchanged, so `a` holds the moved piece.
 
+#include "board/BoardHost.h"
 #include "board/JewelFiles.h"
 #include "board/JewelMatrixOper.h"
 #include "board/JewelSprite.h"
 #include "engine/Actions.hpp"
 #include "engine/Layout.hpp"
 #include "persistence/SoundManager.h"
-#include "play/PlayUI.h"
 
 #include <algorithm>
 #include <cstdlib>

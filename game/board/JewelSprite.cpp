@@ -2,13 +2,13 @@
 
 #include "board/JewelSprite.h"
 
+#include "board/BoardHost.h"
 #include "board/CustomSprite.h"
 #include "board/JewelFiles.h"
 #include "board/JewelMatrixOper.h"
 #include "engine/Actions.hpp"
 #include "engine/Layout.hpp"
 #include "persistence/SoundManager.h"
-#include "play/PlayUI.h"
 
 #include <algorithm>
 #include <cmath>
@@ -188,7 +188,8 @@ void JewelSprite::removeFromParent() {
     const engine::RefPtr<JewelSprite> keepAlive(this);
     std::vector<engine::Point> targets;
     getChildParentPos(targets, static_cast<int>(children.size()));
-    PlayUI* layer = m_jewelMatrixOper->getLayer();
+    BoardHost* host = m_jewelMatrixOper->getLayer();
+    engine::Layer* layer = host != nullptr ? host->getHostLayer() : nullptr;
     for (std::size_t i = 0; i < children.size(); ++i) {
         if (auto* drop = dynamic_cast<CustomSprite*>(children[i].get()))
             drop->flyOnTheCurve(layer, targets[i]);

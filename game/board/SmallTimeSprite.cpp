@@ -1,6 +1,6 @@
 #include "board/SmallTimeSprite.h"
 
-#include "modes/AgainstTimeLayer.h"
+#include "board/BoardHost.h"
 
 namespace {
 
@@ -13,8 +13,8 @@ SmallTimeSprite* SmallTimeSprite::createSprite(const char* file, int value) {
     return createDrop<SmallTimeSprite>(file, value, 3);
 }
 
-void SmallTimeSprite::flyOnTheCurve(engine::Layer* layer, const engine::Point& /*pos*/) {
-    if (auto* timed = dynamic_cast<AgainstTimeLayer*>(layer))
-        timed->addProgressTime(kTimeDropSeconds);
+void SmallTimeSprite::flyOnTheCurve(engine::Layer* /*layer*/, const engine::Point& /*pos*/) {
+    if (BoardHost* host = carryingPieceHost())
+        host->addProgressTime(kTimeDropSeconds);
     removeCarryingPiece();
 }

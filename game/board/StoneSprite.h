@@ -1,11 +1,8 @@
 #pragma once
 
 #include "board/JewelSprite.h"
+#include "engine/Action.hpp"
 #include "engine/RefPtr.hpp"
-
-namespace engine {
-class Action;
-}
 
 /// A stone: an obstacle in a cell (cell kind 8, elimination kind 8). It never matches and cannot be
 /// swapped; every removal that reaches its cell is one hit, and it breaks when its hit points run out.

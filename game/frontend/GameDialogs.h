@@ -12,5 +12,5 @@ public:
     bool showReputationDialog(engine::Node* scene, int first, int second) override;
 };
 
-// The process's instance, plugged into playServices() from the start.
+// The process's instance, which the application's start-up plugs into playServices().
 GameDialogs& gameDialogs();

@@ -1,8 +1,8 @@
 #include "modes/AgainstTime.h"
 
+#include "board/BoardHost.h"
 #include "board/JewelSprite.h"
 #include "board/PieceDrops.h"
-#include "modes/AgainstTimeLayer.h"
 
 AgainstTime::AgainstTime() {
     setCaterogyID(3);
@@ -15,11 +15,11 @@ AgainstTime::AgainstTime() {
     allocateJewelMatrix();
 }
 
-void AgainstTime::initJewelMatrix(PlayUI* layer, bool /*visible*/) {
+void AgainstTime::initJewelMatrix(BoardHost* layer, bool /*visible*/) {
     JewelMatrixOper::initJewelMatrix(layer, true);
     // A new game starts with a full clock.
-    if (auto* timed = dynamic_cast<AgainstTimeLayer*>(layer))
-        timed->setTimeProgressUI(100.f);
+    if (layer != nullptr)
+        layer->setTimeProgressUI(100.f);
 }
 
 JewelSprite* AgainstTime::createNewJewels(int tag) {

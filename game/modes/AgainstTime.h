@@ -10,7 +10,7 @@ public:
     AgainstTime();
 
     /// The base fill, always visible, and a full clock on the layer.
-    void initJewelMatrix(PlayUI* layer, bool visible) override;
+    void initJewelMatrix(BoardHost* layer, bool visible) override;
     /// A new piece with a time drop when one is due (and then no gold or prop drop), else the base piece.
     JewelSprite* createNewJewels(int tag) override;
 };

@@ -21,7 +21,7 @@ public:
     // ---- virtual operations of this layer, after the play layer's ----------------------------------------
     // Builds the clock at `percent` (0 to 100) and starts draining it; on a layer that has its clock already,
     // only sets the level.
-    virtual void setTimeProgressUI(float percent);
+    void setTimeProgressUI(float percent) override;
     virtual engine::ProgressBar* getProgressTime() { return progressTime; }
     virtual void setProgressTime(engine::ProgressBar* bar) { progressTime = bar; }
 
@@ -29,7 +29,7 @@ public:
     // and stops every timer of the layer. `dt` is not used: the clock counts frames.
     void ReduceProgressTime(float dt);
     // Refills the clock by `seconds` of draining at 60 frames a second; the bar keeps it at most 100.
-    void addProgressTime(float seconds);
+    void addProgressTime(float seconds) override;
     // The clock's level, 0 to 100; 0 before the clock is built.
     float getClockPercent() const;
 

@@ -1,10 +1,10 @@
 #include "modes/DeadRock.h"
 
+#include "board/BoardHost.h"
 #include "board/JewelFiles.h"
 #include "board/StoneSprite.h"
 #include "engine/Layout.hpp"
 #include "engine/Logger.hpp"
-#include "play/PlayUI.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "modes/ExploreEarth.h"
 
+#include "board/BoardHost.h"
 #include "board/JewelFiles.h"
 #include "board/JewelSprite.h"
 #include "board/StoneSprite.h"
 #include "engine/Actions.hpp"
 #include "engine/Layout.hpp"
 #include "engine/Logger.hpp"
-#include "play/PlayUI.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ ExploreEarth::ExploreEarth() {
     setJewelScale(0.96f);
 }
 
-void ExploreEarth::initJewelMatrix(PlayUI* layer, bool visible) {
+void ExploreEarth::initJewelMatrix(BoardHost* layer, bool visible) {
     setLayer(layer);
     for (int tag = 0; tag < m_row * m_col; ++tag) {
         if (tag / m_col < kStartStoneRows)

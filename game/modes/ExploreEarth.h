@@ -17,7 +17,7 @@ public:
     ExploreEarth();
 
     /// Stones of one hit point in rows 0 to 3, pieces above them.
-    void initJewelMatrix(PlayUI* layer, bool visible) override;
+    void initJewelMatrix(BoardHost* layer, bool visible) override;
     /// Rebuilds a saved stone with this mode's stone pictures.
     bool isStoneSprite(int kind, int blood, int tag) override;
     /// Refuses a swap with a stone; counts legal swaps in `step`.

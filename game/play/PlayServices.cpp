@@ -1,13 +1,7 @@
 #include "play/PlayServices.h"
 
-#include "frontend/GameDialogs.h"
-
 PlayServices& playServices() {
-    // The front end's dialogs are there from the start; tools and tests may plug in their own.
-    static PlayServices services = [] {
-        PlayServices s;
-        s.dialogs = &gameDialogs();
-        return s;
-    }();
+    // Empty until the application's start-up plugs in the real services; tools and tests plug in their own.
+    static PlayServices services;
     return services;
 }

@@ -57,7 +57,9 @@ public:
     virtual void scored(int groupElimit, int count, int bonus, int kind, int points) = 0;
 };
 
-// The process-wide set; every pointer is optional and not owned.
+// The process-wide set; every pointer is optional and not owned. The application's start-up chooses the
+// concrete services; nothing inside the game installs one of its own, except the local best-score tables,
+// which the store offers as soon as it is first used.
 struct PlayServices {
     BestScoreStore* bestScores = nullptr;
     Analytics* analytics = nullptr;

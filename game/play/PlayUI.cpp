@@ -2,6 +2,7 @@
 
 #include "board/JewelMatrixOper.h"
 #include "board/JewelSprite.h"
+#include "board/MySprite.h"
 #include "engine/Actions.hpp"
 #include "engine/Button.hpp"
 #include "engine/ClippingNode.hpp"
@@ -21,7 +22,6 @@
 #include "persistence/GlobalCounters.h"
 #include "persistence/SoundManager.h"
 #include "play/MyLabel.h"
-#include "play/MySprite.h"
 #include "play/PlayServices.h"
 
 #include <cstdlib>

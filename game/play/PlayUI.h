@@ -1,5 +1,6 @@
 #pragma once
 
+#include "board/BoardHost.h"
 #include "engine/Action.hpp"
 #include "engine/Geometry.hpp"
 #include "engine/KeyCode.hpp"
@@ -25,10 +26,10 @@ class MyLabel;
 class MySprite;
 
 // The layer that hosts one running game: one board of one mode. It builds the play screen, turns touches
-// into swap requests on the board, keeps the score, and offers the board and the dialogs a fixed set of
-// operations. The three mode layers derive from it; each creates its own board in its constructor, and the
-// play layer owns that board from then on.
-class PlayUI : public engine::Layer {
+// into swap requests on the board, keeps the score, and offers the board (as its `BoardHost`) and the
+// dialogs a fixed set of operations. The three mode layers derive from it; each creates its own board in
+// its constructor, and the play layer owns that board from then on.
+class PlayUI : public engine::Layer, public BoardHost {
 public:
     // A new scene (tag 1) holding the play layer of `mode` (tag 0, z-order 0); null for an unknown mode.
     static engine::Scene* createScene(int mode, bool newGame);
@@ -81,14 +82,14 @@ public:
     virtual void setGlodLabel(engine::Label* l) { glodLabel = l; }
     virtual engine::Sprite* getGlodSprite() { return glodSprite; }
     virtual void setGlodSprite(engine::Sprite* s) { glodSprite = s; }
-    virtual engine::Layout* getBkLayerout() { return bkLayerout; }
+    engine::Layout* getBkLayerout() override { return bkLayerout; }
     virtual void setBkLayerout(engine::Layout* l) { bkLayerout = l; }
-    virtual engine::Layout* getLayoutProp() { return layoutProp; }
+    engine::Layout* getLayoutProp() override { return layoutProp; }
     virtual void setLayoutProp(engine::Layout* l) { layoutProp = l; }
     virtual engine::Layout* getHideLayerout() { return hideLayerout; }
     virtual void setHideLayerout(engine::Layout* l) { hideLayerout = l; }
-    virtual bool getHorizion() { return horizion; }
-    virtual void setHorizion(bool h) { horizion = h; }
+    bool getHorizion() override { return horizion; }
+    void setHorizion(bool h) override { horizion = h; }
     virtual JewelMatrixOper* getJewelMatrixOper() { return jewelMatrixOper; }
     virtual void setJewelMatrixOper(JewelMatrixOper* board) { jewelMatrixOper = board; }
     virtual bool getPropBtnDown() { return propBtnDown; }
@@ -97,9 +98,9 @@ public:
     // ---- scoring ------------------------------------------------------------------------------------------
     // One cleared group: adds (groupElimit * 5 + 20) * count + bonus to the score, floats the points at
     // `pos` (play-layer coordinates) and keeps the process-wide best score up to date.
-    void setScore(int groupElimit, int count, int bonus, int kind, const engine::Point& pos);
+    void setScore(int groupElimit, int count, int bonus, int kind, const engine::Point& pos) override;
     // `format` with the piece kind clamped to the board's number of colours, or "" for a kind below 1.
-    std::string getFileSrcByJewelType(int kind, const std::string& format);
+    std::string getFileSrcByJewelType(int kind, const std::string& format) override;
     // Stores a best score above the stored one; true when it did.
     bool writeHigherScoreToDB();
 
@@ -132,19 +133,27 @@ public:
 
     // ---- line effects -------------------------------------------------------------------------------------
     // Fans lines from a colour piece at `pos` (board-layer coordinates) to every target the board listed.
-    void drawLineEffects(const engine::Point& pos);
+    void drawLineEffects(const engine::Point& pos) override;
     // End of one line; the last line of a fan lets the board clear the targets.
     void removeLineNode(engine::Node* line);
 
     // ---- game flow ----------------------------------------------------------------------------------------
     void initNewGameInfo();
-    void gameOver();
+    void gameOver() override;
     void pauseBtnDown();
     void touchPauseBtn(engine::Object* sender, engine::TouchEvent event);
     // Freeze and thaw the play layer and its whole subtree: timers, actions and listeners, the music, the
     // banner. The pause dialog freezes on opening and thaws on continue; the game-over dialog freezes.
     void pauseAllSprite();
     void resumeAllSprite();
+
+    // ---- the rest of what the board asks of its host -----------------------------------------------------
+    engine::Layer* getHostLayer() override { return this; }
+    // Only Against Time has a clock; the other modes ignore it.
+    void setTimeProgressUI(float /*percent*/) override {}
+    void addProgressTime(float /*seconds*/) override {}
+    // Sent to the analytics service, when one is installed.
+    void reportEvent(const std::string& event, const std::string& label) override;
 
     // State read by tools and tests.
     bool isGameRunning() const { return gameRunning; }

@@ -3,11 +3,11 @@
 
 #include "BoardFixture.h"
 #include "board/JewelSprite.h"
+#include "board/MySprite.h"
 #include "engine/Director.hpp"
 #include "engine/RefPtr.hpp"
 #include "engine/TextureCache.hpp"
 #include "modes/ExploreEarth.h"
-#include "play/MySprite.h"
 
 #include <algorithm>
 #include <set>

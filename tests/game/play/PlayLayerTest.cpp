@@ -2,6 +2,7 @@
 // never starts or comes to rest with a line on it.
 #include "PlayFixture.h"
 #include "board/JewelMatrixOper.h"
+#include "board/MySprite.h"
 #include "engine/ClippingNode.hpp"
 #include "engine/Director.hpp"
 #include "engine/EventDispatcher.hpp"
@@ -11,7 +12,6 @@
 #include "engine/Sprite.hpp"
 #include "persistence/FilePath.h"
 #include "play/MyLabel.h"
-#include "play/MySprite.h"
 #include "play/PlayServices.h"
 #include "play/PlayUI.h"
 

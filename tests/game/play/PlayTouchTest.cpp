@@ -1,11 +1,11 @@
 // Touches to swap requests: taps, drags, the 5-unit threshold and the previous-location rule.
 #include "PlayFixture.h"
 #include "board/JewelMatrixOper.h"
+#include "board/MySprite.h"
 #include "engine/Director.hpp"
 #include "engine/Scene.hpp"
 #include "modes/DeadRock.h"
 #include "modes/DeadRockLayer.h"
-#include "play/MySprite.h"
 #include "play/PlayUI.h"
 
 #include <list>

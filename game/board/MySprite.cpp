@@ -1,4 +1,4 @@
-#include "play/MySprite.h"
+#include "board/MySprite.h"
 
 #include "engine/Actions.hpp"
 
