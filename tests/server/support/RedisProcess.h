@@ -24,6 +24,9 @@ public:
     int stop() { return m_process.stop(SIGTERM); }
     // SIGKILL: gone at once, as in a crash; what it acknowledged is in its append-only file.
     void crash() { m_process.crash(); }
+    // SIGSTOP and SIGCONT: a Redis that still holds its connections and port but answers nothing.
+    void freeze() { m_process.signal(SIGSTOP); }
+    void thaw() { m_process.signal(SIGCONT); }
 
     unsigned short port() const { return m_port; }
     // "redis://127.0.0.1:PORT/0", what the ranking server's --store takes.
