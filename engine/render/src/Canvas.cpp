@@ -313,6 +313,48 @@ RowFn pickStencilRow(bool bilinear, bool wholeShape) {
     return bilinear ? &stencilRow<true, false> : &stencilRow<false, false>;
 }
 
+// The texels a draw of rect may read: the rectangle, clipped to the image.
+struct TexelBounds {
+    int minX = 0;
+    int minY = 0;
+    int maxX = 0;
+    int maxY = 0;
+};
+
+TexelBounds texelBounds(const ImageView& image, const TexelRect& rect) {
+    TexelBounds b;
+    b.minX = std::clamp(static_cast<int>(std::floor(rect.x)), 0, image.width - 1);
+    b.minY = std::clamp(static_cast<int>(std::floor(rect.y)), 0, image.height - 1);
+    b.maxX = std::clamp(static_cast<int>(std::ceil(rect.x + rect.width)) - 1, b.minX, image.width - 1);
+    b.maxY = std::clamp(static_cast<int>(std::ceil(rect.y + rect.height)) - 1, b.minY, image.height - 1);
+    return b;
+}
+
+bool isUnitScale(const PixelTransform& inverse) {
+    return inverse.a == 1.f && inverse.b == 0.f && inverse.c == 0.f && inverse.d == 1.f;
+}
+
+// A pure integer shift of a rectangle inside the image samples texel centres exactly: nearest and bilinear
+// agree, and a straight copy of each row is cheapest.
+bool isTexelCopy(const PixelTransform& inverse, const ImageView& image, const TexelRect& rect) {
+    const float offsetX = inverse.tx + rect.x;
+    const float offsetY = inverse.ty + rect.y;
+    return isUnitScale(inverse) && offsetX == std::floor(offsetX) && offsetY == std::floor(offsetY) &&
+           rect.x == std::floor(rect.x) && rect.y == std::floor(rect.y) &&
+           rect.width == std::floor(rect.width) && rect.height == std::floor(rect.height) && rect.x >= 0.f &&
+           rect.y >= 0.f && rect.x + rect.width <= static_cast<float>(image.width) &&
+           rect.y + rect.height <= static_cast<float>(image.height);
+}
+
+// 16.16 texel coordinates of the sample for the pixel centre (cx, cy), half a texel back when filtering.
+void sampleAt(const PixelTransform& inverse, const TexelRect& rect, double cx, double cy, double half,
+              std::int64_t& fu, std::int64_t& fv) {
+    const double u = inverse.a * cx + inverse.c * cy + inverse.tx + rect.x;
+    const double v = inverse.b * cx + inverse.d * cy + inverse.ty + rect.y;
+    fu = static_cast<std::int64_t>(std::floor((u - half) * 65536.0));
+    fv = static_cast<std::int64_t>(std::floor((v - half) * 65536.0));
+}
+
 } // namespace
 
 std::vector<std::uint8_t> premultiplied(const ImageView& image) {
@@ -675,8 +717,68 @@ void Canvas::fillQuad(const PixelTransform& transform, float width, float height
     }
 }
 
+std::optional<SampleKey> Canvas::bilinearKey(const PixelTransform& transform, const ImageView& image,
+                                             const TexelRect& rect, Sampling sampling) const {
+    const Inverse inv = invert(transform);
+    if (sampling != Sampling::Bilinear || !inv.valid || image.pixels == nullptr || image.width <= 0 ||
+        image.height <= 0 || !(rect.width > 0.f) || !(rect.height > 0.f) || !std::isfinite(rect.x) ||
+        !std::isfinite(rect.y) || inv.m.b != 0.f || inv.m.c != 0.f || isTexelCopy(inv.m, image, rect)) {
+        return std::nullopt;
+    }
+    // Axis-aligned, every row covers the same pixels and starts at the same sample; only the rows' positions
+    // down the texture differ. The loop is drawImage's own, so the key holds exactly what it samples.
+    const TexelBounds b = texelBounds(image, rect);
+    SampleKey key{b.minX, b.minY, b.maxX, b.maxY, 0, std::llround(inv.m.a * 65536.0), 0, {}};
+    int y0 = 0;
+    int y1 = 0;
+    rowBounds(transform, rect.width, rect.height, y0, y1);
+    for (int y = y0; y < y1; ++y) {
+        const Span span = rowSpan(inv.m, y, rect.width, rect.height);
+        if (span.x1 <= span.x0) {
+            continue;
+        }
+        std::int64_t fu = 0;
+        std::int64_t fv = 0;
+        sampleAt(inv.m, rect, span.x0 + 0.5, y + 0.5, 0.5, fu, fv);
+        if (key.rows.empty()) {
+            key.firstU = fu;
+            key.width = span.x1 - span.x0;
+        } else if (fu != key.firstU || span.x1 - span.x0 != key.width) {
+            return std::nullopt;
+        }
+        key.rows.push_back(fv);
+    }
+    if (key.rows.empty()) {
+        return std::nullopt;
+    }
+    return key;
+}
+
+PresampledImage Canvas::presample(const ImageView& image, const SampleKey& key) {
+    PresampledImage out;
+    out.key = key;
+    out.pixels.resize(static_cast<std::size_t>(key.width) * key.rows.size() * 4);
+    RowJob job;
+    job.pixels = image.pixels;
+    job.stride = image.width * 4;
+    job.maxX = key.maxX;
+    job.maxY = key.maxY;
+    job.loU = static_cast<std::int64_t>(key.minX) << 16;
+    job.hiU = static_cast<std::int64_t>(key.maxX) << 16;
+    job.loV = static_cast<std::int64_t>(key.minY) << 16;
+    job.hiV = static_cast<std::int64_t>(key.maxY) << 16;
+    std::uint8_t* to = out.pixels.data();
+    for (const std::int64_t fv : key.rows) {
+        std::int64_t fu = key.firstU;
+        for (int i = 0; i < key.width; ++i, to += 4, fu += key.stepU) {
+            store(to, fetchAt<Fetch::Bilinear>(job, fu, fv));
+        }
+    }
+    return out;
+}
+
 void Canvas::drawImage(const PixelTransform& transform, const ImageView& image, const TexelRect& rect,
-                       Rgba8 tint, Sampling sampling) {
+                       Rgba8 tint, Sampling sampling, const PresampledImage* presampled) {
     const Inverse inv = invert(transform);
     if (!inv.valid || image.pixels == nullptr || image.width <= 0 || image.height <= 0 ||
         !(rect.width > 0.f) || !(rect.height > 0.f) || !std::isfinite(rect.x) || !std::isfinite(rect.y)) {
@@ -695,14 +797,12 @@ void Canvas::drawImage(const PixelTransform& transform, const ImageView& image, 
     const Clip clip = currentClip();
     const PixelTransform& m = inv.m;
     RowJob job;
-    // The texels a sample may read: the rectangle, clipped to the image.
-    const int minX = std::clamp(static_cast<int>(std::floor(rect.x)), 0, image.width - 1);
-    const int minY = std::clamp(static_cast<int>(std::floor(rect.y)), 0, image.height - 1);
-    job.maxX = std::clamp(static_cast<int>(std::ceil(rect.x + rect.width)) - 1, minX, image.width - 1);
-    job.maxY = std::clamp(static_cast<int>(std::ceil(rect.y + rect.height)) - 1, minY, image.height - 1);
-    job.loU = static_cast<std::int64_t>(minX) << 16;
+    const TexelBounds bounds = texelBounds(image, rect);
+    job.maxX = bounds.maxX;
+    job.maxY = bounds.maxY;
+    job.loU = static_cast<std::int64_t>(bounds.minX) << 16;
     job.hiU = static_cast<std::int64_t>(job.maxX) << 16;
-    job.loV = static_cast<std::int64_t>(minY) << 16;
+    job.loV = static_cast<std::int64_t>(bounds.minY) << 16;
     job.hiV = static_cast<std::int64_t>(job.maxY) << 16;
     job.pixels = image.pixels;
     job.stride = image.width * 4;
@@ -715,17 +815,7 @@ void Canvas::drawImage(const PixelTransform& transform, const ImageView& image, 
     job.tb = tint.b;
     job.ta = tint.a;
 
-    // A pure integer shift of a rectangle inside the image samples texel centres exactly: nearest and
-    // bilinear agree, and a straight copy of each row is cheapest.
-    const bool unitScale = m.a == 1.f && m.b == 0.f && m.c == 0.f && m.d == 1.f;
-    const float offsetX = m.tx + rect.x;
-    const float offsetY = m.ty + rect.y;
-    const bool copy = unitScale && offsetX == std::floor(offsetX) && offsetY == std::floor(offsetY) &&
-                      rect.x == std::floor(rect.x) && rect.y == std::floor(rect.y) &&
-                      rect.width == std::floor(rect.width) && rect.height == std::floor(rect.height) &&
-                      rect.x >= 0.f && rect.y >= 0.f &&
-                      rect.x + rect.width <= static_cast<float>(image.width) &&
-                      rect.y + rect.height <= static_cast<float>(image.height);
+    const bool copy = isTexelCopy(m, image, rect);
     const bool bilinear = sampling == Sampling::Bilinear && !copy;
     Fetch fetch = Fetch::Nearest;
     if (copy) {
@@ -733,13 +823,20 @@ void Canvas::drawImage(const PixelTransform& transform, const ImageView& image, 
     } else if (bilinear) {
         fetch = m.b == 0.f ? Fetch::BilinearRow : Fetch::Bilinear;
     }
-    const RowFn shade =
-        m_writingStencil ? pickStencilRow(bilinear, m_alphaThreshold < 0)
-                         : pickColourRow(fetch, clip.mask != 0,
-                                         !(tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255),
-                                         image.opaque);
     job.du = static_cast<std::int64_t>(std::llround(m.a * 65536.0));
     job.dv = static_cast<std::int64_t>(std::llround(m.b * 65536.0));
+    const bool tinted = !(tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255);
+    const RowFn shade = m_writingStencil ? pickStencilRow(bilinear, m_alphaThreshold < 0)
+                                         : pickColourRow(fetch, clip.mask != 0, tinted, image.opaque);
+    // The presampled picture stands in row by row while every row is the key's; a row that is not (the
+    // caller's key was for another draw) is filtered as usual.
+    const SampleKey* key = presampled != nullptr ? &presampled->key : nullptr;
+    const bool fromPresampled = key != nullptr && !m_writingStencil && fetch == Fetch::BilinearRow &&
+                                key->minX == bounds.minX && key->minY == bounds.minY &&
+                                key->maxX == bounds.maxX && key->maxY == bounds.maxY && key->stepU == job.du;
+    std::size_t keyRow = 0;
+    const RowFn copyShade =
+        fromPresampled ? pickColourRow(Fetch::Copy, clip.mask != 0, tinted, false) : nullptr;
     const double half = bilinear ? 0.5 : 0.0;
 
     int y0 = 0;
@@ -753,13 +850,15 @@ void Canvas::drawImage(const PixelTransform& transform, const ImageView& image, 
         if (span.x1 <= span.x0) {
             continue;
         }
-        // Texel coordinates of the span's first pixel centre, in 16.16 fixed point.
-        const double cx = span.x0 + 0.5;
-        const double cy = y + 0.5;
-        const double u = m.a * cx + m.c * cy + m.tx + rect.x;
-        const double v = m.b * cx + m.d * cy + m.ty + rect.y;
-        const auto fu = static_cast<std::int64_t>(std::floor((u - half) * 65536.0));
-        const auto fv = static_cast<std::int64_t>(std::floor((v - half) * 65536.0));
+        std::int64_t fu = 0;
+        std::int64_t fv = 0;
+        sampleAt(m, rect, span.x0 + 0.5, y + 0.5, half, fu, fv);
+        const bool rowPresampled = fromPresampled && keyRow < key->rows.size() && key->rows[keyRow] == fv &&
+                                   key->firstU == fu && key->width == span.x1 - span.x0;
+        const std::uint8_t* samples =
+            rowPresampled ? presampled->pixels.data() + keyRow * static_cast<std::size_t>(key->width) * 4
+                          : nullptr;
+        ++keyRow;
         forEachClippedRun(clip, y, span, [&](int x0, int x1) {
             // The run's first sample steps on from the span's, as the span's own pixels would.
             job.fu = fu + (x0 - span.x0) * job.du;
@@ -768,7 +867,15 @@ void Canvas::drawImage(const PixelTransform& transform, const ImageView& image, 
             job.dst = &m_pixels[index * 4];
             job.stencil = &m_stencil[index];
             job.count = x1 - x0;
-            shade(job);
+            if (rowPresampled) {
+                RowJob from = job;
+                from.pixels = samples;
+                from.fu = static_cast<std::int64_t>(x0 - span.x0) << 16;
+                from.fv = 0;
+                copyShade(from);
+            } else {
+                shade(job);
+            }
         });
     }
 }

@@ -4,6 +4,7 @@
 #include "engine/Texture.hpp"
 #include "engine/render/PngWriter.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine::render {
@@ -13,6 +14,10 @@ namespace {
 constexpr std::size_t kStencilBits = 8;
 // Frames a texture may go undrawn before its premultiplied copy is dropped.
 constexpr std::uint64_t kTextureKeepFrames = 120;
+// Ways of drawing remembered per texture (a colour of piece on every cell of a board has a few), and the
+// largest picture worth presampling (a piece is about 80 by 84).
+constexpr std::size_t kSamplesPerTexture = 16;
+constexpr std::size_t kMostPresampledTexels = 256 * 256;
 
 Rgba8 toRgba(const Colour4& c) {
     return {c.r, c.g, c.b, c.a};
@@ -61,7 +66,7 @@ void SoftwareRenderer::endFrame() {
     }
 }
 
-const SoftwareRenderer::CachedTexture& SoftwareRenderer::premultipliedTexture(const Texture* texture) {
+SoftwareRenderer::CachedTexture& SoftwareRenderer::premultipliedTexture(const Texture* texture) {
     CachedTexture& entry = m_textures[texture];
     if (!entry.texture) {
         entry.texture.reset(const_cast<Texture*>(texture));
@@ -73,6 +78,34 @@ const SoftwareRenderer::CachedTexture& SoftwareRenderer::premultipliedTexture(co
     }
     entry.lastFrame = m_framesDrawn;
     return entry;
+}
+
+const PresampledImage* SoftwareRenderer::presampledFor(CachedTexture& entry, const ImageView& view,
+                                                       SampleKey key) {
+    if (static_cast<std::size_t>(key.width) * key.rows.size() > kMostPresampledTexels) {
+        return nullptr;
+    }
+    for (CachedSamples& known : entry.samples) {
+        if (known.key == key) {
+            known.lastFrame = m_framesDrawn;
+            if (known.samples.pixels.empty()) {
+                known.samples = Canvas::presample(view, known.key);
+            }
+            return &known.samples;
+        }
+    }
+    CachedSamples seen;
+    seen.key = std::move(key);
+    seen.lastFrame = m_framesDrawn;
+    if (entry.samples.size() < kSamplesPerTexture) {
+        entry.samples.push_back(std::move(seen));
+    } else {
+        *std::min_element(entry.samples.begin(), entry.samples.end(),
+                          [](const CachedSamples& a, const CachedSamples& b) {
+                              return a.lastFrame < b.lastFrame;
+                          }) = std::move(seen);
+    }
+    return nullptr;
 }
 
 void SoftwareRenderer::drawTexturedQuad(const TexturedQuad& quad) {
@@ -93,11 +126,13 @@ void SoftwareRenderer::drawTexturedQuad(const TexturedQuad& quad) {
     local.d = quad.flippedY ? sy : -sy;
     local.ty = quad.flippedY ? 0.f : quad.size.height;
     const PixelTransform t = toPixels(quad.transform * local);
-    const CachedTexture& cached = premultipliedTexture(quad.texture);
+    CachedTexture& cached = premultipliedTexture(quad.texture);
     const ImageView view{cached.pixels.data(), static_cast<int>(image.getWidth()),
                          static_cast<int>(image.getHeight()), cached.opaque};
-    m_canvas.drawImage(t, view, {r.origin.x, r.origin.y, r.size.width, r.size.height}, toRgba(quad.tint),
-                       Sampling::Bilinear);
+    const TexelRect rect{r.origin.x, r.origin.y, r.size.width, r.size.height};
+    std::optional<SampleKey> key = m_canvas.bilinearKey(t, view, rect, Sampling::Bilinear);
+    const PresampledImage* presampled = key ? presampledFor(cached, view, std::move(*key)) : nullptr;
+    m_canvas.drawImage(t, view, rect, toRgba(quad.tint), Sampling::Bilinear, presampled);
 }
 
 void SoftwareRenderer::drawSolidQuad(const AffineTransform& transform, const Size& size,

@@ -371,3 +371,68 @@ TEST(CanvasStencil, RectangleWindowsClipAsPerPixelStencilsDo) {
     }
     EXPECT_EQ(frames.size(), cases.size());
 }
+
+// Presampled pictures draw exactly what filtering draws: unscaled at fractions of a pixel, scaled, flipped,
+// tinted, cut by the canvas edge and by clipping windows, and when handed the samples of another draw.
+TEST(CanvasSampling, PresampledDrawsMatchFilteredDraws) {
+    Picture gem = solid(9, 7, kWhite);
+    for (int i = 0; i < 9 * 7; ++i) {
+        gem.rgba[static_cast<std::size_t>(i) * 4] = static_cast<std::uint8_t>(i * 37);
+        gem.rgba[static_cast<std::size_t>(i) * 4 + 1] = static_cast<std::uint8_t>(i * 11);
+        gem.rgba[static_cast<std::size_t>(i) * 4 + 3] = static_cast<std::uint8_t>(255 - i * 3);
+    }
+    const ImageView view = gem.view();
+    struct Case {
+        PixelTransform transform;
+        TexelRect rect;
+        Rgba8 tint;
+        bool clipped;
+    };
+    const Case cases[] = {
+        {translate(3.5f, 4.f), {0, 0, 9, 7}, kWhite, false},
+        {translate(3.25f, 4.75f), {0, 0, 9, 7}, kWhite, true},
+        {translate(2.3f, 1.6f) * PixelTransform{0.96f, 0, 0, 0.96f, 0, 0}, {0, 0, 9, 7}, kWhite, false},
+        {translate(20.7f, 3.1f) * PixelTransform{-2.5f, 0, 0, 1.7f, 0, 0},
+         {1, 1, 7, 5},
+         {200, 90, 255, 180},
+         true},
+        {translate(-3.5f, 18.5f), {0, 0, 9, 7}, {255, 255, 255, 128}, false},
+        {translate(14.5f, 20.f) * PixelTransform{1.3f, 0, 0, -0.8f, 0, 0}, {0.5f, 0, 8, 7}, kWhite, true},
+    };
+    auto drawCase = [&](Canvas& canvas, const Case& c, const PresampledImage* presampled) {
+        canvas.clear(kBlue);
+        canvas.clearStencil();
+        if (c.clipped) {
+            canvas.beginStencilWrite(1, 1.f);
+            canvas.fillQuad(translate(5, 3), 6, 30, kWhite);
+            canvas.endStencilWrite();
+            canvas.setStencilTest(1, 0);
+        }
+        canvas.drawImage(c.transform, view, c.rect, c.tint, Sampling::Bilinear, presampled);
+        canvas.setStencilTest(0, 0);
+    };
+    std::vector<PresampledImage> samples;
+    for (const Case& c : cases) {
+        Canvas canvas(24, 24);
+        const std::optional<SampleKey> key =
+            canvas.bilinearKey(c.transform, view, c.rect, Sampling::Bilinear);
+        ASSERT_TRUE(key.has_value());
+        samples.push_back(Canvas::presample(view, *key));
+    }
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        Canvas filtered(24, 24);
+        drawCase(filtered, cases[i], nullptr);
+        for (std::size_t from = 0; from < samples.size(); ++from) {
+            SCOPED_TRACE(testing::Message() << "case " << i << " with the samples of " << from);
+            Canvas copied(24, 24);
+            drawCase(copied, cases[i], &samples[from]);
+            EXPECT_EQ(copied.getPixels(), filtered.getPixels());
+        }
+    }
+    // Turned draws and exact texel copies have no key.
+    Canvas canvas(24, 24);
+    EXPECT_FALSE(
+        canvas.bilinearKey(translate(12, 12) * rotation(30), view, {0, 0, 9, 7}, Sampling::Bilinear));
+    EXPECT_FALSE(canvas.bilinearKey(translate(2, 3), view, {0, 0, 9, 7}, Sampling::Bilinear));
+    EXPECT_FALSE(canvas.bilinearKey(translate(2.5f, 3), view, {0, 0, 9, 7}, Sampling::Nearest));
+}

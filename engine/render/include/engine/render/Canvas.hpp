@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace engine::render {
@@ -49,6 +50,29 @@ struct TexelRect {
 
 enum class Sampling { Nearest, Bilinear };
 
+// What an axis-aligned bilinear draw samples: the texels it may read, the first sample of each row and the
+// step along it (16.16 texel coordinates), the samples per row and each row's position down the texture.
+// Draws with equal keys take the same samples: a piece standing on the board frame after frame, or its twins
+// on the same pixel grid.
+struct SampleKey {
+    int minX = 0;
+    int minY = 0;
+    int maxX = 0;
+    int maxY = 0;
+    std::int64_t firstU = 0;
+    std::int64_t stepU = 0;
+    int width = 0;
+    std::vector<std::int64_t> rows;
+    bool operator==(const SampleKey&) const = default;
+};
+
+// The filtered samples of one key, premultiplied, `width` by the key's rows: a draw with that key copies
+// them instead of filtering every pixel again, with the same result.
+struct PresampledImage {
+    SampleKey key;
+    std::vector<std::uint8_t> pixels;
+};
+
 // The image with its colours multiplied by their alpha, as Canvas::drawImage wants them.
 std::vector<std::uint8_t> premultiplied(const ImageView& image);
 // Whether every pixel of the image has alpha 255.
@@ -93,8 +117,15 @@ public:
     // The texel rectangle rect of image (premultiplied alpha), with texel space (x right, y down, origin at
     // the rectangle's corner) mapped by transform; texels are multiplied by tint. Sampling clamps to the
     // rectangle so neighbouring parts of a shared image never bleed in.
+    // With `presampled` of the draw's own key, the samples are copied from it.
     void drawImage(const PixelTransform& transform, const ImageView& image, const TexelRect& rect, Rgba8 tint,
-                   Sampling sampling);
+                   Sampling sampling, const PresampledImage* presampled = nullptr);
+
+    // The key of drawImage(transform, image, rect, ..., sampling) when it filters an axis-aligned rectangle
+    // on this canvas; nothing for any other draw.
+    std::optional<SampleKey> bilinearKey(const PixelTransform& transform, const ImageView& image,
+                                         const TexelRect& rect, Sampling sampling) const;
+    static PresampledImage presample(const ImageView& image, const SampleKey& key);
 
     // A line of the given width in pixels between two canvas points, square ends at the points.
     void drawLine(float x0, float y0, float x1, float y1, float width, Rgba8 colour);

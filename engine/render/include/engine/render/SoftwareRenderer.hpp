@@ -13,8 +13,9 @@ namespace engine::render {
 
 // Draws the scene's primitives into an RGBA frame in memory, one pixel per design unit (720 by 1280 for
 // the game's canvas), so any frame can be looked at or saved as a PNG without a display. Textured quads
-// are filtered bilinearly (exactly placed, unscaled ones copy their texels); lines are as wide in pixels as
-// asked, whatever the node's scale.
+// are filtered bilinearly (exactly placed, unscaled ones copy their texels; an axis-aligned sprite drawn the
+// same way again, as pieces at rest are frame after frame, copies the samples it took before); lines are as
+// wide in pixels as asked, whatever the node's scale.
 //
 // Clipping: each open clipping level owns one bit of the 8-bit stencil (so eight levels nest); its stencil
 // subtree only writes that bit, and only inside the enclosing levels' visible area; its content is tested
@@ -52,6 +53,13 @@ private:
         std::uint8_t testValue = 0;
     };
 
+    // A way a texture was drawn lately; its samples are made when it is drawn so a second time, so that a
+    // piece passing through positions while it falls does not pay for pictures it never reuses.
+    struct CachedSamples {
+        SampleKey key;
+        std::uint64_t lastFrame = 0;
+        PresampledImage samples;
+    };
     // A texture's pixels premultiplied, made on first use. An entry keeps its texture alive (so its
     // address cannot be reused by another) and goes when the texture has not been drawn for a while.
     struct CachedTexture {
@@ -59,8 +67,10 @@ private:
         std::vector<std::uint8_t> pixels;
         bool opaque = false;
         std::uint64_t lastFrame = 0;
+        std::vector<CachedSamples> samples;
     };
-    const CachedTexture& premultipliedTexture(const Texture* texture);
+    CachedTexture& premultipliedTexture(const Texture* texture);
+    const PresampledImage* presampledFor(CachedTexture& entry, const ImageView& view, SampleKey key);
 
     PixelTransform toPixels(const AffineTransform& world) const;
     // The test of the innermost open level's content (or none outside any clip).
