@@ -1,9 +1,10 @@
 // glimmerdeep: the game in a desktop window, on a new game of one mode.
 //
-//   glimmerdeep [--mode N] [desktop options]
+//   glimmerdeep [--mode N] [desktop options]   (--help lists them all, --version)
 //
 // --mode N picks the mode (1 Dead Rock, 2 Explore Earth, 3 Against Time; default 1). The other options are
 // the desktop runner's (--writable, --resources, --scale, --headless, --frames, --save-frame).
+#include "base/CommandLine.h"
 #include "engine/ApplicationDelegate.hpp"
 #include "engine/Director.hpp"
 #include "engine/View.hpp"
@@ -19,6 +20,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -70,31 +73,30 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    int mode = 1;
-    bool resourcesGiven = std::getenv("GLIMMERDEEP_RESOURCE_DIR") != nullptr;
-    std::vector<const char*> rest{argv[0]};
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        resourcesGiven = resourcesGiven || arg == "--resources";
-        if (arg == "--mode") {
-            if (i + 1 >= argc) {
-                std::cerr << "glimmerdeep: --mode needs 1, 2 or 3\n";
-                return 2;
-            }
-            const std::string value = argv[++i];
-            if (value != "1" && value != "2" && value != "3") {
-                std::cerr << "glimmerdeep: --mode needs 1, 2 or 3, not '" << value << "'\n";
-                return 2;
-            }
-            mode = value[0] - '0';
-        } else {
-            rest.push_back(argv[i]);
-        }
+    std::vector<base::OptionSpec> options{
+        {"mode", 1, "N", "1 Dead Rock, 2 Explore Earth, 3 Against Time (1)"}};
+    const std::span<const base::OptionSpec> desktop = engine::desktop::desktopOptionSpecs();
+    options.insert(options.end(), desktop.begin(), desktop.end());
+    const base::ProgramSpec program{"glimmerdeep", "", options};
+    const base::CommandLine line = base::readCommandLine(program, argc, argv);
+    const std::string usage = base::usageText(program);
+    if (const std::optional<int> status = base::answerCommandLine(program, line, usage, 2)) {
+        return *status;
     }
-    if (!resourcesGiven) {
-        rest.push_back("--resources");
-        rest.push_back(GLIMMERDEEP_BUILT_RESOURCE_DIR);
+    const std::string mode = line.valueOr("mode", "1");
+    if (mode != "1" && mode != "2" && mode != "3") {
+        std::cerr << "glimmerdeep: --mode needs 1, 2 or 3, not '" << mode << "'\n";
+        return 2;
     }
-    PlayDelegate delegate(mode);
-    return engine::desktop::runDesktopApp(static_cast<int>(rest.size()), rest.data(), delegate);
+    engine::desktop::DesktopOptions desktopOptions;
+    std::string error;
+    if (!engine::desktop::desktopOptionsFrom(line, desktopOptions, error)) {
+        std::cerr << "glimmerdeep: " << error << '\n' << usage;
+        return 2;
+    }
+    if (!line.has("resources") && std::getenv("GLIMMERDEEP_RESOURCE_DIR") == nullptr) {
+        desktopOptions.resourceDir = GLIMMERDEEP_BUILT_RESOURCE_DIR;
+    }
+    PlayDelegate delegate(mode[0] - '0');
+    return engine::desktop::runDesktopApp(desktopOptions, delegate);
 }

@@ -2,10 +2,24 @@
 
 #include "RankCtlArgs.h"
 #include "RankCtlVerbs.h"
+#include "base/CommandLine.h"
 
+#include <limits>
 #include <string>
 
 namespace rankctl {
+namespace {
+
+// Options come before the command: its arguments may be negative numbers.
+constexpr base::OptionSpec kOptions[] = {
+    {"host", 1, "H", "the ranking server's host"},
+    {"port", 1, "P", "its port"},
+    {"key", 1, "HEX", "the transport cipher key"},
+};
+const base::ProgramSpec kProgram{
+    "glimmerdeep-rankctl", "COMMAND ARGS...", kOptions, 1, std::numeric_limits<std::size_t>::max(), true};
+
+} // namespace
 
 const char* usageText() {
     static const std::string text = [] {
@@ -16,7 +30,7 @@ const char* usageText() {
         return usage +
                "Prints \"code N\" and then one line per returned value or row (RANK VALUE SELF NAME).\n"
                "The server defaults come from GLIMMERDEEP_RANK_HOST, GLIMMERDEEP_RANK_PORT and "
-               "GLIMMERDEEP_RANK_KEY.\n";
+               "GLIMMERDEEP_RANK_KEY. --help shows this, --version the version.\n";
     }();
     return text.c_str();
 }
@@ -26,44 +40,42 @@ bool parseInvocation(const std::vector<std::string>& args, const netlib::RankSer
     invocation = Invocation{};
     invocation.server = server;
     ArgReader parser(invocation, error);
-    std::size_t at = 0;
-    for (; at < args.size() && args[at].rfind("--", 0) == 0; ++at) {
-        const std::string& option = args[at];
-        if (option == "--help") {
-            invocation.help = true;
-            return true;
-        }
-        if (at + 1 >= args.size()) {
-            return parser.fail(option + " needs a value");
-        }
-        const std::string& value = args[++at];
-        if (option == "--host") {
+    const base::CommandLine line = base::readCommandLine(kProgram, args);
+    switch (line.outcome) {
+    case base::CommandLine::Outcome::Help:
+        invocation.help = true;
+        return true;
+    case base::CommandLine::Outcome::Version:
+        invocation.version = true;
+        return true;
+    case base::CommandLine::Outcome::Error:
+        return parser.fail(line.error);
+    case base::CommandLine::Outcome::Run:
+        break;
+    }
+    for (const base::GivenOption& option : line.options) {
+        const std::string& value = option.values.front();
+        if (option.name == "host") {
             if (value.empty()) {
                 return parser.fail("--host must not be empty");
             }
             invocation.server.host = value;
-        } else if (option == "--port") {
+        } else if (option.name == "port") {
             if (!netlib::parsePort(value.c_str(), invocation.server.port)) {
                 return parser.fail("--port must be a port from 1 to 65535: \"" + value + "\"");
             }
-        } else if (option == "--key") {
-            if (!netlib::parseCipherKey(value.c_str(), invocation.server.transport.cipherKey)) {
-                return parser.fail("--key must be 1 to 8 hex digits");
-            }
-        } else {
-            return parser.fail("unknown option " + option);
+        } else if (!netlib::parseCipherKey(value.c_str(), invocation.server.transport.cipherKey)) {
+            return parser.fail("--key must be 1 to 8 hex digits");
         }
     }
-    if (at >= args.size()) {
-        return parser.fail("no command given");
-    }
-    const Verb* verb = findVerb(args[at]);
+    const std::vector<std::string>& words = line.operands;
+    const Verb* verb = findVerb(words.front());
     if (verb == nullptr) {
-        return parser.fail("unknown command " + args[at]);
+        return parser.fail("unknown command " + words.front());
     }
-    const std::vector<std::string> a(args.begin() + static_cast<std::ptrdiff_t>(at) + 1, args.end());
+    const std::vector<std::string> a(words.begin() + 1, words.end());
     if (a.size() < verb->minArgs || (!verb->variadic && a.size() != verb->minArgs)) {
-        return parser.fail(args[at] + " takes " + std::to_string(verb->minArgs) +
+        return parser.fail(words.front() + " takes " + std::to_string(verb->minArgs) +
                            (verb->variadic ? " or more" : "") + " arguments");
     }
     invocation.command = verb->command;

@@ -35,6 +35,7 @@ struct Invocation {
     std::int32_t count = 0;           // nearby
     SGiftParam gift;                  // gift-request, gift-confirm
     bool help = false;                // --help: print the usage and do nothing else
+    bool version = false;             // --version: print the version and do nothing else
 };
 
 // Parses the arguments after the program name, starting from server as the defaults. False with a

@@ -2,6 +2,7 @@
 // server by hand. Exits 0 when the command ran (whatever its result code), 2 on bad arguments.
 #include "RankCtlCommand.h"
 #include "RankCtlRun.h"
+#include "base/CommandLine.h"
 #include "netlib/CCmdManager.h"
 
 #include <iostream>
@@ -16,6 +17,10 @@ int main(int argc, char** argv) {
     }
     if (invocation.help) {
         std::cout << rankctl::usageText();
+        return 0;
+    }
+    if (invocation.version) {
+        std::cout << base::versionText("glimmerdeep-rankctl");
         return 0;
     }
     CCmdManager commands;

@@ -1,6 +1,6 @@
 // glimmerdeep-sim: plays a scenario file headless and prints what the game shows and does.
 //
-//   glimmerdeep-sim [--writable DIR] [--resources DIR] FILE|-
+//   glimmerdeep-sim [--writable DIR] [--resources DIR] FILE|-   (--help, --version)
 //
 // Pictures come from --resources, else GLIMMERDEEP_RESOURCE_DIR, else the resources this build generated;
 // any picture that none of them holds is replaced by a plain placeholder, so the rules play the same.
@@ -10,21 +10,24 @@
 #include "Scenario.h"
 #include "ScenarioRunner.h"
 #include "SimSession.h"
+#include "base/CommandLine.h"
 #include "engine/FileUtils.hpp"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 
 namespace {
 
-int usage() {
-    std::cerr << "usage: glimmerdeep-sim [--writable DIR] [--resources DIR] FILE|-\n";
-    return 1;
-}
+constexpr base::OptionSpec kOptions[] = {
+    {"writable", 1, "DIR", "where the game's files go (default: a fresh temporary folder)"},
+    {"resources", 1, "DIR", "where the pictures and sounds are"},
+};
+const base::ProgramSpec kProgram{"glimmerdeep-sim", "FILE|-", kOptions, 1, 1};
 
 // A fresh directory for this run, so that the player's own settings and saved games are never touched.
 std::string makeTemporaryDirectory() {
@@ -38,30 +41,14 @@ std::string makeTemporaryDirectory() {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string writable;
-    std::string resources;
-    std::string file;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--writable") {
-            if (i + 1 >= argc) {
-                return usage();
-            }
-            writable = argv[++i];
-        } else if (arg == "--resources") {
-            if (i + 1 >= argc) {
-                return usage();
-            }
-            resources = argv[++i];
-        } else if (file.empty() && (arg == "-" || arg.rfind("--", 0) != 0)) {
-            file = arg;
-        } else {
-            return usage();
-        }
+    const base::CommandLine line = base::readCommandLine(kProgram, argc, argv);
+    if (const std::optional<int> status =
+            base::answerCommandLine(kProgram, line, base::usageText(kProgram), 1)) {
+        return *status;
     }
-    if (file.empty()) {
-        return usage();
-    }
+    std::string writable = line.valueOr("writable", "");
+    std::string resources = line.valueOr("resources", "");
+    const std::string& file = line.operands.front();
 
     std::stringstream text;
     if (file == "-") {

@@ -104,7 +104,8 @@ const char* usageText() {
            "  --max-request-bytes N     longest request accepted (65536)\n"
            "  --log-level LEVEL         error, warn, info or debug (info)\n"
            "  --port-file PATH          write the port listened on to PATH\n"
-           "  --config PATH             read settings from PATH first\n";
+           "  --config PATH             read settings from PATH first\n"
+           "  --help, --version         show this, or the version, and exit\n";
 }
 
 } // namespace rankd

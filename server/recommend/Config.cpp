@@ -116,7 +116,8 @@ const char* usageText() {
            "  --log-level LEVEL         error, warn, info or debug (info)\n"
            "  --port-file PATH          write the request port listened on to PATH\n"
            "  --http-port-file PATH     write the HTTP port listened on to PATH\n"
-           "  --config PATH             read settings from PATH first\n";
+           "  --config PATH             read settings from PATH first\n"
+           "  --help, --version         show this, or the version, and exit\n";
 }
 
 } // namespace recommendd

@@ -1,5 +1,6 @@
 #include "engine/desktop/DesktopRunner.hpp"
 
+#include "base/CommandLine.h"
 #include "engine/Application.hpp"
 #include "engine/ApplicationDelegate.hpp"
 #include "engine/Director.hpp"
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace engine::desktop {
@@ -49,59 +51,70 @@ float fittingScale() {
 
 } // namespace
 
-std::string desktopUsage(const std::string& program) {
-    return "usage: " + program +
-           " [--writable DIR] [--resources DIR] [--scale F] [--headless [--frames N]] [--save-frame FILE]\n";
+std::span<const base::OptionSpec> desktopOptionSpecs() {
+    static constexpr base::OptionSpec kOptions[] = {
+        {"writable", 1, "DIR", "where the game writes its files"},
+        {"resources", 1, "DIR", "where the game's pictures and sounds are"},
+        {"scale", 1, "F", "window size as a fraction of 720 x 1280 (default: as large as fits)"},
+        {"headless", 0, "", "no window and no sound, fixed steps"},
+        {"frames", 1, "N", "headless: stop after N frames"},
+        {"save-frame", 1, "FILE", "write the last frame drawn as a PNG"},
+    };
+    return kOptions;
 }
 
-bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& options, std::string& error) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        auto value = [&]() -> std::string { return hasValue ? argv[++i] : std::string(); };
-        if (arg == "--headless") {
+bool desktopOptionsFrom(const base::CommandLine& line, DesktopOptions& options, std::string& error) {
+    for (const base::GivenOption& given : line.options) {
+        const std::string& name = given.name;
+        const std::string v = given.values.empty() ? std::string() : given.values.front();
+        double number = 0.0;
+        if (name == "headless") {
             options.headless = true;
-        } else if (arg == "--writable" || arg == "--resources" || arg == "--scale" || arg == "--frames" ||
-                   arg == "--save-frame") {
-            if (!hasValue) {
-                error = arg + " needs a value";
+        } else if (name == "writable") {
+            options.writableDir = v;
+        } else if (name == "resources") {
+            options.resourceDir = v;
+        } else if (name == "save-frame") {
+            options.saveFrame = v;
+        } else if (name == "scale") {
+            if (!parseNumber(v, number) || !(number > 0.0) || number > 4.0) {
+                error = "--scale wants a number above 0 and at most 4, not \"" + v + "\"";
                 return false;
             }
-            const std::string v = value();
-            double number = 0.0;
-            if (arg == "--writable") {
-                options.writableDir = v;
-            } else if (arg == "--resources") {
-                options.resourceDir = v;
-            } else if (arg == "--save-frame") {
-                options.saveFrame = v;
-            } else if (arg == "--scale") {
-                if (!parseNumber(v, number) || !(number > 0.0) || number > 4.0) {
-                    error = "--scale wants a number above 0 and at most 4, not \"" + v + "\"";
-                    return false;
-                }
-                options.scale = static_cast<float>(number);
-            } else {
-                if (!parseNumber(v, number) || number < 0.0 ||
-                    number != static_cast<double>(static_cast<long>(number))) {
-                    error = "--frames wants a whole number of frames, not \"" + v + "\"";
-                    return false;
-                }
-                options.frames = static_cast<long>(number);
+            options.scale = static_cast<float>(number);
+        } else if (name == "frames") {
+            if (!parseNumber(v, number) || number < 0.0 ||
+                number != static_cast<double>(static_cast<long>(number))) {
+                error = "--frames wants a whole number of frames, not \"" + v + "\"";
+                return false;
             }
-        } else {
-            error = "unknown option \"" + arg + "\"";
-            return false;
+            options.frames = static_cast<long>(number);
         }
     }
     return true;
 }
 
+bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& options, std::string& error) {
+    const base::CommandLine line = base::readCommandLine({"", "", desktopOptionSpecs()}, argc, argv);
+    if (line.outcome == base::CommandLine::Outcome::Error) {
+        error = line.error;
+        return false;
+    }
+    return desktopOptionsFrom(line, options, error);
+}
+
 int runDesktopApp(int argc, const char* const* argv, ApplicationDelegate& delegate) {
+    const std::string program = argc > 0 ? argv[0] : "game";
+    const base::ProgramSpec spec{program, "", desktopOptionSpecs()};
+    const base::CommandLine line = base::readCommandLine(spec, argc, argv);
+    const std::string usage = base::usageText(spec);
+    if (const std::optional<int> status = base::answerCommandLine(spec, line, usage, 2)) {
+        return *status;
+    }
     DesktopOptions options;
     std::string error;
-    if (!parseDesktopOptions(argc, argv, options, error)) {
-        std::fprintf(stderr, "%s\n%s", error.c_str(), desktopUsage(argc > 0 ? argv[0] : "game").c_str());
+    if (!desktopOptionsFrom(line, options, error)) {
+        std::fprintf(stderr, "%s: %s\n%s", program.c_str(), error.c_str(), usage.c_str());
         return 2;
     }
     return runDesktopApp(options, delegate);

@@ -19,32 +19,18 @@ bool SettingLayers::known(std::string_view name) const {
     return false;
 }
 
-bool SettingLayers::takeFlag(int argc, const char* const* argv, int& index, std::string& error) {
-    std::string_view arg = argv[index];
-    if (arg.substr(0, 2) != "--") {
-        error = "unexpected argument \"" + std::string(arg) + "\"";
-        return false;
-    }
-    std::string name(arg.substr(2));
-    std::string value;
-    if (size_t equals = name.find('='); equals != std::string::npos) {
-        value = name.substr(equals + 1);
-        name.resize(equals);
-    } else if (index + 1 < argc) {
-        value = argv[++index];
-    } else {
-        error = "--" + name + " needs a value";
-        return false;
-    }
-    if (name == "config") {
+std::vector<base::OptionSpec> SettingLayers::optionSpecs() const {
+    std::vector<base::OptionSpec> specs{{"config", 1, "PATH", "read settings from PATH first"}};
+    for (const char* name : m_names)
+        specs.push_back({name, 1, "VALUE", ""});
+    return specs;
+}
+
+void SettingLayers::takeFlag(const std::string& name, const std::string& value) {
+    if (name == "config")
         m_configPath = value;
-    } else if (known(name)) {
+    else
         m_fromFlags[name] = value;
-    } else {
-        error = "unknown option --" + name;
-        return false;
-    }
-    return true;
 }
 
 bool SettingLayers::readConfigFile(std::map<std::string, std::string>& settings, std::string& error) const {

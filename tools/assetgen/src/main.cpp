@@ -1,20 +1,23 @@
 // glimmerdeep_assetgen OUTPUT_DIR [CONTACT_SHEET.png]: draws every picture and sound the game loads.
 #include "Generator.h"
+#include "base/CommandLine.h"
 
 #include <cairo.h>
-#include <cstdio>
 #include <fontconfig/fontconfig.h>
+#include <optional>
 #include <pango/pangocairo.h>
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: %s OUTPUT_DIR [CONTACT_SHEET.png]\n", argv[0]);
-        return 2;
+    const base::ProgramSpec program{"glimmerdeep_assetgen", "OUTPUT_DIR [CONTACT_SHEET.png]", {}, 1, 2};
+    const base::CommandLine line = base::readCommandLine(program, argc, argv);
+    if (const std::optional<int> status =
+            base::answerCommandLine(program, line, base::usageText(program), 2)) {
+        return *status;
     }
     glimmerdeep::assetgen::GeneratorOptions options;
-    options.outputDir = argv[1];
-    if (argc == 3) {
-        options.contactSheet = argv[2];
+    options.outputDir = line.operands[0];
+    if (line.operands.size() == 2) {
+        options.contactSheet = line.operands[1];
     }
     int status = glimmerdeep::assetgen::generateAssets(options);
     // Hand back the font and drawing caches, so leak checkers see only what this program itself forgot.

@@ -1,8 +1,10 @@
 #pragma once
 
-// The command line of a service: "--help" or "-h", at most one operator command with its arguments,
-// and settings layered by SettingLayers.
+// The command line of a service, read by the project's one reader (base/CommandLine.h): "--help" or
+// "-h", "--version", at most one operator command with its arguments, and settings layered by
+// SettingLayers.
 
+#include "base/CommandLine.h"
 #include "srv/SettingLayers.h"
 #include "srv/SharedSettings.h"
 
@@ -20,6 +22,7 @@ template <typename Action, typename Config> struct ServiceCommand {
     Action action = Action::Serve;
     Config config;
     std::vector<std::string> args;
+    bool version = false; // --version: print the version and do nothing else
 };
 
 template <typename Action> struct OperatorFlag {
@@ -30,39 +33,44 @@ template <typename Action> struct OperatorFlag {
 
 // command must be fresh. The settings every server has are applied by applySharedSetting;
 // apply(name, value, config, error) gives each other setting its meaning, false with a message when it
-// refuses. On --help nothing else is read and no setting applied. oneOperatorOnly is
+// refuses. On --help or --version nothing else is read and no setting applied. oneOperatorOnly is
 // the message for a second operator command.
 template <typename Action, typename Config, size_t N, typename Apply>
 bool parseCommandLine(int argc, const char* const* argv, SettingLayers& layers,
                       const OperatorFlag<Action> (&operators)[N], const char* oneOperatorOnly,
                       const Apply& apply, ServiceCommand<Action, Config>& command, std::string& error) {
-    for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            command.action = Action::Help;
-            return true;
-        }
+    std::vector<base::OptionSpec> options = layers.optionSpecs();
+    for (const OperatorFlag<Action>& op : operators)
+        options.push_back({std::string_view(op.flag).substr(2), op.argumentCount, "", ""});
+    const base::CommandLine line = base::readCommandLine({"", "", options}, argc, argv);
+    switch (line.outcome) {
+    case base::CommandLine::Outcome::Help:
+        command.action = Action::Help;
+        return true;
+    case base::CommandLine::Outcome::Version:
+        command.version = true;
+        return true;
+    case base::CommandLine::Outcome::Error:
+        error = line.error;
+        return false;
+    case base::CommandLine::Outcome::Run:
+        break;
+    }
+    for (const base::GivenOption& given : line.options) {
         const OperatorFlag<Action>* found = nullptr;
         for (const OperatorFlag<Action>& candidate : operators)
-            if (arg == candidate.flag)
+            if (given.name == std::string_view(candidate.flag).substr(2))
                 found = &candidate;
         if (!found) {
-            if (!layers.takeFlag(argc, argv, i, error))
-                return false;
+            layers.takeFlag(given.name, given.values.front());
             continue;
         }
         if (command.action != Action::Serve) {
             error = oneOperatorOnly;
             return false;
         }
-        if (i + found->argumentCount >= argc) {
-            error = std::string(arg) + " needs " + std::to_string(found->argumentCount) + " arguments";
-            return false;
-        }
         command.action = found->action;
-        for (int k = 1; k <= found->argumentCount; ++k)
-            command.args.emplace_back(argv[i + k]);
-        i += found->argumentCount;
+        command.args = given.values;
     }
 
     std::map<std::string, std::string> settings;

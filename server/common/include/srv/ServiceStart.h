@@ -30,7 +30,8 @@ void createParentFolder(const std::string& path);
 bool writePortFile(const std::string& path, uint16_t port);
 
 // The start of every service's main(): blocks the stop signals, reads the command line with parse (an
-// error is printed with the usage, exit status 2; --help prints the usage, exit status 0), sets the log
+// error is printed with the usage, exit status 2; --help prints the usage and --version the version,
+// exit status 0), sets the log
 // level and creates the database's folder. The exit status to end with, or nothing to go on.
 template <typename Action, typename Config, typename Parse>
 std::optional<int> startService(int argc, char** argv, const char* program, const Parse& parse,
@@ -44,6 +45,10 @@ std::optional<int> startService(int argc, char** argv, const char* program, cons
     }
     if (command.action == Action::Help) {
         std::fputs(usage, stdout);
+        return 0;
+    }
+    if (command.version) {
+        std::fputs(base::versionText(program).c_str(), stdout);
         return 0;
     }
     Logger::setStyle(base::LogStyle::Stamped);

@@ -6,11 +6,14 @@
 // or "--name=VALUE"). The config file itself is named by the flag --config or by PREFIX + "CONFIG".
 // Only the names the service lists are taken; what each value means is the service's business.
 
+#include "base/CommandLine.h"
+
 #include <functional>
 #include <map>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace srv {
 
@@ -22,9 +25,10 @@ public:
     // prefix: e.g. "GLIMMERDEEP_RANKD_". names must outlive this object.
     SettingLayers(std::string prefix, std::span<const char* const> names, EnvironmentLookup environment);
 
-    // Takes the setting flag at argv[index] and its value, advancing index past what it used; false with
-    // a message when it is no such flag or has no value.
-    bool takeFlag(int argc, const char* const* argv, int& index, std::string& error);
+    // The command-line options of the settings: --config and one per name, each with one value.
+    std::vector<base::OptionSpec> optionSpecs() const;
+    // Takes a setting given on the command line (one of optionSpecs()).
+    void takeFlag(const std::string& name, const std::string& value);
 
     // Every setting given, by name, each from the source that takes precedence; false with a message
     // when the config file cannot be read or names what is no setting.

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "base/CommandLine.h"
+
+#include <span>
 #include <string>
 
 namespace engine {
@@ -25,16 +28,20 @@ struct DesktopOptions {
     std::string saveFrame;
 };
 
-// Parses argv[1..]; false with a message naming the bad option.
+// The options above, for a program that reads them with options of its own.
+std::span<const base::OptionSpec> desktopOptionSpecs();
+// The desktop options among those read; false with a message naming a bad value.
+bool desktopOptionsFrom(const base::CommandLine& line, DesktopOptions& options, std::string& error);
+// Parses argv[1..] for the desktop options alone; false with a message naming the bad option.
 bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& options, std::string& error);
-std::string desktopUsage(const std::string& program);
 
 // Runs the application: installs the desktop backends in the director (software renderer, FreeType fonts,
 // libcurl HTTP, and for windowed runs SDL_mixer audio and the SDL window), launches the delegate, runs
 // frames until the director ends, the window is closed or SIGINT/SIGTERM arrives, then terminates the
 // application so the delegate's teardown runs. Returns the process exit code (0 normal end, 1 failure).
 int runDesktopApp(const DesktopOptions& options, ApplicationDelegate& delegate);
-// Parses the command line first; a bad one prints the usage and returns 2.
+// Reads the command line first: --help and --version print and return 0, a bad one prints the usage and
+// returns 2.
 int runDesktopApp(int argc, const char* const* argv, ApplicationDelegate& delegate);
 
 } // namespace engine::desktop
