@@ -74,9 +74,27 @@ int addChapter(RankStore& store, const std::vector<std::string>& args) {
     }
 }
 
+int setTableLimit(RankStore& store, const std::vector<std::string>& args) {
+    long long game = 0, limit = 0;
+    if (!srv::parseInt(args[0], INT32_MIN, INT32_MAX, game) ||
+        !srv::parseInt(args[1], 1, kMaxTableLimit, limit)) {
+        std::fprintf(stderr, "glimmerdeep-rankd: --set-table-limit wants GAME and N (1-%lld) as numbers\n",
+                     static_cast<long long>(kMaxTableLimit));
+        return 2;
+    }
+    if (store.setTableLimit(static_cast<int32_t>(game), limit) != StoreStatus::Ok)
+        return 1;
+    std::printf(
+        "game %lld may have %lld ranking tables (or the server's max-tables-per-game when that is more)\n",
+        game, limit);
+    return 0;
+}
+
 int serve(const ServerConfig& config, RankStore& store) {
     srv::raiseDescriptorLimit(config.maxConnections, 1);
-    RankService service(store, config.games);
+    TableLimits tableLimits;
+    tableLimits.perGame = config.maxTablesPerGame;
+    RankService service(store, config.games, tableLimits);
     RankRequestHandler handler(service, config.cipherKey);
     srv::ServerLimits limits;
     srv::copyConnectionLimits(config, limits);
@@ -123,6 +141,8 @@ int main(int argc, char** argv) {
         return addGift(*store, command.args);
     case CommandAction::AddChapter:
         return addChapter(*store, command.args);
+    case CommandAction::SetTableLimit:
+        return setTableLimit(*store, command.args);
     default:
         return serve(config, *store);
     }

@@ -20,12 +20,14 @@ const char* const kSettingNames[] = {"listen",
                                      "request-deadline-ms",
                                      "drain-deadline-ms",
                                      "max-request-bytes",
+                                     "max-tables-per-game",
                                      "log-level",
                                      "port-file"};
 
 const srv::OperatorFlag<CommandAction> kOperatorFlags[] = {
     {"--add-gift", CommandAction::AddGift, 2},
     {"--add-chapter", CommandAction::AddChapter, 9},
+    {"--set-table-limit", CommandAction::SetTableLimit, 2},
 };
 
 bool applySetting(const std::string& name, const std::string& value, ServerConfig& config,
@@ -60,6 +62,10 @@ bool applySetting(const std::string& name, const std::string& value, ServerConfi
         if (!srv::parseInt(value, 128, 16 << 20, number))
             return bad("a number of bytes from 128 to 16777216");
         config.maxRequestBytes = static_cast<int>(number);
+    } else if (name == "max-tables-per-game") {
+        if (!srv::parseInt(value, 1, kMaxTableLimit, number))
+            return bad("a number from 1 to 100000000");
+        config.maxTablesPerGame = number;
     }
     return true;
 }
@@ -76,8 +82,8 @@ bool parseCommand(int argc, const char* const* argv, const EnvironmentLookup& en
     srv::SettingLayers layers("GLIMMERDEEP_RANKD_", kSettingNames, environment);
 
     if (!srv::parseCommandLine(argc, argv, layers, kOperatorFlags,
-                               "only one of --add-gift and --add-chapter at a time", applySetting, command,
-                               error))
+                               "only one of --add-gift, --add-chapter and --set-table-limit at a time",
+                               applySetting, command, error))
         return false;
     if (command.config.dbPath.empty())
         command.config.dbPath = defaultDatabasePath(environment);
@@ -88,6 +94,7 @@ const char* usageText() {
     return "usage: glimmerdeep-rankd [options]\n"
            "       glimmerdeep-rankd [options] --add-gift SERIAL CONTENT\n"
            "       glimmerdeep-rankd [options] --add-chapter ID MAJOR MINOR SUB FLAG VALUE URL1 URL2 URL3\n"
+           "       glimmerdeep-rankd [options] --set-table-limit GAME N   (GAME may have N ranking tables)\n"
            "options (each also GLIMMERDEEP_RANKD_<NAME> in the environment or NAME=VALUE in the config "
            "file):\n"
            "  --listen ADDR:PORT        address to serve (127.0.0.1:6600; port 0 picks a free one)\n"
@@ -102,6 +109,7 @@ const char* usageText() {
            "(5000)\n"
            "  --drain-deadline-ms N     close a connection this long after its answer (2000)\n"
            "  --max-request-bytes N     longest request accepted (65536)\n"
+           "  --max-tables-per-game N   ranking tables a game may have (1000)\n"
            "  --log-level LEVEL         error, warn, info or debug (info)\n"
            "  --port-file PATH          write the port listened on to PATH\n"
            "  --config PATH             read settings from PATH first\n"

@@ -3,7 +3,7 @@
 // The server's settings and its command line. Each setting is layered as srv/SettingLayers.h says
 // (default, config file, environment, command line), the environment under GLIMMERDEEP_RANKD_. Names:
 // listen, db, store, key, games, max-connections, max-connections-per-peer, idle-timeout-ms,
-// request-deadline-ms, drain-deadline-ms, max-request-bytes, log-level, port-file,
+// request-deadline-ms, drain-deadline-ms, max-request-bytes, max-tables-per-game, log-level, port-file,
 // config (the file itself: flag or environment only).
 
 #include "netlib/NetSettings.h"
@@ -33,14 +33,19 @@ struct ServerConfig {
     int requestDeadlineMs = 5000;
     int drainDeadlineMs = 2000;
     int maxRequestBytes = 64 * 1024;
+    int64_t maxTablesPerGame = 1000; // ranking tables a game may have, unless an operator allows it more
     srv::LogLevel logLevel = srv::LogLevel::Info;
     std::string portFile; // when set, the bound port is written there once the server listens
 };
 
+// The most tables a game may be allowed, by the setting or by an operator.
+inline constexpr int64_t kMaxTableLimit = 100000000;
+
 enum class CommandAction {
     Serve,
-    AddGift,    // args: SERIAL CONTENT
-    AddChapter, // args: ID MAJOR MINOR SUB FLAG VALUE URL1 URL2 URL3
+    AddGift,       // args: SERIAL CONTENT
+    AddChapter,    // args: ID MAJOR MINOR SUB FLAG VALUE URL1 URL2 URL3
+    SetTableLimit, // args: GAME N
     Help,
 };
 

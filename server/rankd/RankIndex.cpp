@@ -12,8 +12,11 @@ void RankIndex::assign(std::vector<RankEntry> entries) {
     for (size_t start = 0; start < entries.size(); start += kChunkTarget) {
         size_t end = std::min(entries.size(), start + kChunkTarget);
         std::vector<RankEntry> chunk;
-        // Room for growth up to the split size, so the first inserts after a load do not reallocate.
-        chunk.reserve(2 * kChunkTarget);
+        // A full chunk gets room for growth up to the split size, so the first inserts after a load do
+        // not reallocate; a small table gets no more than it holds, or a store of many small tables
+        // would reserve kilobytes for each.
+        if (end - start == kChunkTarget)
+            chunk.reserve(2 * kChunkTarget);
         chunk.assign(entries.begin() + static_cast<std::ptrdiff_t>(start),
                      entries.begin() + static_cast<std::ptrdiff_t>(end));
         m_chunks.push_back(std::move(chunk));
@@ -37,8 +40,8 @@ size_t RankIndex::chunkFor(const RankEntry& entry) const {
 
 void RankIndex::insert(const RankEntry& entry) {
     if (m_chunks.empty()) {
+        // Grown as it fills: most tables stay small.
         m_chunks.emplace_back();
-        m_chunks.back().reserve(2 * kChunkTarget);
         m_chunks.back().push_back(entry);
         m_size = 1;
         rebuildTree();

@@ -15,8 +15,8 @@ int32_t clampToInt32(int64_t value) {
 
 } // namespace
 
-RankService::RankService(RankStore& store, std::vector<int32_t> games)
-    : m_store(store), m_games(std::move(games)) {}
+RankService::RankService(RankStore& store, std::vector<int32_t> games, TableLimits tableLimits)
+    : m_store(store), m_games(std::move(games)), m_tableQuota(store, tableLimits) {}
 
 bool RankService::gameServed(int32_t gameId) const {
     return std::find(m_games.begin(), m_games.end(), gameId) != m_games.end();
@@ -78,6 +78,7 @@ void RankService::setMissionPoints(const UserHead& head, std::span<const TabSubm
         return;
     }
     std::vector<BestValue> values;
+    std::vector<size_t> tabOf; // the tab each value came from
     values.reserve(tabs.size());
     for (size_t i = 0; i < tabs.size(); ++i) {
         const TabSubmission& tab = tabs[i];
@@ -89,7 +90,21 @@ void RankService::setMissionPoints(const UserHead& head, std::span<const TabSubm
         }
         // The first submission fixes the table's order for good.
         values.push_back({tab.tabKey, tab.order == '1', tab.value});
+        tabOf.push_back(i);
     }
+    std::vector<bool> refused;
+    if (!values.empty() && !m_tableQuota.admit(head.gameId, head.userId, values, refused)) {
+        std::fill(codes.begin(), codes.end(), static_cast<int8_t>(kResultServerError));
+        return;
+    }
+    size_t kept = 0;
+    for (size_t v = 0; v < values.size(); ++v) {
+        if (refused[v])
+            codes[tabOf[v]] = kResultInvalidArgument;
+        else
+            values[kept++] = values[v];
+    }
+    values.resize(kept);
     if (values.empty())
         return;
     if (m_store.keepBest(head.gameId, head.userId, values) != StoreStatus::Ok) {

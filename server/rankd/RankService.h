@@ -9,6 +9,7 @@
 // threaded: the event loop calls everything.
 
 #include "rankd/RankStore.h"
+#include "rankd/TableQuota.h"
 
 #include <cstdint>
 #include <span>
@@ -74,11 +75,12 @@ public:
     static constexpr int kMaxRowsPerQuery = 100;
     static constexpr int kMaxChaptersPerReply = 1000;
 
-    RankService(RankStore& store, std::vector<int32_t> games);
+    RankService(RankStore& store, std::vector<int32_t> games, TableLimits tableLimits = {});
 
     int createUser(int32_t gameId, std::string_view deviceId, int32_t& userId);
     int modifyUserName(const UserHead& head, std::string_view name);
-    // One code per tab, in order; a refused head gives every tab the head's code.
+    // One code per tab, in order; a refused head gives every tab the head's code, a tab that would make a
+    // table past the limits (TableQuota) kResultInvalidArgument.
     void setMissionPoints(const UserHead& head, std::span<const TabSubmission> tabs,
                           std::vector<int8_t>& codes);
     // kResultNotFound when nobody is ranked in that table yet.
@@ -105,6 +107,7 @@ private:
 
     RankStore& m_store;
     std::vector<int32_t> m_games;
+    TableQuota m_tableQuota;
 };
 
 } // namespace rankd

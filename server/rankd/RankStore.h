@@ -107,6 +107,14 @@ public:
     // nothing.
     virtual StoreStatus keepBest(int32_t gameId, int32_t userId, std::span<const BestValue> values) = 0;
 
+    // Which of the tables named exist already, and how many tables the game has; what the limits on new
+    // tables (RankService) are counted with. One answer for all the keys, in their order.
+    virtual StoreStatus tableCensus(int32_t gameId, std::span<const std::string_view> tabKeys,
+                                    std::vector<bool>& exists, int64_t& gameTables) = 0;
+    // The number of tables an operator allowed a game beyond the server's setting; NotFound when none.
+    virtual StoreStatus tableLimit(int32_t gameId, int64_t& limit) = 0;
+    virtual StoreStatus setTableLimit(int32_t gameId, int64_t limit) = 0;
+
     // NotFound when the table does not exist.
     virtual StoreStatus standing(int32_t gameId, std::string_view tabKey, int32_t userId,
                                  Standing& standing) = 0;

@@ -28,6 +28,11 @@ std::string userKey(int32_t userId) {
 
 constexpr const char* kNextUserKey = "gd:{users}:next";
 constexpr const char* kTablesKey = "gd:tables";
+constexpr const char* kTableLimitsKey = "gd:table-limits";
+
+std::string gameTablesKey(int32_t gameId) {
+    return std::string(kTablesKey) + ":" + std::to_string(gameId);
+}
 
 struct TableKeys {
     std::string meta;
@@ -199,16 +204,56 @@ StoreStatus RedisStore::keepBest(int32_t gameId, int32_t userId, std::span<const
     if (!m_redis.run(commands, replies))
         return StoreStatus::Error;
     RedisCommand newTables{"SADD", kTablesKey};
+    RedisCommand newGameTables{"SADD", gameTablesKey(gameId)};
     for (size_t i = 0; i < replies.size(); ++i) {
         int64_t created = 0;
         if (!integerOf(replies[i].get(), created))
             return fail("keep best", replies[i].get());
-        if (created == 1)
+        if (created == 1) {
             newTables.push_back(listed[i]);
+            newGameTables.push_back(listed[i]);
+        }
     }
-    if (newTables.size() > 2 && !run(std::move(newTables), "list new tables"))
+    if (newTables.size() > 2 &&
+        (!run(std::move(newTables), "list new tables") || !run(std::move(newGameTables), "list new tables")))
         return StoreStatus::Error;
     return StoreStatus::Ok;
+}
+
+StoreStatus RedisStore::tableCensus(int32_t gameId, std::span<const std::string_view> tabKeys,
+                                    std::vector<bool>& exists, int64_t& gameTables) {
+    std::vector<RedisCommand> commands{{"SCARD", gameTablesKey(gameId)}};
+    for (std::string_view tabKey : tabKeys)
+        commands.push_back({"SISMEMBER", kTablesKey, tableKeys(gameId, tabKey).listed});
+    std::vector<RedisReply> replies;
+    if (!m_redis.run(commands, replies))
+        return StoreStatus::Error;
+    exists.clear();
+    for (size_t i = 0; i < replies.size(); ++i) {
+        int64_t answer = 0;
+        if (!integerOf(replies[i].get(), answer))
+            return fail("table census", replies[i].get());
+        if (i == 0)
+            gameTables = answer;
+        else
+            exists.push_back(answer == 1);
+    }
+    return StoreStatus::Ok;
+}
+
+StoreStatus RedisStore::tableLimit(int32_t gameId, int64_t& limit) {
+    RedisReply reply = run({"HGET", kTableLimitsKey, std::to_string(gameId)}, "read table limit");
+    if (!reply)
+        return StoreStatus::Error;
+    if (isNil(reply.get()))
+        return StoreStatus::NotFound;
+    return integerOf(reply.get(), limit) ? StoreStatus::Ok : fail("read table limit", reply.get());
+}
+
+StoreStatus RedisStore::setTableLimit(int32_t gameId, int64_t limit) {
+    return run({"HSET", kTableLimitsKey, std::to_string(gameId), std::to_string(limit)}, "set table limit")
+               ? StoreStatus::Ok
+               : StoreStatus::Error;
 }
 
 StoreStatus RedisStore::standing(int32_t gameId, std::string_view tabKey, int32_t userId,

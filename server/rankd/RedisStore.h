@@ -9,7 +9,9 @@
 //   {users}:next                 the last user id issued (INCR)
 //   {users}:u:ID                 hash: game, salt, hash (the device proof), name
 //   {t:GAME:HEX}:meta|rank|best  one ranking table, HEX the tab key's bytes in hexadecimal
-//   tables                       set of "GAME:HEX", the tables there are (for the totals only)
+//   tables                       set of "GAME:HEX", the tables there are (for the totals)
+//   tables:GAME                  set of "GAME:HEX", the tables of one game (for its limit)
+//   table-limits                 hash: GAME -> the tables an operator allowed the game
 //   {gift:HEX}                   hash: content, used, used_arg0, used_arg1, used_at
 //   {chapters:ID}:list           sorted set of the chapters of one id
 //   {chapters:ID}:c:CHAPTER      hash: flag, value, url1, url2, url3
@@ -36,6 +38,10 @@ public:
     StoreStatus setUserName(int32_t userId, std::string_view name) override;
 
     StoreStatus keepBest(int32_t gameId, int32_t userId, std::span<const BestValue> values) override;
+    StoreStatus tableCensus(int32_t gameId, std::span<const std::string_view> tabKeys,
+                            std::vector<bool>& exists, int64_t& gameTables) override;
+    StoreStatus tableLimit(int32_t gameId, int64_t& limit) override;
+    StoreStatus setTableLimit(int32_t gameId, int64_t limit) override;
     StoreStatus standing(int32_t gameId, std::string_view tabKey, int32_t userId,
                          Standing& standing) override;
     StoreStatus countValue(int32_t gameId, std::string_view tabKey, int32_t value,

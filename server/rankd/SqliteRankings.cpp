@@ -35,6 +35,7 @@ StoreStatus SqliteStore::loadIndexes() {
     if (loadTables(tables) != StoreStatus::Ok || lastReachedSeq(m_lastSeq) != StoreStatus::Ok)
         return StoreStatus::Error;
     m_tables.clear();
+    m_tablesPerGame.clear();
     for (const StoredTable& stored : tables) {
         auto table = std::make_unique<Table>();
         table->tableId = stored.tableId;
@@ -48,11 +49,22 @@ StoreStatus SqliteStore::loadIndexes() {
             return status;
         table->index.assign(std::move(entries));
         m_tables[tableMapKey(stored.gameId, stored.tabKey)] = std::move(table);
+        ++m_tablesPerGame[stored.gameId];
     }
     long long loadMs =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
             .count();
     srv::logInfo("loaded %zu ranking tables in %lld ms", m_tables.size(), loadMs);
+    return StoreStatus::Ok;
+}
+
+StoreStatus SqliteStore::tableCensus(int32_t gameId, std::span<const std::string_view> tabKeys,
+                                     std::vector<bool>& exists, int64_t& gameTables) {
+    exists.clear();
+    for (std::string_view tabKey : tabKeys)
+        exists.push_back(findTable(gameId, tabKey) != nullptr);
+    auto counted = m_tablesPerGame.find(gameId);
+    gameTables = counted == m_tablesPerGame.end() ? 0 : counted->second;
     return StoreStatus::Ok;
 }
 
@@ -136,6 +148,7 @@ StoreStatus SqliteStore::keepBest(int32_t gameId, int32_t userId, std::span<cons
     m_lastSeq = seq;
     for (NewTable& pending : newTables)
         m_tables[pending.mapKey] = std::move(pending.table);
+    m_tablesPerGame[gameId] += static_cast<int64_t>(newTables.size());
     for (const Change& change : changes) {
         if (change.hadEntry)
             change.table->index.erase(change.oldEntry);

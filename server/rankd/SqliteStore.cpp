@@ -50,6 +50,9 @@ CREATE TABLE IF NOT EXISTS chapters(
     url2 TEXT NOT NULL,
     url3 TEXT NOT NULL,
     PRIMARY KEY(chapter_set, chapter));
+CREATE TABLE IF NOT EXISTS table_limits(
+    game_id INTEGER PRIMARY KEY,
+    max_tables INTEGER NOT NULL);
 PRAGMA user_version = 1;
 )sql";
 
@@ -156,6 +159,9 @@ bool SqliteStore::prepareAll() {
             "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)",
         "SELECT chapter FROM chapters WHERE chapter_set = ?1 AND chapter > ?2 ORDER BY chapter LIMIT ?3",
         "SELECT flag, value, url1, url2, url3 FROM chapters WHERE chapter_set = ?1 AND chapter = ?2",
+        "SELECT max_tables FROM table_limits WHERE game_id = ?1",
+        "INSERT INTO table_limits(game_id, max_tables) VALUES(?1, ?2) "
+        "ON CONFLICT(game_id) DO UPDATE SET max_tables = excluded.max_tables",
     };
     for (int i = 0; i < kStatementCount; ++i) {
         if (sqlite3_prepare_v3(m_db, sql[i].c_str(), -1, SQLITE_PREPARE_PERSISTENT, &m_statements[i],
@@ -417,6 +423,25 @@ StoreStatus SqliteStore::findChapter(int32_t id, int32_t chapter, StoredChapter&
     out.url2 = use.bytesColumn(3);
     out.url3 = use.bytesColumn(4);
     return StoreStatus::Ok;
+}
+
+StoreStatus SqliteStore::tableLimit(int32_t gameId, int64_t& limit) {
+    StatementUse use(m_statements[kTableLimit]);
+    use.bindInt(1, gameId);
+    int rc = use.step();
+    if (rc == SQLITE_DONE)
+        return StoreStatus::NotFound;
+    if (rc != SQLITE_ROW)
+        return fail("read table limit");
+    limit = use.intColumn(0);
+    return StoreStatus::Ok;
+}
+
+StoreStatus SqliteStore::setTableLimit(int32_t gameId, int64_t limit) {
+    StatementUse use(m_statements[kSetTableLimit]);
+    use.bindInt(1, gameId);
+    use.bindInt(2, limit);
+    return use.step() == SQLITE_DONE ? StoreStatus::Ok : fail("set table limit");
 }
 
 } // namespace rankd

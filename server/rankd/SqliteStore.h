@@ -42,6 +42,10 @@ public:
     StoreStatus setUserName(int32_t userId, std::string_view name) override;
 
     StoreStatus keepBest(int32_t gameId, int32_t userId, std::span<const BestValue> values) override;
+    StoreStatus tableCensus(int32_t gameId, std::span<const std::string_view> tabKeys,
+                            std::vector<bool>& exists, int64_t& gameTables) override;
+    StoreStatus tableLimit(int32_t gameId, int64_t& limit) override;
+    StoreStatus setTableLimit(int32_t gameId, int64_t limit) override;
     StoreStatus standing(int32_t gameId, std::string_view tabKey, int32_t userId,
                          Standing& standing) override;
     StoreStatus countValue(int32_t gameId, std::string_view tabKey, int32_t value,
@@ -97,6 +101,8 @@ private:
         kAddChapter,
         kChaptersAfter,
         kFindChapter,
+        kTableLimit,
+        kSetTableLimit,
         kStatementCount
     };
 
@@ -127,6 +133,7 @@ private:
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_statements[kStatementCount] = {};
     std::unordered_map<std::string, std::unique_ptr<Table>> m_tables;
+    std::unordered_map<int32_t, int64_t> m_tablesPerGame;
     int64_t m_lastSeq = 0; // the largest reachedSeq stored
 };
 

@@ -121,6 +121,16 @@ bool ChildProcess::alive() {
     return m_pid > 0;
 }
 
+long ChildProcess::memoryKiB(const char* field) const {
+    std::ifstream status("/proc/" + std::to_string(m_pid) + "/status");
+    std::string prefix = std::string(field) + ":";
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(prefix, 0) == 0)
+            return std::stol(line.substr(prefix.size()));
+    return -1;
+}
+
 std::string ChildProcess::log() const {
     std::ifstream in(m_logPath);
     std::stringstream text;

@@ -31,6 +31,9 @@ public:
     void signal(int signal);
 
     bool running() const { return m_pid > 0; }
+    // Memory of the running process in KiB: a field of /proc/PID/status such as "VmRSS" (resident) or
+    // "VmData" (heap and other private memory, touched or not); -1 when it cannot be read.
+    long memoryKiB(const char* field) const;
     // Whether the process started has not exited yet (reaping it when it has).
     bool alive();
     std::string log() const; // everything the process wrote so far

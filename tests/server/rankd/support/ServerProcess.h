@@ -29,6 +29,7 @@ public:
     void signal(int signal) { m_process.signal(signal); }
 
     bool running() const { return m_process.running(); }
+    long memoryKiB(const char* field) const { return m_process.memoryKiB(field); }
     unsigned short port() const { return m_port; }
     std::string databasePath() const { return m_dir + "/rank.db"; }
     std::string log() const {
