@@ -1,5 +1,6 @@
 #include "BoardText.h"
 
+#include "board/JewelKinds.h"
 #include "board/JewelMatrixOper.h"
 #include "board/JewelSprite.h"
 #include "board/StoneSprite.h"
@@ -8,24 +9,21 @@
 
 namespace {
 
-constexpr int kStone = 8;
-constexpr int kColourPiece = 9;
-
 struct CellToken {
-    int kind = 0;       // cell kind: colour, 8 stone, 9 colour piece
+    int kind = 0;       // cell kind: colour, stone or colour piece
     int elimitKind = 0; // piece state, or a stone's hit points
 };
 
 CellToken parseToken(const std::string& token) {
     if (token == "C") {
-        return {kColourPiece, 9};
+        return {kCellColourPiece, kElimitColour};
     }
     if (token[0] == 'S') {
-        return {kStone, token[1] - '0'};
+        return {kCellStone, token[1] - '0'};
     }
     CellToken wanted{token[0] - '0', 0};
     if (token.size() == 2) {
-        wanted.elimitKind = token[1] == 'a' ? 10 : token[1] == 'h' ? 11 : 12;
+        wanted.elimitKind = token[1] == 'a' ? kElimitArea : token[1] == 'h' ? kElimitRow : kElimitColumn;
     }
     return wanted;
 }
@@ -34,13 +32,13 @@ CellToken parseToken(const std::string& token) {
 std::string restoredImage(const CellToken& wanted) {
     const std::string colour = std::to_string(wanted.kind);
     switch (wanted.elimitKind) {
-    case 9:
+    case kElimitColour:
         return "playui/jewel/zys/1zys.png";
-    case 10:
+    case kElimitArea:
         return "playui/jewel/" + colour + "3c3z.png";
-    case 11:
+    case kElimitRow:
         return "playui/jewel/" + colour + "hz.png";
-    case 12:
+    case kElimitColumn:
         return "playui/jewel/" + colour + "sz.png";
     default:
         return "playui/jewel/" + colour + ".png";
@@ -51,26 +49,26 @@ std::string restoredImage(const CellToken& wanted) {
 
 std::string cellToken(JewelMatrixOper& board, int tag) {
     const _jewel_sprite_info& cell = board.getJewelMatrix()[tag];
-    if (cell.kind == 0) {
+    if (cell.kind == kCellEmpty) {
         return ".";
     }
-    if (cell.kind == kStone) {
+    if (cell.kind == kCellStone) {
         auto* stone = dynamic_cast<StoneSprite*>(cell.sprite);
         return "S" + std::to_string(stone != nullptr ? stone->getStoneBlood() : 0);
     }
-    if (cell.kind == kColourPiece) {
+    if (cell.kind == kCellColourPiece) {
         return "C";
     }
     std::string token = std::to_string(cell.kind);
     if (cell.sprite != nullptr) {
         switch (cell.sprite->getElimitKind()) {
-        case 10:
+        case kElimitArea:
             token += 'a';
             break;
-        case 11:
+        case kElimitRow:
             token += 'h';
             break;
-        case 12:
+        case kElimitColumn:
             token += 'v';
             break;
         default:

@@ -1,6 +1,7 @@
 #include "SimSession.h"
 
 #include "BoardText.h"
+#include "board/JewelKinds.h"
 #include "board/JewelMatrixOper.h"
 #include "engine/ActionManager.hpp"
 #include "engine/Director.hpp"
@@ -9,6 +10,7 @@
 #include "engine/Scene.hpp"
 #include "engine/SettingsStore.hpp"
 #include "engine/TextureCache.hpp"
+#include "engine/render/SoftwareRenderer.hpp"
 #include "modes/AgainstTimeLayer.h"
 #include "modes/ExploreEarth.h"
 #include "persistence/FilePath.h"
@@ -16,8 +18,6 @@
 #include "persistence/SoundManager.h"
 #include "play/MyLabel.h"
 #include "play/PlayUI.h"
-
-#include "engine/render/SoftwareRenderer.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -147,7 +147,7 @@ bool SimSession::findLegalSwap(int& from, int& to) const {
     for (int tag = 0; tag < cells; ++tag) {
         const int neighbours[] = {tag % cols + 1 < cols ? tag + 1 : -1, tag + cols < cells ? tag + cols : -1};
         for (int other : neighbours) {
-            if (other < 0 || grid[tag].kind == 8 || grid[other].kind == 8) {
+            if (other < 0 || grid[tag].kind == kCellStone || grid[other].kind == kCellStone) {
                 continue;
             }
             // The board's own legality test on the exchanged cells, undone at once.

@@ -4,6 +4,7 @@
 
 #include "board/BoardHost.h"
 #include "board/JewelFiles.h"
+#include "board/JewelKinds.h"
 #include "board/JewelSprite.h"
 #include "board/StoneSprite.h"
 #include "engine/Actions.hpp"
@@ -113,7 +114,7 @@ void JewelMatrixOper::createJewel(const char* file, int kind, int tag, int elimi
 }
 
 bool JewelMatrixOper::isStoneSprite(int kind, int blood, int tag) {
-    if (kind != 8)
+    if (kind != kCellStone)
         return false;
     createStone(kDeadRockStonePattern, tag, blood);
     return true;

@@ -43,8 +43,8 @@ public:
     // ---- virtual operations, in slot order ----------------------------------------------------------
     /// Fills a new board: a piece in every cell, none completing a line with the cells before it.
     virtual void initJewelMatrix(BoardHost* layer, bool visible);
-    /// Rebuilds a saved stone: when `kind` is 8, creates a stone with `blood` hit points in `tag` and
-    /// returns true; otherwise returns false.
+    /// Rebuilds a saved stone: when `kind` is `kCellStone` (8), creates a stone with `blood` hit points in
+    /// `tag` and returns true; otherwise returns false.
     virtual bool isStoneSprite(int kind, int blood, int tag);
     /// The player's swap of cell `from` with cell `to`. True when the swap is legal and being carried out;
     /// false when refused (an earlier swap still sliding) or illegal (the pieces slide there and back).
@@ -245,9 +245,9 @@ public:
     void deleteThreeRowAndCol(int tag);
 
     // ---- props --------------------------------------------------------------------------------------
-    /// Applies prop `kind` (0 hammer, 1 bomb, 2 cross bomb, 3 reshuffle) to cell `tag` of a still board; the
-    /// reshuffle does not use the cell. False (nothing changes) for an unknown kind, or, for kinds 0 to 2,
-    /// a cell off the board or empty.
+    /// Applies prop `kind` (a `PropKind`: 0 hammer, 1 bomb, 2 cross bomb, 3 reshuffle) to cell `tag` of a
+    /// still board; the reshuffle does not use the cell. False (nothing changes) for an unknown kind, or, for
+    /// kinds 0 to 2, a cell off the board or empty.
     bool propChangeAndOperator(int tag, int kind);
     /// End of the hammer's animation: the animation sprite goes.
     void propChangeAndElimitOne(engine::Node* sprite, int tag);

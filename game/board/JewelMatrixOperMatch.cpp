@@ -5,6 +5,7 @@
 
 #include "board/BoardHost.h"
 #include "board/JewelFiles.h"
+#include "board/JewelKinds.h"
 #include "board/JewelMatrixOper.h"
 #include "board/JewelSprite.h"
 #include "engine/Layout.hpp"
@@ -51,7 +52,7 @@ void JewelMatrixOper::cmpHorizon(std::vector<_jewel_sprite_info>& list, int tag,
         return;
     const int kind = cell(tag).kind;
     // Stones never line up, and an empty cell is no colour.
-    if (kind == 8 || kind == 0)
+    if (kind == kCellStone || kind == kCellEmpty)
         return;
     const int row = tag / m_col;
     for (int t = tag + 1; isOnBoard(t) && t / m_col == row && cell(t).kind == kind; ++t) {
@@ -69,7 +70,7 @@ void JewelMatrixOper::cmpVertical(std::vector<_jewel_sprite_info>& list, int tag
     if (checkTagInElimitMap(tag))
         return;
     const int kind = cell(tag).kind;
-    if (kind == 8 || kind == 0)
+    if (kind == kCellStone || kind == kCellEmpty)
         return;
     for (int t = tag - m_col; t >= 0 && cell(t).kind == kind; t -= m_col) {
         ++count;
@@ -97,7 +98,7 @@ int JewelMatrixOper::getEliminateType(int hCount, int vCount) {
     if (vCount == 3)
         return (hCount == 3 || hCount == 4) ? 10 : 13;
     if (hCount == 4 || vCount == 4)
-        return m_layer->getHorizion() ? 11 : 12;
+        return m_layer->getHorizion() ? kElimitRow : kElimitColumn;
     return 0;
 }
 
@@ -109,14 +110,14 @@ void JewelMatrixOper::scanFiveElimit() {
         int count = 1;
         cmpHorizon(list, tag, count);
         if (count >= 5) {
-            addElimitGroup(list, 9);
+            addElimitGroup(list, kElimitColour);
             continue;
         }
         list = {cell(tag)};
         count = 1;
         cmpVertical(list, tag, count);
         if (count >= 5)
-            addElimitGroup(list, 9);
+            addElimitGroup(list, kElimitColour);
     }
 }
 
@@ -133,7 +134,7 @@ void JewelMatrixOper::scanThreeAndThreeElimit() {
                 int crossing = 1;
                 cmpVertical(list, from, crossing);
                 if (crossing == 3 || crossing == 4) {
-                    addElimitGroup(list, 10);
+                    addElimitGroup(list, kElimitArea);
                     inserted = true;
                 }
             }
@@ -149,7 +150,7 @@ void JewelMatrixOper::scanThreeAndThreeElimit() {
                 int crossing = 1;
                 cmpHorizon(list, from, crossing);
                 if (crossing == 3 || crossing == 4)
-                    addElimitGroup(list, 10);
+                    addElimitGroup(list, kElimitArea);
             }
         }
     }
@@ -178,14 +179,14 @@ void JewelMatrixOper::scanThreeElimit() {
         int count = 1;
         cmpHorizon(list, tag, count);
         if (count == 3) {
-            addElimitGroup(list, 13);
+            addElimitGroup(list, kElimitThree);
             continue;
         }
         list = {cell(tag)};
         count = 1;
         cmpVertical(list, tag, count);
         if (count == 3)
-            addElimitGroup(list, 13);
+            addElimitGroup(list, kElimitThree);
     }
 }
 
@@ -228,7 +229,7 @@ void JewelMatrixOper::deleteElimitJewelsInfoMap() {
                 // The piece now in the cell: an earlier detonation of this clearing may have taken the one
                 // the group recorded.
                 if (JewelSprite* piece = cell(list[p].tag).sprite) {
-                    if (piece->getElimitKind() < 9 || piece->getElimitKind() > 12)
+                    if (piece->getElimitKind() < kElimitColour || piece->getElimitKind() > kElimitColumn)
                         piece->setComposeKind(value);
                     piece->setMovePos(keptPos);
                 }
@@ -252,18 +253,18 @@ int JewelMatrixOper::getNewTypeJewel(int elimitKind, const _jewel_sprite_info& k
     int newKind = kept.kind;
     int bonus = 50;
     switch (elimitKind) {
-    case 9:
+    case kElimitColour:
         image = kColourJewelFile;
-        newKind = 9;
+        newKind = kCellColourPiece;
         bonus = 100;
         break;
-    case 10:
+    case kElimitArea:
         image = jewelFile(kAreaJewelFile, kept.kind);
         break;
-    case 11:
+    case kElimitRow:
         image = jewelFile(kRowJewelFile, kept.kind);
         break;
-    case 12:
+    case kElimitColumn:
         image = jewelFile(kColumnJewelFile, kept.kind);
         break;
     default:

@@ -3,6 +3,7 @@
 // down and giving them back belong to the play scene.
 
 #include "board/BoardHost.h"
+#include "board/JewelKinds.h"
 #include "board/JewelMatrixOper.h"
 #include "board/JewelSprite.h"
 #include "board/MySprite.h"
@@ -14,11 +15,6 @@
 
 namespace {
 
-constexpr int kHammer = 0;
-constexpr int kBomb = 1;
-constexpr int kCrossBomb = 2;
-constexpr int kReshuffle = 3;
-
 constexpr const char* kPropSounds[kPropKindCount] = {"sound/hammer.wav", "sound/rowcolbom.mp3",
                                                      "sound/cross.wav", "sound/rearrange.mp3"};
 
@@ -27,11 +23,11 @@ constexpr int kAnimationZOrder = 4;
 
 // What a bomb makes of the piece it lands on: a row or column piece sweeps its line before the block.
 int bombKind(int elimitKind) {
-    if (elimitKind == 11)
-        return 19;
-    if (elimitKind == 12)
-        return 20;
-    return 15;
+    if (elimitKind == kElimitRow)
+        return kElimitBombOnRow;
+    if (elimitKind == kElimitColumn)
+        return kElimitBombOnColumn;
+    return kElimitBomb;
 }
 
 } // namespace
@@ -42,7 +38,7 @@ bool JewelMatrixOper::propChangeAndOperator(int tag, int kind) {
         engine::logError("board: no prop of kind %d", kind);
         return false;
     }
-    if (kind != kReshuffle && (!isOnBoard(tag) || cell(tag).sprite == nullptr)) {
+    if (kind != kPropReshuffle && (!isOnBoard(tag) || cell(tag).sprite == nullptr)) {
         engine::logError("board: prop %d on cell %d, which holds no piece", kind, tag);
         return false;
     }
@@ -50,14 +46,14 @@ bool JewelMatrixOper::propChangeAndOperator(int tag, int kind) {
     setStaticMatrix(false);
     SoundManager::getInstance()->playBombEffect(kPropSounds[kind]);
 
-    if (kind == kReshuffle) {
+    if (kind == kPropReshuffle) {
         propChangeAndRearrange_V2();
     } else {
         JewelSprite* piece = cell(tag).sprite;
-        addElimitGroup({cell(tag)}, 0);
+        addElimitGroup({cell(tag)}, kElimitNormal);
         setPause(true);
         const engine::Point at = toPlayLayer(piece->getPosition());
-        if (kind == kHammer) {
+        if (kind == kPropHammer) {
             if (MySprite* hammer = MySprite::create("playui/propbtn/hammer/1.png")) {
                 hammer->setPosition(at + engine::Point(45.f, 45.f));
                 m_layer->getHostLayer()->addChild(hammer, kAnimationZOrder);
@@ -67,7 +63,7 @@ bool JewelMatrixOper::propChangeAndOperator(int tag, int kind) {
                      engine::CallFuncN::create(
                          [this, tag](engine::Node* n) { propChangeAndElimitOne(n, tag); })}));
             }
-        } else if (kind == kBomb) {
+        } else if (kind == kPropBomb) {
             piece->setElimitKind(bombKind(piece->getElimitKind()));
             if (MySprite* bomb = MySprite::create("playui/propbtn/bomb/1.png")) {
                 bomb->setPosition(at + engine::Point(20.f, 0.f));
@@ -78,18 +74,18 @@ bool JewelMatrixOper::propChangeAndOperator(int tag, int kind) {
                      engine::CallFuncN::create(
                          [this, tag](engine::Node* n) { propChangeAndElimitRowCol(n, tag); })}));
             }
-        } else if (kind == kCrossBomb) {
-            piece->setElimitKind(14);
+        } else if (kind == kPropCrossBomb) {
+            piece->setElimitKind(kElimitCross);
         }
 
         // The clearing starts at once, while the animation plays.
-        if (cell(tag).kind == 8) {
+        if (cell(tag).kind == kCellStone) {
             // A stone takes its hit (a bomb or cross bomb detonates around it); nothing is scored or counted.
             m_elimitJewelsInfoMap.clear();
             deleteSpriteInMatrix(tag);
             bool anyEmpty = false;
             for (int t = 0; t < m_row * m_col && !anyEmpty; ++t)
-                anyEmpty = cell(t).kind == 0;
+                anyEmpty = cell(t).kind == kCellEmpty;
             if (anyEmpty) {
                 // Emptied cells let pieces fall: the board stays busy until the refill's scan ends it.
                 afterRemoveAllAndFallDown();

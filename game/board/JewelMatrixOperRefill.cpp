@@ -6,6 +6,7 @@
 
 #include "board/BoardHost.h"
 #include "board/JewelFiles.h"
+#include "board/JewelKinds.h"
 #include "board/JewelMatrixOper.h"
 #include "board/JewelSprite.h"
 #include "board/PieceDrops.h"
@@ -40,7 +41,7 @@ void JewelMatrixOper::fallDownNewJewels() {
     for (int c = 0; c < m_col; ++c) {
         int empty = 0;
         for (int r = 0; r < m_row; ++r) {
-            if (cell(r * m_col + c).kind == 0)
+            if (cell(r * m_col + c).kind == kCellEmpty)
                 ++empty;
         }
         std::vector<JewelSprite*> created;
@@ -51,7 +52,7 @@ void JewelMatrixOper::fallDownNewJewels() {
         int below = 0;
         for (int r = 0; r < m_row; ++r) {
             const int t = r * m_col + c;
-            if (cell(t).kind == 0) {
+            if (cell(t).kind == kCellEmpty) {
                 ++below;
             } else if (below > 0) {
                 fallDownNewPosInMatrix(t, below, anyFell, nullptr);

@@ -1,6 +1,7 @@
 // The board at rest: the dead-board check and the reshuffle.
 
 #include "board/BoardHost.h"
+#include "board/JewelKinds.h"
 #include "board/JewelMatrixOper.h"
 #include "board/JewelSprite.h"
 #include "engine/Actions.hpp"
@@ -28,7 +29,7 @@ bool JewelMatrixOper::isGameOver() {
     for (int i = 0; i < cells; ++i) {
         const int neighbours[2] = {(i + 1) / m_col == i / m_col ? i + 1 : cells, i + m_col};
         for (const int n : neighbours) {
-            if (n >= cells || cell(i).kind == 8 || cell(n).kind == 8)
+            if (n >= cells || cell(i).kind == kCellStone || cell(n).kind == kCellStone)
                 continue;
             if (cell(i).sprite == nullptr || cell(n).sprite == nullptr)
                 continue;
@@ -53,7 +54,7 @@ void JewelMatrixOper::propChangeAndRearrange_V2() {
                 continue;
             }
             const int kind = piece->getElimitKind();
-            if ((kind >= 8 && kind <= 12) || piece->getChildrenCount() > 0) {
+            if ((kind >= kElimitStone && kind <= kElimitColumn) || piece->getChildrenCount() > 0) {
                 // A kept piece pops in once; drawing again around it changes nothing on screen.
                 if (drawing == 0) {
                     piece->setScale(0.f);

@@ -1,10 +1,12 @@
 // Rebuilding the board of a continued game from its saved cell records.
 #include "board/BoardHost.h"
 #include "board/JewelFiles.h"
+#include "board/JewelKinds.h"
 #include "board/JewelMatrixOper.h"
 #include "board/JewelSprite.h"
 #include "board/PieceDrops.h"
 #include "engine/Logger.hpp"
+#include "persistence/PropKinds.h"
 #include "persistence/SaveFileManager.h"
 
 #include <string>
@@ -22,32 +24,32 @@ std::string dropStem(const std::string& name) {
 
 int propKindOfStem(const std::string& stem) {
     if (stem == "rearrange")
-        return 3;
+        return kPropReshuffle;
     if (stem == "elimitecross")
-        return 2;
+        return kPropCrossBomb;
     if (stem == "elimiterowcol")
-        return 1;
-    return 0;
+        return kPropBomb;
+    return kPropHammer;
 }
 
 // The image of a saved piece and the elimination kind it gets back.
 std::string pieceImage(int kind, int saved, int& elimitKind) {
     switch (saved) {
-    case 9:
-        elimitKind = 9;
+    case kElimitColour:
+        elimitKind = kElimitColour;
         return kColourJewelFile;
-    case 10:
-        elimitKind = 10;
+    case kElimitArea:
+        elimitKind = kElimitArea;
         return jewelFile(kAreaJewelFile, kind);
-    case 11:
-        elimitKind = 11;
+    case kElimitRow:
+        elimitKind = kElimitRow;
         return jewelFile(kRowJewelFile, kind);
-    case 12:
-        elimitKind = 12;
+    case kElimitColumn:
+        elimitKind = kElimitColumn;
         return jewelFile(kColumnJewelFile, kind);
-    case 0:
-    case 13:
-        elimitKind = 0;
+    case kElimitNormal:
+    case kElimitThree:
+        elimitKind = kElimitNormal;
         return jewelFile(kNormalJewelFile, kind);
     default:
         elimitKind = saved;
@@ -67,7 +69,7 @@ void JewelMatrixOper::initLastJewelMatrix(BoardHost* layer, bool visible) {
             continue;
         // A game saved in the middle of a cascade has cells that were cleared and not yet refilled, and a
         // still board with a hole would never fill it: such a cell gets a new plain piece.
-        if (k != 9 && (k < 1 || k > m_jewels)) {
+        if (k != kCellColourPiece && (k < kCellFirstColour || k > m_jewels)) {
             initJewel(tag, visible);
             continue;
         }

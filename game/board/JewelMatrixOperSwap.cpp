@@ -6,6 +6,7 @@
 
 #include "board/BoardHost.h"
 #include "board/JewelFiles.h"
+#include "board/JewelKinds.h"
 #include "board/JewelMatrixOper.h"
 #include "board/JewelSprite.h"
 #include "engine/Actions.hpp"
@@ -21,7 +22,7 @@ constexpr float kSlideSeconds = 0.25f;
 constexpr const char* kFiveBombSound = "sound/fivebomb.mp3";
 
 bool isLinePiece(int elimitKind) {
-    return elimitKind == 11 || elimitKind == 12;
+    return elimitKind == kElimitRow || elimitKind == kElimitColumn;
 }
 
 } // namespace
@@ -84,10 +85,10 @@ bool JewelMatrixOper::swapFiveElimitAndNormal(int a, int b, bool test) {
     const int kb = pieceKind(b);
     int colourCell = -1;
     int normalCell = -1;
-    if (ka == 9 && kb >= 0 && kb <= 6) {
+    if (ka == kElimitColour && kb >= kElimitNormal && kb <= kElimitLastNormal) {
         colourCell = a;
         normalCell = b;
-    } else if (kb == 9 && ka >= 0 && ka <= 6) {
+    } else if (kb == kElimitColour && ka >= kElimitNormal && ka <= kElimitLastNormal) {
         colourCell = b;
         normalCell = a;
     } else {
@@ -121,7 +122,7 @@ bool JewelMatrixOper::swapHorizonAndVertical(int a, int b, bool test) {
     const int row = a / m_col;
     const int column = a % m_col;
     auto collect = [&](int t) {
-        if (cell(t).kind == 8)
+        if (cell(t).kind == kCellStone)
             return;
         markSwept(t);
         group.push_back(cell(t));
@@ -133,18 +134,18 @@ bool JewelMatrixOper::swapHorizonAndVertical(int a, int b, bool test) {
     // Along a row the piece left in the drag's first cell sweeps the row; along a column the piece
     // moved onto does.
     if (a / m_col == b / m_col) {
-        cell(b).sprite->setElimitKind(11);
-        cell(a).sprite->setElimitKind(12);
+        cell(b).sprite->setElimitKind(kElimitRow);
+        cell(a).sprite->setElimitKind(kElimitColumn);
     } else {
-        cell(a).sprite->setElimitKind(11);
-        cell(b).sprite->setElimitKind(12);
+        cell(a).sprite->setElimitKind(kElimitRow);
+        cell(b).sprite->setElimitKind(kElimitColumn);
     }
-    addElimitGroup(group, 0);
+    addElimitGroup(group, kElimitNormal);
     return true;
 }
 
 bool JewelMatrixOper::swapRowAndColOrRowAndCol(int a, int b, bool test) {
-    if (pieceKind(a) != 10 || pieceKind(b) != 10)
+    if (pieceKind(a) != kElimitArea || pieceKind(b) != kElimitArea)
         return false;
     if (test)
         return true;
@@ -153,16 +154,16 @@ bool JewelMatrixOper::swapRowAndColOrRowAndCol(int a, int b, bool test) {
     const int row = a / m_col;
     const int column = a % m_col;
     sweepIntoGroup(group, row - 2, row + 2, column - 2, column + 2);
-    cell(b).sprite->setElimitKind(0);
-    cell(a).sprite->setElimitKind(16);
-    addElimitGroup(group, 0);
+    cell(b).sprite->setElimitKind(kElimitNormal);
+    cell(a).sprite->setElimitKind(kElimitAreaAndArea);
+    addElimitGroup(group, kElimitNormal);
     return true;
 }
 
 bool JewelMatrixOper::swapHorVerAndThree(int a, int b, bool test) {
     const int ka = pieceKind(a);
     const int kb = pieceKind(b);
-    if (!((isLinePiece(ka) && kb == 10) || (ka == 10 && isLinePiece(kb))))
+    if (!((isLinePiece(ka) && kb == kElimitArea) || (ka == kElimitArea && isLinePiece(kb))))
         return false;
     if (test)
         return true;
@@ -173,16 +174,16 @@ bool JewelMatrixOper::swapHorVerAndThree(int a, int b, bool test) {
     sweepIntoGroup(group, row - 1, row + 1, 0, m_col - 1);
     for (int c = column - 1; c <= column + 1; ++c)
         sweepIntoGroup(group, 0, m_row - 1, c, c);
-    cell(b).sprite->setElimitKind(0);
-    cell(a).sprite->setElimitKind(17);
-    addElimitGroup(group, 0);
+    cell(b).sprite->setElimitKind(kElimitNormal);
+    cell(a).sprite->setElimitKind(kElimitLineAndArea);
+    addElimitGroup(group, kElimitNormal);
     return true;
 }
 
 bool JewelMatrixOper::swapFiveElimitAndHorVer(int a, int b, bool test) {
     const int ka = pieceKind(a);
     const int kb = pieceKind(b);
-    if (!((ka == 9 && isLinePiece(kb)) || (isLinePiece(ka) && kb == 9)))
+    if (!((ka == kElimitColour && isLinePiece(kb)) || (isLinePiece(ka) && kb == kElimitColour)))
         return false;
     if (test)
         return true;
@@ -197,10 +198,10 @@ bool JewelMatrixOper::swapFiveElimitAndThree(int a, int b, bool test) {
     const int kb = pieceKind(b);
     int colourCell = -1;
     int areaCell = -1;
-    if (ka == 9 && kb == 10) {
+    if (ka == kElimitColour && kb == kElimitArea) {
         colourCell = a;
         areaCell = b;
-    } else if (ka == 10 && kb == 9) {
+    } else if (ka == kElimitArea && kb == kElimitColour) {
         colourCell = b;
         areaCell = a;
     } else {
@@ -228,14 +229,14 @@ void JewelMatrixOper::collectColourTargets(int colour) {
 
 void JewelMatrixOper::startColourLines(int colourCell, int partnerCell, int a) {
     m_endPosVec.push_back({piecePosition(colourCell), cell(colourCell)});
-    cell(colourCell).sprite->setElimitKind(0);
-    cell(partnerCell).sprite->setElimitKind(0);
+    cell(colourCell).sprite->setElimitKind(kElimitNormal);
+    cell(partnerCell).sprite->setElimitKind(kElimitNormal);
     SoundManager::getInstance()->playBombEffect(kFiveBombSound);
     cell(partnerCell).sprite->deleteFive_N_Effect(getCellCentre(a));
 }
 
 bool JewelMatrixOper::swapFiveAndFiveElimit(int a, int b, bool test) {
-    if (pieceKind(a) != 9 || pieceKind(b) != 9)
+    if (pieceKind(a) != kElimitColour || pieceKind(b) != kElimitColour)
         return false;
     if (test)
         return true;
@@ -243,9 +244,9 @@ bool JewelMatrixOper::swapFiveAndFiveElimit(int a, int b, bool test) {
     std::vector<_jewel_sprite_info> group;
     for (int t = 0; t < m_row * m_col; ++t)
         group.push_back(cell(t));
-    cell(a).sprite->setElimitKind(0);
-    cell(b).sprite->setElimitKind(0);
-    addElimitGroup(group, 0);
+    cell(a).sprite->setElimitKind(kElimitNormal);
+    cell(b).sprite->setElimitKind(kElimitNormal);
+    addElimitGroup(group, kElimitNormal);
     SoundManager::getInstance()->playEffect(kFiveBombSound);
     return true;
 }
@@ -256,7 +257,7 @@ bool JewelMatrixOper::swapNormalAndNormal(int a, int b) {
         int v = 1;
         const std::vector<_jewel_sprite_info> list = cmpJewel(t, h, v);
         const int kind = getEliminateType(h, v);
-        if (kind != 0)
+        if (kind != kElimitNormal)
             addElimitGroup(list, kind);
     }
     return !m_elimitJewelsInfoMap.empty();
@@ -295,17 +296,17 @@ void JewelMatrixOper::moveDone() {
 }
 
 void JewelMatrixOper::deleteFive_HV_Effect(int a, int b) {
-    const int colourCell = pieceKind(a) == 9 ? a : b;
+    const int colourCell = pieceKind(a) == kElimitColour ? a : b;
     const int lineCell = colourCell == a ? b : a;
     const int colour = cell(lineCell).kind;
     for (int t = 0; t < m_row * m_col; ++t) {
         if (t == lineCell || cell(t).kind != colour || cell(t).sprite == nullptr)
             continue;
-        cell(t).sprite->setElimitKind(lrand48() % 2 == 1 ? 11 : 12);
+        cell(t).sprite->setElimitKind(lrand48() % 2 == 1 ? kElimitRow : kElimitColumn);
         m_horVerJewels.push_back(cell(t));
     }
     m_horVerJewels.push_back(cell(lineCell));
-    addElimitGroup({cell(colourCell)}, 0);
+    addElimitGroup({cell(colourCell)}, kElimitNormal);
     checkElimiteAndCreatNewJewel();
 }
 
@@ -319,7 +320,7 @@ void JewelMatrixOper::checkElimiteAndCreatNewJewel() {
     for (const _jewel_sprite_info& c : m_horVerJewels) {
         if (JewelSprite* piece = cell(c.tag).sprite)
             piece->changeJewelType_HorVer(this, c.tag);
-        addElimitGroup({c}, 0);
+        addElimitGroup({c}, kElimitNormal);
     }
     m_horVerJewels.clear();
 }
@@ -329,13 +330,13 @@ void JewelMatrixOper::deleteNormls() {
     for (const Sprite_Pos& target : m_endPosVec)
         group.push_back(target.cell);
     if (!group.empty())
-        addElimitGroup(group, 0);
+        addElimitGroup(group, kElimitNormal);
     checkElimiteAndCreatNewJewel();
     m_endPosVec.clear();
 }
 
 bool JewelMatrixOper::moveCountingSwaps(int from, int to) {
-    if (!isOnBoard(from) || !isOnBoard(to) || cell(from).kind == 8 || cell(to).kind == 8)
+    if (!isOnBoard(from) || !isOnBoard(to) || cell(from).kind == kCellStone || cell(to).kind == kCellStone)
         return false;
     // An illegal or refused swap answers false, as the board's own swap does: reporting it as carried out
     // would tell a caller that looks at the answer the opposite of what happened.

@@ -5,6 +5,7 @@
 #include "board/BoardHost.h"
 #include "board/CustomSprite.h"
 #include "board/JewelFiles.h"
+#include "board/JewelKinds.h"
 #include "board/JewelMatrixOper.h"
 #include "engine/Actions.hpp"
 #include "engine/Layout.hpp"
@@ -19,7 +20,7 @@ namespace {
 constexpr float kComposeSpeed = 900.f;
 
 bool isComposeKind(int kind) {
-    return kind >= 9 && kind <= 12;
+    return kind >= kElimitColour && kind <= kElimitColumn;
 }
 
 // A pulse between two scales, one second each way, repeated forever.
@@ -49,13 +50,13 @@ void JewelSprite::myInit(int elimitKind, const char* file, JewelMatrixOper* boar
     setOverTime(0);
     setfileSrc(file);
     setJewelMatrixOper(board);
-    setComposeKind(0);
+    setComposeKind(kElimitNormal);
     setBombLight(true);
 
     // Row and column pieces breathe along their own axis only; the other axis stays at the board's scale.
     const float scale = board != nullptr ? board->getJewelScale() : 1.f;
     switch (elimitKind) {
-    case 9:
+    case kElimitColour:
         if (engine::Animation* frames =
                 engine::Animation::createWithPattern(kColourJewelFrames, 1, 6, 0.35f)) {
             if (engine::Animate* animate = engine::Animate::create(frames))
@@ -63,13 +64,13 @@ void JewelSprite::myInit(int elimitKind, const char* file, JewelMatrixOper* boar
         }
         runAction(breathe(0.98f, 0.98f, 1.02f, 1.02f));
         break;
-    case 10:
+    case kElimitArea:
         runAction(breathe(0.95f, 0.95f, 1.05f, 1.05f));
         break;
-    case 11:
+    case kElimitRow:
         runAction(breathe(0.95f, scale, 1.05f, scale));
         break;
-    case 12:
+    case kElimitColumn:
         runAction(breathe(scale, 0.95f, scale, 1.05f));
         break;
     default:
@@ -83,33 +84,33 @@ void JewelSprite::deleteTheMatrixSprite(int& count, int tag) {
     const engine::RefPtr<JewelSprite> keepAlive(this);
     setDeleteTag(tag);
     const int kind = m_elimitKind;
-    if (kind != 0 && kind != 8 && kind != 13)
+    if (kind != kElimitNormal && kind != kElimitStone && kind != kElimitThree)
         m_jewelMatrixOper->setPause(true);
     switch (kind) {
-    case 10:
+    case kElimitArea:
         SoundManager::getInstance()->playBombEffect("sound/horbomb.mp3");
         deleteThreeRowAndCol();
         break;
-    case 11:
+    case kElimitRow:
         deleteHorizon();
         break;
-    case 12:
+    case kElimitColumn:
         deleteVertical();
         break;
-    case 14:
+    case kElimitCross:
         deleteCross();
         break;
-    case 15:
+    case kElimitBomb:
         deleteThreeRowAndCol();
         break;
-    case 16:
+    case kElimitAreaAndArea:
         deleteRowCol_RowCol();
         break;
-    case 17:
+    case kElimitLineAndArea:
         deleteRowCol_HV();
         break;
-    case 19:
-    case 20:
+    case kElimitBombOnRow:
+    case kElimitBombOnColumn:
         deleteRowCol_HV_Prop();
         break;
     default:
@@ -135,7 +136,7 @@ void JewelSprite::deleteSelf(int& count) {
     }
     ++count;
     m_jewelMatrixOper->setMatrixEmptyByTag(m_deleteTag);
-    if (m_elimitKind == 0 || m_elimitKind <= m_jewelMatrixOper->getJewels())
+    if (m_elimitKind == kElimitNormal || m_elimitKind <= m_jewelMatrixOper->getJewels())
         m_jewelMatrixOper->deleteArroundStone(m_horVerRow, m_deleteTag);
     if (!m_bombLight)
         removeFromParent();
@@ -206,7 +207,7 @@ void JewelSprite::getChildParentPos(std::vector<engine::Point>& out, int n) {
     for (std::size_t i = 0; i < count; ++i) {
         engine::Point target = getChildParentPos();
         auto* drop = dynamic_cast<CustomSprite*>(children[i]);
-        if (drop != nullptr && drop->getTag() == 3) {
+        if (drop != nullptr && drop->getTag() == kDropTagProp) {
             // A prop flies to the button of its kind on the prop bar (when the bar is there).
             engine::Node* bar = m_jewelMatrixOper->getLayer()->getLayoutProp();
             engine::Node* button = bar != nullptr ? bar->getChildByTag(drop->getValue()) : nullptr;

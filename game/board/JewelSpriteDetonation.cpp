@@ -5,6 +5,7 @@
 // piece, which leaves the board while its beams are still growing.
 
 #include "board/JewelFiles.h"
+#include "board/JewelKinds.h"
 #include "board/JewelMatrixOper.h"
 #include "board/JewelSprite.h"
 #include "engine/Actions.hpp"
@@ -105,7 +106,7 @@ void JewelSprite::horAndVerBomb(float scale) {
 
 void JewelSprite::deleteHorizon() {
     SoundManager::getInstance()->playBombEffect(kLineBombSound);
-    setElimitKind(0);
+    setElimitKind(kElimitNormal);
     horizonBomb(jewelFile("playui/bomb/right%d.png", m_jewelType),
                 jewelFile("playui/bomb/left%d.png", m_jewelType), 0.9f, false);
     m_jewelMatrixOper->deleteHorizon(m_deleteTag);
@@ -113,14 +114,14 @@ void JewelSprite::deleteHorizon() {
 
 void JewelSprite::deleteVertical() {
     SoundManager::getInstance()->playBombEffect(kLineBombSound);
-    setElimitKind(0);
+    setElimitKind(kElimitNormal);
     verticalBomb(jewelFile("playui/bomb/up%d.png", m_jewelType),
                  jewelFile("playui/bomb/down%d.png", m_jewelType), 0.9f, false);
     m_jewelMatrixOper->deleteVertical(m_deleteTag);
 }
 
 void JewelSprite::deleteCross() {
-    setElimitKind(0);
+    setElimitKind(kElimitNormal);
     verticalBomb("playui/bomb/cross/up.png", "playui/bomb/cross/down.png", 1.f, true);
     horizonBomb("playui/bomb/cross/right.png", "playui/bomb/cross/left.png", 1.f, true);
     verticalBomb("playui/bomb/cross/up1.png", "playui/bomb/cross/down1.png", 1.f, true);
@@ -129,14 +130,14 @@ void JewelSprite::deleteCross() {
 }
 
 void JewelSprite::deleteThreeRowAndCol() {
-    setElimitKind(0);
+    setElimitKind(kElimitNormal);
     horAndVerBomb(1.f);
     m_jewelMatrixOper->deleteThreeRowAndCol(m_deleteTag);
 }
 
 void JewelSprite::deleteRowCol_RowCol() {
     horAndVerBomb(1.3f);
-    setElimitKind(0);
+    setElimitKind(kElimitNormal);
     m_jewelMatrixOper->deleteSpriteInMatrix(m_deleteTag);
 }
 
@@ -157,8 +158,8 @@ void JewelSprite::deleteRowCol_HV() {
         if (beam.row < 0 || beam.row >= board->getRow() || beam.column < 0 || beam.column >= col ||
             getParent() == nullptr)
             continue;
-        JewelSprite* carrier =
-            createJewelSprite(kGoldDropFile, board, m_jewelType, beam.horizontal ? 11 : 12);
+        JewelSprite* carrier = createJewelSprite(kGoldDropFile, board, m_jewelType,
+                                                 beam.horizontal ? kElimitRow : kElimitColumn);
         if (carrier == nullptr)
             continue;
         carrier->setPosition(board->getCellCentre(beam.row * col + beam.column));
@@ -173,11 +174,11 @@ void JewelSprite::deleteRowCol_HV() {
         // Its beams and halves belong to the board layer and stay; the carrier itself goes at once.
         static_cast<engine::Node*>(carrier)->removeFromParent();
     }
-    setElimitKind(0);
+    setElimitKind(kElimitNormal);
 }
 
 void JewelSprite::deleteRowCol_HV_Prop() {
-    if (m_elimitKind == 19)
+    if (m_elimitKind == kElimitBombOnRow)
         deleteHorizon();
     else
         deleteVertical();
@@ -186,10 +187,10 @@ void JewelSprite::deleteRowCol_HV_Prop() {
 }
 
 void JewelSprite::changeJewelType_HorVer(JewelMatrixOper* board, int tag) {
-    if (m_elimitKind != 11 && m_elimitKind != 12)
+    if (m_elimitKind != kElimitRow && m_elimitKind != kElimitColumn)
         return;
     const int colour = board->getJewelMatrix()[tag].kind;
-    setTexture(jewelFile(m_elimitKind == 11 ? kRowJewelFile : kColumnJewelFile, colour));
+    setTexture(jewelFile(m_elimitKind == kElimitRow ? kRowJewelFile : kColumnJewelFile, colour));
     runAction(engine::RepeatForever::create(engine::Sequence::create(
         {engine::ScaleTo::create(0.2f, 0.9f), engine::ScaleTo::create(0.2f, 1.1f)})));
     runAction(engine::Sequence::create({engine::DelayTime::create(0.6f), engine::CallFunc::create([board] {

@@ -6,8 +6,8 @@ class JewelSprite;
 
 /// One cell of the board. Copies of it are what the match groups and the colour piece's target list hold.
 struct _jewel_sprite_info {
-    /// 0 empty; 1 to the board's colour count a piece of that colour (special pieces keep their line's
-    /// colour); 8 a stone; 9 a colour piece.
+    /// A `CellKind` (JewelKinds.h): 0 empty; 1 to the board's colour count a piece of that colour (special
+    /// pieces keep their line's colour); 8 a stone; 9 a colour piece.
     int kind = 0;
     /// The cell's own index; every operation that writes a cell writes it (an emptied cell holds 0).
     int tag = 0;

@@ -1,6 +1,7 @@
 #include "board/PieceDrops.h"
 
 #include "board/JewelFiles.h"
+#include "board/JewelKinds.h"
 #include "board/JewelSprite.h"
 #include "board/SmallGlodSprite.h"
 #include "board/SmallPropSprite.h"
@@ -27,7 +28,7 @@ void attachGoldDrop(JewelSprite* piece, bool large) {
     gold->setPosition(piece->getContentSize().centre());
     piece->addChild(gold, large ? -1 : 10);
     gold->setParentPos(piece->getPosition());
-    gold->setTag(large ? 2 : 1);
+    gold->setTag(large ? kDropTagLargeGold : kDropTagSmallGold);
     gold->initAnimation_V2();
 }
 
@@ -38,7 +39,7 @@ void attachTimeDrop(JewelSprite* piece) {
     time->setPosition(piece->getContentSize().centre());
     piece->addChild(time, 10);
     time->setParentPos(piece->getPosition());
-    time->setTag(1);
+    time->setTag(kDropTagTime);
 }
 
 void attachPropDrop(JewelSprite* piece, int prop) {
@@ -48,5 +49,5 @@ void attachPropDrop(JewelSprite* piece, int prop) {
     drop->setPosition(engine::Point(67.f, 20.f));
     piece->addChild(drop, 3);
     drop->setParentPos(piece->getPosition());
-    drop->setTag(3);
+    drop->setTag(kDropTagProp);
 }

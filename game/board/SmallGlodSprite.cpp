@@ -1,11 +1,12 @@
 #include "board/SmallGlodSprite.h"
 
+#include "board/JewelKinds.h"
 #include "engine/Actions.hpp"
 
 #include <cstdlib>
 
 SmallGlodSprite* SmallGlodSprite::createSprite(const char* file, int value) {
-    return createDrop<SmallGlodSprite>(file, value, 1);
+    return createDrop<SmallGlodSprite>(file, value, kDropGold);
 }
 
 void SmallGlodSprite::flyOnTheCurve(engine::Layer* /*layer*/, const engine::Point& /*pos*/) {

@@ -1,7 +1,9 @@
 #include "board/SmallPropSprite.h"
 
+#include "board/JewelKinds.h"
+
 SmallPropSprite* SmallPropSprite::createSprite(const char* file, int value) {
-    return createDrop<SmallPropSprite>(file, value, 2);
+    return createDrop<SmallPropSprite>(file, value, kDropProp);
 }
 
 void SmallPropSprite::flyOnTheCurve(engine::Layer* /*layer*/, const engine::Point& /*pos*/) {

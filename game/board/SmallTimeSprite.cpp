@@ -1,6 +1,7 @@
 #include "board/SmallTimeSprite.h"
 
 #include "board/BoardHost.h"
+#include "board/JewelKinds.h"
 
 namespace {
 
@@ -10,7 +11,7 @@ constexpr float kTimeDropSeconds = 3.f;
 } // namespace
 
 SmallTimeSprite* SmallTimeSprite::createSprite(const char* file, int value) {
-    return createDrop<SmallTimeSprite>(file, value, 3);
+    return createDrop<SmallTimeSprite>(file, value, kDropTime);
 }
 
 void SmallTimeSprite::flyOnTheCurve(engine::Layer* /*layer*/, const engine::Point& /*pos*/) {

@@ -3,6 +3,7 @@
 #include "board/StoneSprite.h"
 
 #include "board/JewelFiles.h"
+#include "board/JewelKinds.h"
 #include "board/JewelMatrixOper.h"
 #include "engine/Actions.hpp"
 
@@ -36,23 +37,23 @@ void StoneSprite::myInit(int blood, JewelMatrixOper* board) {
     setJewelMatrixOper(board);
     setStoneBlood(blood);
     setVirticalTag(false);
-    setElimitKind(8);
+    setElimitKind(kElimitStone);
 }
 
 void StoneSprite::deleteTheMatrixSprite(int& /*count*/, int tag) {
     const engine::RefPtr<StoneSprite> keepAlive(this);
     setDeleteTag(tag);
     switch (m_elimitKind) {
-    case 0:
-    case 8:
+    case kElimitNormal:
+    case kElimitStone:
         if (m_stoneBlood == 1)
             m_jewelMatrixOper->setMatrixEmptyByTag(tag);
         deleteStone();
         break;
-    case 15:
+    case kElimitBomb:
         deleteThreeRowAndCol();
         break;
-    case 14:
+    case kElimitCross:
         deleteCross();
         break;
     default:

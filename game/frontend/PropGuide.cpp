@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int kReshuffle = 3;
 constexpr int kOkTag = 1;
 constexpr int kCancelTag = 2;
 
@@ -76,7 +75,7 @@ bool PropGuide::init(int kind) {
     setRearrangeBtnDn(false);
     setFileSrc(info->buttonImage);
 
-    if (kind == kReshuffle) {
+    if (kind == kPropReshuffle) {
         const struct {
             const char* image;
             engine::Point pos;
@@ -185,7 +184,7 @@ void PropGuide::touchJewelByProper(engine::Touch* touch) {
     const engine::Point corner = boardLayer->getPosition() - boardLayer->getContentSize().centre();
     const int cell = board->getTouchJewelSprite(touch->getLocation() - corner);
     // A cell the board cannot take the prop on (an empty one) gives it back as a miss does.
-    if (cell < 0 || propKind == kReshuffle || !board->propChangeAndOperator(cell, propKind)) {
+    if (cell < 0 || propKind == kPropReshuffle || !board->propChangeAndOperator(cell, propKind)) {
         giveBack();
         return;
     }
@@ -209,7 +208,7 @@ void PropGuide::touchBtn(engine::Object* sender, engine::TouchEvent eventType) {
     }
     PlayUI* layer = playLayer();
     JewelMatrixOper* board = layer != nullptr ? layer->getJewelMatrixOper() : nullptr;
-    if (button->getTag() == kOkTag && board != nullptr && board->propChangeAndOperator(0, kReshuffle)) {
+    if (button->getTag() == kOkTag && board != nullptr && board->propChangeAndOperator(0, kPropReshuffle)) {
         settle();
     } else {
         giveBack();

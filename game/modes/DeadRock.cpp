@@ -2,6 +2,7 @@
 
 #include "board/BoardHost.h"
 #include "board/JewelFiles.h"
+#include "board/JewelKinds.h"
 #include "board/StoneSprite.h"
 #include "engine/Layout.hpp"
 #include "engine/Logger.hpp"
@@ -39,6 +40,6 @@ JewelSprite* DeadRock::createNewJewels(int tag) {
     stone->setPosition(getCellCentre(tag));
     getLayer()->getBkLayerout()->addChild(stone);
     // The engine tag carries the cell kind the stone lands with.
-    stone->setTag(8);
+    stone->setTag(kCellStone);
     return stone;
 }

@@ -2,6 +2,7 @@
 
 #include "board/BoardHost.h"
 #include "board/JewelFiles.h"
+#include "board/JewelKinds.h"
 #include "board/JewelSprite.h"
 #include "board/StoneSprite.h"
 #include "engine/Actions.hpp"
@@ -43,7 +44,7 @@ void ExploreEarth::initJewelMatrix(BoardHost* layer, bool visible) {
 }
 
 bool ExploreEarth::isStoneSprite(int kind, int blood, int tag) {
-    if (kind != 8)
+    if (kind != kCellStone)
         return false;
     createStone(kExploreStonePattern, tag, blood);
     return true;
@@ -64,7 +65,7 @@ void ExploreEarth::deleteArroundStone(bool horVerRow, int tag) {
                              getVerticalTag(tag, above, 1), getVerticalTag(tag, below, -1)};
     const int neighbours[4] = {right, left, above, below};
     for (int i = 0; i < 4; ++i) {
-        if (onBoard[i] && cell(neighbours[i]).kind == 8)
+        if (onBoard[i] && cell(neighbours[i]).kind == kCellStone)
             deleteSpriteInMatrix(neighbours[i]);
     }
 }
@@ -105,7 +106,7 @@ int ExploreEarth::getNewSupplyStoneRow() {
     int withStone = 0;
     for (int r = 0; r < kStartStoneRows; ++r) {
         for (int c = 0; c < m_col; ++c) {
-            if (cell(r * m_col + c).kind == 8) {
+            if (cell(r * m_col + c).kind == kCellStone) {
                 ++withStone;
                 break;
             }
@@ -140,7 +141,7 @@ void ExploreEarth::createNewStoneAccordingStepOrRow(int n) {
             }
             stone->setPosition(getCellCentre(r * m_col + c));
             m_layer->getBkLayerout()->addChild(stone);
-            m_newStoneCells.push_back({8, 0, false, stone});
+            m_newStoneCells.push_back({kCellStone, 0, false, stone});
         }
     }
 
@@ -149,7 +150,7 @@ void ExploreEarth::createNewStoneAccordingStepOrRow(int n) {
         for (int j = 0; j < m_col; ++j) {
             const int t = i * m_col + j;
             if (i >= m_row - n && cell(t).sprite != nullptr) {
-                if (cell(t).kind == 8)
+                if (cell(t).kind == kCellStone)
                     m_stoneGameOver = true;
                 JewelSprite* out = cell(t).sprite;
                 m_pushedOutPieces.emplace_back(out);

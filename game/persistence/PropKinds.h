@@ -5,6 +5,13 @@
 // The four props, by kind: 0 hammer (removes one piece), 1 bomb (clears the 3 by 3 block around a piece),
 // 2 cross bomb (clears a row and a column), 3 reshuffle. The kind indexes g_nPropNum, the prop buttons,
 // the board's prop operations and the analytics labels.
+enum PropKind : int {
+    kPropHammer = 0,
+    kPropBomb = 1,
+    kPropCrossBomb = 2,
+    kPropReshuffle = 3,
+};
+
 struct PropKindInfo {
     const char* column;         // its count in prop_gold_table
     int price;                  // in gold, at the shop

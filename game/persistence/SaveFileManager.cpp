@@ -2,6 +2,7 @@
 
 // StoneSprite.h needs the whole Action.
 #include "board/CustomSprite.h"
+#include "board/JewelKinds.h"
 #include "board/JewelMatrixOper.h"
 #include "board/JewelSprite.h"
 #include "board/StoneSprite.h"
@@ -24,8 +25,6 @@ constexpr std::size_t kHeaderBytes = 1 + kScoreBytes + kCounterBytes;
 constexpr std::size_t kCellBytes = sizeof(_jewel_info);
 // The most hit points a stone is ever given; anything above comes from a damaged file.
 constexpr int kMaxStoneBlood = 3;
-constexpr int kStoneKind = 8;
-constexpr int kMaxCellKind = 9;
 
 const char* fileName(int mode) {
     switch (mode) {
@@ -61,7 +60,7 @@ _jewel_info cellRecord(const _jewel_sprite_info& cell, int tag) {
     JewelSprite* piece = cell.sprite;
     if (piece == nullptr)
         return record;
-    if (auto* stone = dynamic_cast<StoneSprite*>(piece); stone != nullptr && cell.kind == kStoneKind)
+    if (auto* stone = dynamic_cast<StoneSprite*>(piece); stone != nullptr && cell.kind == kCellStone)
         record.elimitKindOrBlood = stone->getStoneBlood();
     else
         record.elimitKindOrBlood = piece->getElimitKind();
@@ -95,9 +94,9 @@ std::string getCell(const unsigned char* in, _jewel_info& record) {
     record.elimitKindOrBlood = getInt(in + 4);
     record.dropCount = getInt(in + 8);
     std::memcpy(&record.dropFileSrc[0][0], in + 12, sizeof(record.dropFileSrc));
-    if (record.kind < 0 || record.kind > kMaxCellKind)
+    if (record.kind < 0 || record.kind > kCellColourPiece)
         return "cell kind " + std::to_string(record.kind);
-    if (record.kind == kStoneKind &&
+    if (record.kind == kCellStone &&
         (record.elimitKindOrBlood < 1 || record.elimitKindOrBlood > kMaxStoneBlood))
         return "stone hit points " + std::to_string(record.elimitKindOrBlood);
     if (record.dropCount < 0 || record.dropCount > _jewel_info::kMaxDrops)

@@ -1,5 +1,6 @@
 #include "play/PlayUI.h"
 
+#include "board/JewelKinds.h"
 #include "board/JewelMatrixOper.h"
 #include "board/JewelSprite.h"
 #include "board/MySprite.h"
@@ -329,7 +330,7 @@ bool PlayUI::onTouchBegan(engine::Touch* touch, engine::Event* /*event*/) {
     if (tag >= 0) {
         setBeginTag(tag);
     }
-    if (tag < 0 || jewelMatrixOper->getJewelMatrix()[tag].kind == 8) {
+    if (tag < 0 || jewelMatrixOper->getJewelMatrix()[tag].kind == kCellStone) {
         if (selectSprt1 != nullptr) {
             selectSprt1->setVisible(false);
         }

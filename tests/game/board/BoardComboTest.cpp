@@ -1,6 +1,7 @@
 // Every combination of two special pieces, and of a colour piece with a normal piece.
 
 #include "BoardFixture.h"
+#include "board/JewelKinds.h"
 #include "board/JewelSprite.h"
 
 #include <algorithm>
@@ -34,7 +35,7 @@ TEST_F(BoardTest, ColourPieceWithANormalPieceClearsThatColourSpecialPiecesInclud
         tags.push_back(t.cell.tag);
     EXPECT_EQ(tags, (std::vector<int>{5, 14, 27, 40, 62, 28}))
         << "the colour in tag order, then the colour piece";
-    EXPECT_EQ(targets.back().cell.kind, 9);
+    EXPECT_EQ(targets.back().cell.kind, kCellColourPiece);
     ASSERT_EQ(m_recorder.bombs.size(), 1u);
     EXPECT_EQ(m_recorder.bombs[0], "sound/fivebomb.mp3");
     step(15);
@@ -67,8 +68,8 @@ TEST_F(BoardTest, TwoLinePiecesSweepTheRowAndColumnOfTheCellMovedOnto) {
         cells.insert(cells.end(), c.extra.begin(), c.extra.end());
         setCells(cells);
         ASSERT_TRUE(board().moveAndCheckEliminate(c.from, c.to)) << c.name;
-        EXPECT_EQ(piece(c.rowPieceCell)->getElimitKind(), 11) << c.name;
-        EXPECT_EQ(piece(c.columnPieceCell)->getElimitKind(), 12) << c.name;
+        EXPECT_EQ(piece(c.rowPieceCell)->getElimitKind(), kElimitRow) << c.name;
+        EXPECT_EQ(piece(c.columnPieceCell)->getElimitKind(), kElimitColumn) << c.name;
         ASSERT_EQ(board().getElimitJewelsInfoMap().size(), 1u);
         EXPECT_EQ(board().getElimitJewelsInfoMap().begin()->first.size(), 16u - c.extra.size())
             << c.name << ": the cell moved onto is named twice, stones are skipped";
@@ -88,8 +89,8 @@ TEST_F(BoardTest, TwoAreaPiecesClearTheFiveByFiveBlockClippedToTheBoard) {
     for (const Case c : {Case{1, 0, 9}, Case{28, 27, 25}, Case{62, 63, 9}}) {
         setCells({{c.from, "5a"}, {c.to, "6a"}});
         ASSERT_TRUE(board().moveAndCheckEliminate(c.from, c.to));
-        EXPECT_EQ(piece(c.from)->getElimitKind(), 0);
-        EXPECT_EQ(piece(c.to)->getElimitKind(), 16);
+        EXPECT_EQ(piece(c.from)->getElimitKind(), kElimitNormal);
+        EXPECT_EQ(piece(c.to)->getElimitKind(), kElimitAreaAndArea);
         runUntilStill();
         ASSERT_FALSE(m_recorder.scores.empty());
         EXPECT_EQ(m_recorder.scores[0].count, c.count) << "moved onto " << c.to;
@@ -106,8 +107,8 @@ TEST_F(BoardTest, LinePieceWithAreaPieceClearsThreeRowsAndThreeColumns) {
     for (const Case c : {Case{30, 31, 24 + 16 - 6}, Case{27, 28, 24 + 24 - 9}, Case{8, 0, 16 + 16 - 4}}) {
         setCells({{c.from, "5h"}, {c.to, "6a"}});
         ASSERT_TRUE(board().moveAndCheckEliminate(c.from, c.to));
-        EXPECT_EQ(piece(c.from)->getElimitKind(), 0);
-        EXPECT_EQ(piece(c.to)->getElimitKind(), 17);
+        EXPECT_EQ(piece(c.from)->getElimitKind(), kElimitNormal);
+        EXPECT_EQ(piece(c.to)->getElimitKind(), kElimitLineAndArea);
         runUntilStill();
         ASSERT_FALSE(m_recorder.scores.empty());
         EXPECT_EQ(m_recorder.scores[0].count, c.count) << "moved onto " << c.to;
@@ -125,7 +126,7 @@ TEST_F(BoardTest, ColourPieceWithALinePieceTurnsTheColourIntoLinePiecesThatDeton
     EXPECT_FALSE(board().getSpecialSwap());
     for (int tag : {3, 45, 60, 27}) {
         const int kind = piece(tag)->getElimitKind();
-        EXPECT_TRUE(kind == 11 || kind == 12) << tag;
+        EXPECT_TRUE(kind == kElimitRow || kind == kElimitColumn) << tag;
     }
     EXPECT_EQ(board().getElimitJewelsInfoMap().size(), 5u) << "each line piece alone, and the colour piece";
     step(35);

@@ -1,6 +1,7 @@
 // Dead Rock: stones cannot be swapped, and the refill of every sixth legal swap brings one.
 
 #include "BoardFixture.h"
+#include "board/JewelKinds.h"
 #include "board/StoneSprite.h"
 
 namespace {
@@ -8,7 +9,7 @@ namespace {
 int stonesOnBoard(JewelMatrixOper& board) {
     int stones = 0;
     for (int tag = 0; tag < board.getRow() * board.getCol(); ++tag)
-        stones += board.getJewelMatrix()[tag].kind == 8 ? 1 : 0;
+        stones += board.getJewelMatrix()[tag].kind == kCellStone ? 1 : 0;
     return stones;
 }
 
@@ -50,7 +51,7 @@ TEST_F(BoardTest, DeadRockBringsOneStoneWithTheRefillOfEverySixthLegalSwap) {
             ASSERT_EQ(token(43), "S2");
             auto* stone = static_cast<StoneSprite*>(piece(43));
             EXPECT_EQ(stone->getfileSrc(), "playui/jewel/stone/8%d.png");
-            EXPECT_EQ(stone->getElimitKind(), 8);
+            EXPECT_EQ(stone->getElimitKind(), kElimitStone);
             EXPECT_EQ(stone->getChildrenCount(), 0u) << "a stone carries no drop";
             EXPECT_EQ(stone->getScale(), 1.f);
             EXPECT_EQ(stone->getPosition(), board().getCellCentre(43));

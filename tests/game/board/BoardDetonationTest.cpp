@@ -1,6 +1,7 @@
 // Detonations inside one clearing: sweeps, chain reactions and what a sweep does to other special pieces.
 
 #include "BoardFixture.h"
+#include "board/JewelKinds.h"
 #include "board/JewelSprite.h"
 #include "engine/RefPtr.hpp"
 
@@ -28,7 +29,8 @@ TEST_F(BoardTest, SweepsRemoveEachPieceOnceAndChainDepthFirst) {
         EXPECT_EQ(m_recorder.scores[0].count, c.count) << c.name;
         EXPECT_EQ(m_recorder.bombs.size(), c.bombs) << c.name;
         for (int tag = 0; tag < 64; ++tag)
-            EXPECT_NE(cellAt(tag).kind, 9) << c.name << ": no colour piece is left to clear colours";
+            EXPECT_NE(cellAt(tag).kind, kCellColourPiece)
+                << c.name << ": no colour piece is left to clear colours";
         runUntilStill();
         m_recorder.clear();
     }
@@ -41,14 +43,14 @@ TEST_F(BoardTest, SweptPiecesAreMarkedAndTheDetonatingPieceGoesAsANormalOne) {
     JewelSprite* neighbour = piece(28);
     board().deleteSpriteInMatrix(27);
     EXPECT_TRUE(board().getPause()) << "a detonation makes the refill wait";
-    EXPECT_EQ(rowPiece->getElimitKind(), 0);
+    EXPECT_EQ(rowPiece->getElimitKind(), kElimitNormal);
     EXPECT_TRUE(neighbour->getHorVerRow());
     EXPECT_EQ(board().getDeleteCount(), 7) << "the stone takes a hit but does not count";
     for (int tag = 24; tag < 32; ++tag) {
         if (tag == 30)
             EXPECT_EQ(token(tag), "S1");
         else
-            EXPECT_EQ(cellAt(tag).kind, 0) << tag;
+            EXPECT_EQ(cellAt(tag).kind, kCellEmpty) << tag;
     }
 }
 
@@ -84,7 +86,7 @@ TEST_F(BoardTest, AStoneLosesAHitPointPerSweepAndItsLastHitEmptiesTheCell) {
     board().deleteSpriteInMatrix(27);
     JewelSprite* weaker = piece(30);
     ASSERT_NE(weaker, first) << "a weaker stone takes the cell at once";
-    EXPECT_EQ(cellAt(30).kind, 8);
+    EXPECT_EQ(cellAt(30).kind, kCellStone);
     EXPECT_FALSE(weaker->isVisible());
     step(5);
     EXPECT_FALSE(weaker->isVisible());
@@ -95,6 +97,6 @@ TEST_F(BoardTest, AStoneLosesAHitPointPerSweepAndItsLastHitEmptiesTheCell) {
     EXPECT_EQ(first->getParent(), nullptr) << "the broken stone is gone after 0.3 s";
 
     board().deleteHorizon(24);
-    EXPECT_EQ(cellAt(30).kind, 0) << "the last hit empties the cell at once";
+    EXPECT_EQ(cellAt(30).kind, kCellEmpty) << "the last hit empties the cell at once";
     EXPECT_EQ(cellAt(30).sprite, nullptr);
 }

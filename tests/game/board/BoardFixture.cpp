@@ -1,6 +1,7 @@
 #include "BoardFixture.h"
 
 #include "board/JewelFiles.h"
+#include "board/JewelKinds.h"
 #include "board/JewelSprite.h"
 #include "board/StoneSprite.h"
 #include "engine/Director.hpp"
@@ -227,11 +228,11 @@ void BoardTest::emptyCells(const std::vector<int>& tags) {
 
 std::string BoardTest::token(int tag) {
     const _jewel_sprite_info& c = cellAt(tag);
-    if (c.sprite == nullptr || c.kind == 0)
+    if (c.sprite == nullptr || c.kind == kCellEmpty)
         return ".";
-    if (c.kind == 8)
+    if (c.kind == kCellStone)
         return "S" + std::to_string(static_cast<StoneSprite*>(c.sprite)->getStoneBlood());
-    if (c.kind == 9)
+    if (c.kind == kCellColourPiece)
         return "C";
     const std::string colour = std::to_string(c.kind);
     switch (c.sprite->getElimitKind()) {
@@ -282,7 +283,8 @@ void BoardTest::playBotSwaps(int turns) {
         bool played = false;
         for (int a = 0; a < cells && !played; ++a) {
             for (int b : {a + 1, a + board().getCol()}) {
-                if (b >= cells || !board().isArroundTag(a, b) || cellAt(a).kind == 8 || cellAt(b).kind == 8)
+                if (b >= cells || !board().isArroundTag(a, b) || cellAt(a).kind == kCellStone ||
+                    cellAt(b).kind == kCellStone)
                     continue;
                 board().swapJewelPos(a, b);
                 const bool legal = board().saveElimitTypeaAndSprite(b, a, true);

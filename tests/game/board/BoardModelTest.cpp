@@ -1,6 +1,7 @@
 // The board's grid rules without pieces: filling constraints, neighbours, the order of waiting groups and
 // the line searches and scans, on grids whose cells hold only kinds.
 
+#include "board/JewelKinds.h"
 #include "board/JewelMatrixOper.h"
 #include "modes/DeadRock.h"
 #include "modes/ExploreEarth.h"
@@ -68,7 +69,7 @@ TEST(BoardModel, ModeConstructorsSetTheirGridAndThresholds) {
     EXPECT_FLOAT_EQ(explore.getJewelScale(), 0.96f);
     EXPECT_EQ(explore.getHurdleID(), 1);
     for (int t = 0; t < 90; ++t)
-        EXPECT_EQ(explore.getJewelMatrix()[t].kind, 0);
+        EXPECT_EQ(explore.getJewelMatrix()[t].kind, kCellEmpty);
 }
 
 TEST(BoardModel, IsLeftDonwNewRefusesOnlyWhenBothDistancesMatch) {
@@ -139,7 +140,7 @@ TEST(BoardModel, SwapJewelPosExchangesRecordsAndKeepsEachCellsIndex) {
     EXPECT_EQ(board.getJewelMatrix()[13].tag, 13);
 
     board.setMatrixEmptyByTag(13);
-    EXPECT_EQ(board.getJewelMatrix()[13].kind, 0);
+    EXPECT_EQ(board.getJewelMatrix()[13].kind, kCellEmpty);
     EXPECT_EQ(board.getJewelMatrix()[13].tag, 0);
     EXPECT_FALSE(board.getJewelMatrix()[13].moving);
 }
@@ -158,10 +159,10 @@ TEST(BoardModel, WaitingGroupsAreOrderedByTheTagsOfTheirCells) {
         EXPECT_EQ(less(cellsWithTags(c.a), cellsWithTags(c.b)), c.aFirst) << c.a[0] << " vs " << c.b[0];
 
     DeadRock board;
-    board.addElimitGroup(cellsWithTags({20, 21, 22}), 13);
-    board.addElimitGroup(cellsWithTags({4, 12, 20}), 13);
-    board.addElimitGroup(cellsWithTags({4, 5, 6, 7}), 12);
-    board.addElimitGroup(cellsWithTags({20, 21, 22}), 9); // an equal key changes nothing
+    board.addElimitGroup(cellsWithTags({20, 21, 22}), kElimitThree);
+    board.addElimitGroup(cellsWithTags({4, 12, 20}), kElimitThree);
+    board.addElimitGroup(cellsWithTags({4, 5, 6, 7}), kElimitColumn);
+    board.addElimitGroup(cellsWithTags({20, 21, 22}), kElimitColour); // an equal key changes nothing
     std::vector<std::vector<int>> order;
     for (const auto& [group, kind] : board.getElimitJewelsInfoMap())
         order.push_back(tagsOf(group));
@@ -197,7 +198,7 @@ TEST(BoardModel, LineSearchTakesBackALoneNeighbourAndDropsClaimedLines) {
 
     // A line touching a claimed cell is dropped whole, the cells gathered before the call included.
     board->getJewelMatrix()[5].kind = 6;
-    board->addElimitGroup(cellsWithTags({6}), 0);
+    board->addElimitGroup(cellsWithTags({6}), kElimitNormal);
     list = {board->getJewelMatrix()[40], board->getJewelMatrix()[3]};
     count = 1;
     board->cmpHorizon(list, 3, count);

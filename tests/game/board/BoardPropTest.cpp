@@ -2,12 +2,14 @@
 // cases, the reshuffle, and the props the board refuses.
 
 #include "BoardFixture.h"
+#include "board/JewelKinds.h"
 #include "board/JewelSprite.h"
 #include "board/MySprite.h"
 #include "engine/Director.hpp"
 #include "engine/RefPtr.hpp"
 #include "engine/TextureCache.hpp"
 #include "modes/ExploreEarth.h"
+#include "persistence/PropKinds.h"
 
 #include <algorithm>
 #include <set>
@@ -70,7 +72,7 @@ protected:
     std::set<int> emptyCellsNow() {
         std::set<int> cells;
         for (int tag = 0; tag < board().getRow() * board().getCol(); ++tag)
-            if (cellAt(tag).kind == 0)
+            if (cellAt(tag).kind == kCellEmpty)
                 cells.insert(tag);
         return cells;
     }
@@ -200,7 +202,7 @@ TEST_F(BoardPropTest, AHammerOnAStoneThatSurvivesLeavesTheBoardStillAndTheNextSw
     startGame();
     // A vertical line 3-11-19 is one swap away (27 to 19); a stone with two hit points stands at 45.
     setCells({{3, "5"}, {11, "5"}, {27, "5"}, {45, "S2"}});
-    ASSERT_TRUE(board().propChangeAndOperator(45, 0));
+    ASSERT_TRUE(board().propChangeAndOperator(45, kPropHammer));
     EXPECT_TRUE(board().getStaticMatrix()) << "nothing falls, so the board is still at once";
     EXPECT_EQ(token(45), "S1");
     EXPECT_TRUE(emptyCellsNow().empty());
@@ -268,7 +270,7 @@ TEST_F(BoardPropTest, TheReshuffleDrawsThePlainPiecesAgainAndKeepsTheRest) {
     std::vector<engine::RefPtr<JewelSprite>> before;
     for (int tag = 0; tag < kCells; ++tag)
         before.emplace_back(piece(tag));
-    ASSERT_TRUE(board().propChangeAndOperator(0, 3));
+    ASSERT_TRUE(board().propChangeAndOperator(0, kPropReshuffle));
     EXPECT_TRUE(board().getStaticMatrix());
     EXPECT_TRUE(board().getPropOperated());
     EXPECT_TRUE(m_recorder.scores.empty());
@@ -332,7 +334,7 @@ TEST_F(BoardPropTest, InExploreEarthAPropsSettleNeverBringsTheEveryEighthSwapRow
         runUntilStill();
         EXPECT_EQ(board().getPropOperated(), !c.settled) << c.name;
         EXPECT_EQ(explore.getPusherRow(), 4) << c.name;
-        EXPECT_NE(cellAt(0).kind, 8) << c.name << ": no row came in from below";
+        EXPECT_NE(cellAt(0).kind, kCellStone) << c.name << ": no row came in from below";
         explore.setPropOperated(false);
     }
     // Without a prop the same settle brings the row.

@@ -2,6 +2,7 @@
 
 #include "BoardFixture.h"
 #include "board/CustomSprite.h"
+#include "board/JewelKinds.h"
 #include "board/JewelSprite.h"
 #include "engine/RefPtr.hpp"
 
@@ -108,13 +109,13 @@ TEST_F(BoardTest, TheRefillWaitsAfterADetonationButNotAfterAPlainLine) {
     EXPECT_EQ(m_recorder.scores[0].count, 10) << "the row and the rest of the line count for the line";
     EXPECT_TRUE(board().getFallDownTags().empty());
     for (int c = 0; c < 8; ++c)
-        EXPECT_EQ(cellAt(c).kind, 0) << c;
+        EXPECT_EQ(cellAt(c).kind, kCellEmpty) << c;
     step(17);
     EXPECT_TRUE(board().getFallDownTags().empty());
-    EXPECT_EQ(cellAt(0).kind, 0);
+    EXPECT_EQ(cellAt(0).kind, kCellEmpty);
     step(1);
     EXPECT_FALSE(board().getFallDownTags().empty()) << "0.3 s after the clearing";
-    EXPECT_NE(cellAt(0).kind, 0);
+    EXPECT_NE(cellAt(0).kind, kCellEmpty);
     EXPECT_FALSE(board().getPause());
     runUntilStill();
 }
@@ -140,7 +141,7 @@ TEST_F(BoardTest, DropsRideOnTheFirstNewPieceOnceTheirCounterIsDue) {
         case 1:
             EXPECT_GE(drop->getValue(), 1);
             EXPECT_LE(drop->getValue(), 5);
-            EXPECT_EQ(drop->getType(), 1);
+            EXPECT_EQ(drop->getType(), kDropGold);
             break;
         case 2:
             EXPECT_GE(drop->getValue(), 6);
@@ -151,7 +152,7 @@ TEST_F(BoardTest, DropsRideOnTheFirstNewPieceOnceTheirCounterIsDue) {
             EXPECT_LE(drop->getValue(), 3);
             EXPECT_EQ(drop->getPosition(), engine::Point(67.f, 20.f));
             EXPECT_FLOAT_EQ(drop->getScale(), 0.4f);
-            EXPECT_EQ(drop->getType(), 2);
+            EXPECT_EQ(drop->getType(), kDropProp);
             break;
         default:
             ADD_FAILURE() << "unexpected drop tag " << drop->getTag();
@@ -172,7 +173,7 @@ TEST_F(BoardTest, DropsRideOnTheFirstNewPieceOnceTheirCounterIsDue) {
     }();
     ASSERT_GE(at, 0);
     board().deleteSpriteInMatrix(at);
-    EXPECT_EQ(cellAt(at).kind, 0);
+    EXPECT_EQ(cellAt(at).kind, kCellEmpty);
     step(20);
     EXPECT_EQ(carrier->getParent(), nullptr);
 }
