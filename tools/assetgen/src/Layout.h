@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 namespace glimmerdeep::assetgen {
 
@@ -32,7 +33,7 @@ struct ButtonStrip {
     int count;
 
     constexpr PictureRect local(int i) const {
-        const ScreenRect& r = rects[static_cast<size_t>(i)];
+        const ScreenRect& r = rects[static_cast<std::size_t>(i)];
         double left = centreX - width / 2;
         double top = centreY + height / 2;
         return {r.x - left, top - (r.y + r.h), r.w, r.h};
