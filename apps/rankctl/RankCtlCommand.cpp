@@ -25,10 +25,12 @@ const char* usageText() {
     static const std::string text = [] {
         std::string usage = "usage: glimmerdeep-rankctl [--host H] [--port P] [--key HEX] COMMAND ARGS...\n";
         for (const Verb& verb : verbs()) {
-            usage += "  " + std::string(verb.name) + " " + std::string(verb.argsUsage) + "\n";
+            usage += "  " + std::string(verb.name) + (verb.argsUsage.empty() ? "" : " ") +
+                     std::string(verb.argsUsage) + "\n";
         }
         return usage +
                "Prints \"code N\" and then one line per returned value or row (RANK VALUE SELF NAME).\n"
+               "ping exits 1 when the server or its store does not answer.\n"
                "The server defaults come from GLIMMERDEEP_RANK_HOST, GLIMMERDEEP_RANK_PORT and "
                "GLIMMERDEEP_RANK_KEY. --help shows this, --version the version.\n";
     }();

@@ -19,6 +19,7 @@ enum class Command {
     Nearby,
     GiftRequest,
     GiftConfirm,
+    Ping,
 };
 
 struct Invocation {

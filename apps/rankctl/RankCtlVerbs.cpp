@@ -1,5 +1,8 @@
 #include "RankCtlVerbs.h"
 
+#include "netlib/DBTClient.h"
+#include "netlib/ReplyCodec.h"
+#include "netlib/RequestCodec.h"
 #include "netlib/TextField.h"
 
 #include <algorithm>
@@ -60,6 +63,10 @@ bool readNearby(ArgReader& reader, const Args& a) {
 
 bool readGift(ArgReader& reader, const Args& a) {
     return reader.gift(a);
+}
+
+bool readNothing(ArgReader&, const Args&) {
+    return true;
 }
 
 // ---- running and printing ----
@@ -186,6 +193,26 @@ int runGiftConfirm(const Invocation& invocation, ICmdManager& commands, std::ost
     return printCode(commands.GiftConfirm(param), out);
 }
 
+// The health check is no command of the game's interface: one exchange of its own.
+int runPing(const Invocation& invocation, ICmdManager&, std::ostream& out) {
+    std::vector<char> message = netlib::encodePingRequest();
+    DBTClient client(invocation.server.host.c_str(), invocation.server.port, invocation.server.transport);
+    char* reply = nullptr;
+    int length = 0;
+    int code = ERR_CLIENT_FAILED;
+    if (client.SendAndRecv(message.data(), static_cast<int>(message.size()), &reply, &length) == 1) {
+        const std::unique_ptr<char[]> owned(reply);
+        code = netlib::decodeResultCodeReply(reinterpret_cast<const std::uint8_t*>(reply),
+                                             static_cast<std::size_t>(length), CMD_PING);
+    }
+    printCode(code, out);
+    out << (code == ERR_SUCCESS ? "server and store answer"
+            : code == 4         ? "server answers, its store does not"
+                                : "no answer from the server")
+        << '\n';
+    return code;
+}
+
 const Verb kVerbs[] = {
     {"create-user", Command::CreateUser, "GAMEID DEVID", 2, false, readUser, runCreateUser},
     {"rename", Command::Rename, "GAMEID DEVID USERID NAME", 4, false, readRename, runRename},
@@ -197,6 +224,7 @@ const Verb kVerbs[] = {
     {"nearby", Command::Nearby, "GAMEID DEVID USERID TABKEY COUNT", 5, false, readNearby, runNearby},
     {"gift-request", Command::GiftRequest, "ARG0 ARG1 SERIAL", 3, false, readGift, runGiftRequest},
     {"gift-confirm", Command::GiftConfirm, "ARG0 ARG1 SERIAL", 3, false, readGift, runGiftConfirm},
+    {"ping", Command::Ping, "", 0, false, readNothing, runPing},
 };
 
 } // namespace

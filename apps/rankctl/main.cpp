@@ -1,5 +1,6 @@
 // glimmerdeep-rankctl: runs one ranking command against a server, for operators and for checking a
-// server by hand. Exits 0 when the command ran (whatever its result code), 2 on bad arguments.
+// server by hand. Exits 0 when the command ran (whatever its result code), 2 on bad arguments; ping, the
+// health check, exits 1 when the server or its store does not answer.
 #include "RankCtlCommand.h"
 #include "RankCtlRun.h"
 #include "base/CommandLine.h"
@@ -28,6 +29,6 @@ int main(int argc, char** argv) {
         std::cerr << "glimmerdeep-rankctl: no server host\n";
         return 2;
     }
-    rankctl::runInvocation(invocation, commands, std::cout);
-    return 0;
+    const int code = rankctl::runInvocation(invocation, commands, std::cout);
+    return invocation.command == rankctl::Command::Ping && code != 0 ? 1 : 0;
 }

@@ -191,6 +191,10 @@ std::vector<char> encodeSearchRankOnceRequest(const SRankParam& param) {
     });
 }
 
+std::vector<char> encodePingRequest() {
+    return request(CMD_PING, ByteWriter());
+}
+
 bool decodeCreateUserRequest(ByteView body, SUserCreateParam& param) {
     if (body.size != 52) {
         return false;

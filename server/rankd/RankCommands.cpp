@@ -215,6 +215,13 @@ bool searchRankOnce(RankService& service, int32_t command, netlib::ByteView body
     return true;
 }
 
+bool ping(RankService& service, int32_t command, netlib::ByteView body, std::vector<char>& reply) {
+    if (body.size != 0)
+        return false;
+    reply = netlib::encodeResultCodeReply(command, service.storeAnswers() ? kResultOk : kResultServerError);
+    return true;
+}
+
 constexpr RankCommand kCommands[] = {
     {CMD_CREATE_USER, createUser},
     {CMD_MODIFY_USER_NAME, modifyUserName},
@@ -227,6 +234,7 @@ constexpr RankCommand kCommands[] = {
     {CMD_CHAPT_REQUEST, chapterList},
     {CMD_CHAPT_URL, chapterLinks},
     {CMD_SEARCH_RANK_ONCE, searchRankOnce},
+    {CMD_PING, ping},
 };
 
 } // namespace

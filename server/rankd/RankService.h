@@ -97,6 +97,9 @@ public:
     int chapterList(int32_t id, int32_t after, std::vector<int32_t>& chapters);
     int chapterLinks(int32_t id, int32_t chapter, ChapterLinks& links);
 
+    // The health check: whether the store answers now.
+    bool storeAnswers() { return m_store.ping() == StoreStatus::Ok; }
+
 private:
     bool gameServed(int32_t gameId) const;
     // kResultOk when the game is served and the user id exists and belongs to that game and device id.

@@ -34,6 +34,9 @@ enum eCmdID : std::int32_t {
     CMD_CHAPT_REQUEST = 9,
     CMD_CHAPT_URL = 10,
     CMD_SEARCH_RANK_ONCE = 11,
+    // The operators' health check, never sent by the game: a header without a body, answered with a
+    // one-byte code, 0 when the server and its store answer, 4 when its store does not.
+    CMD_PING = 12,
 };
 
 namespace netlib {

@@ -28,6 +28,7 @@ std::vector<char> encodeGiftConfirmRequest(const SGiftParam& param);
 std::vector<char> encodeChaptRequestRequest(const SChaptReqParam& param);
 std::vector<char> encodeChaptURLRequest(const SChaptURLParam& param);
 std::vector<char> encodeSearchRankOnceRequest(const SRankParam& param);
+std::vector<char> encodePingRequest();
 
 // Server side. Text fields are copied as the 16, 32 or 48 bytes they are; use getText() to read them
 // safely. Table keys come back as text cut at the first NUL within their 16 bytes.

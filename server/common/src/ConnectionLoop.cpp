@@ -52,14 +52,14 @@ ConnectionLoop::~ConnectionLoop() {
             ::close(fd);
 }
 
-bool ConnectionLoop::open(const std::string& host, uint16_t port) {
+bool ConnectionLoop::open(const std::string& host, uint16_t port, bool reusePort) {
     m_epoll = epoll_create1(EPOLL_CLOEXEC);
     m_wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (m_epoll < 0 || m_wakeFd < 0) {
         logError("%s: cannot create the event loop: %s", m_name, std::strerror(errno));
         return false;
     }
-    m_listener = openListener(host, port, m_port);
+    m_listener = openListener(host, port, m_port, reusePort);
     if (m_listener < 0)
         return false;
     m_spareFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);

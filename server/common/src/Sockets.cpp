@@ -30,7 +30,7 @@ bool parseListenAddress(std::string_view text, std::string& host, uint16_t& port
     return true;
 }
 
-int openListener(const std::string& host, uint16_t port, uint16_t& boundPort) {
+int openListener(const std::string& host, uint16_t port, uint16_t& boundPort, bool reusePort) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
@@ -46,6 +46,11 @@ int openListener(const std::string& host, uint16_t port, uint16_t& boundPort) {
     // A restarted server must be able to bind again while old connections sit in TIME_WAIT.
     int one = 1;
     setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    if (reusePort && setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &one, sizeof one) != 0) {
+        logError("listen: SO_REUSEPORT: %s", std::strerror(errno));
+        close(fd);
+        return -1;
+    }
     if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, SOMAXCONN) != 0) {
         logError("listen: cannot listen on %s:%u: %s", host.c_str(), port, std::strerror(errno));
         close(fd);

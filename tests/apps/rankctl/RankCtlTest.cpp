@@ -1,6 +1,6 @@
-#include "ScriptedPeer.h"
 #include "RankCtlCommand.h"
 #include "RankCtlRun.h"
+#include "ScriptedPeer.h"
 #include "netlib/CCmdManager.h"
 #include "netlib/ReplyCodec.h"
 #include "netlib/TextField.h"
@@ -34,6 +34,7 @@ TEST(RankCtlArguments, ValidInvocationsParse) {
         {{"gift-request", "1", "-2", "SERIAL"}, rankctl::Command::GiftRequest},
         {{"--host", "10.0.0.2", "--port", "7000", "--key", "0xAB", "gift-confirm", "1", "2", "S"},
          rankctl::Command::GiftConfirm},
+        {{"ping"}, rankctl::Command::Ping},
     };
     for (const Case& c : cases) {
         rankctl::Invocation invocation;
@@ -130,6 +131,12 @@ TEST(RankCtlOutput, PrintsTheCodeThenOneLinePerValueOrRow) {
     EXPECT_EQ(runAgainst({"rename", "14", "dev", "501", "Ada"},
                          netlib::encodeResultCodeReply(CMD_MODIFY_USER_NAME, 1)),
               "code 1\n");
+    EXPECT_EQ(runAgainst({"ping"}, netlib::encodeResultCodeReply(CMD_PING, 0)),
+              "code 0\nserver and store answer\n");
+    EXPECT_EQ(runAgainst({"ping"}, netlib::encodeResultCodeReply(CMD_PING, 4)),
+              "code 4\nserver answers, its store does not\n");
+    EXPECT_EQ(runAgainst({"ping"}, netlib::encodeResultCodeReply(CMD_GIFT_CONFIRM, 0)),
+              "code 5\nno answer from the server\n"); // a reply to another command is no answer
     int connections = -1;
     EXPECT_EQ(runAgainst({"nearby", "14", "dev", "501", "k", "6"}, {}, &connections), "code 7\n");
     EXPECT_EQ(connections, 0);
@@ -155,6 +162,11 @@ TEST(RankCtlProgram, ExitsZeroWhenTheCommandRanAndTwoOnBadArguments) {
               std::make_pair(0, std::string("code 8\n")));
     EXPECT_EQ(runProgram("--host 127.0.0.1 --port " + port + " --key 1234 gift-confirm 1 2 SERIAL").first, 0);
     EXPECT_EQ(runProgram("gift-confirm 1 2").first, 2);
+    // The health check's status tells a monitor what it found.
+    ScriptedPeer storeDown(answerWith(netlib::encodeResultCodeReply(CMD_PING, 4)));
+    EXPECT_EQ(runProgram("--host 127.0.0.1 --port " + std::to_string(storeDown.port()) + " ping").first, 1);
+    ScriptedPeer healthy(answerWith(netlib::encodeResultCodeReply(CMD_PING, 0)));
+    EXPECT_EQ(runProgram("--host 127.0.0.1 --port " + std::to_string(healthy.port()) + " ping").first, 0);
     EXPECT_EQ(runProgram("--port 70000 gift-confirm 1 2 S").first, 2);
 }
 

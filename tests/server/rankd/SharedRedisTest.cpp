@@ -1,8 +1,12 @@
 // Two real server processes sharing one real Redis: many clients writing the same players through both
 // at once, and Redis killed and restarted under a write load.
+#include "netlib/Frame.h"
+#include "netlib/ReplyCodec.h"
+#include "netlib/RequestCodec.h"
 #include "netlib/TextField.h"
 #include "rankd/RedisConnection.h"
 #include "support/RankClient.h"
+#include "support/RawConnection.h"
 #include "support/RedisProcess.h"
 #include "support/ServerProcess.h"
 #include "support/TempDir.h"
@@ -281,6 +285,34 @@ TEST_F(SharedRedisTest, AFrozenRedisCostsARequestItsServerErrorNotTheServerItsLi
     std::vector<SPointSearchRankResult> ranks;
     ASSERT_EQ(client.userRank(players[0], {kScore}, ranks), 0);
     EXPECT_EQ(ranks.at(0).value1, 30);
+}
+
+// The health check as a monitor sends it; the one-byte code, or -1 without an answer.
+int ping(unsigned short port) {
+    srv::testing::RawConnection connection;
+    std::vector<char> request = netlib::encodePingRequest();
+    std::vector<uint8_t> reply;
+    if (!connection.connect(port) ||
+        !connection.send(netlib::sealFrame(request.data(), request.size(), 0x6B3C29D1u)) ||
+        !connection.readReply(0x6B3C29D1u, reply))
+        return -1;
+    return netlib::decodeResultCodeReply(reply.data(), reply.size(), CMD_PING);
+}
+
+TEST_F(SharedRedisTest, PingSaysWhetherTheStoreAnswers) {
+    startAll(memoryBase());
+    ServerProcess sqlite(dir->path().string());
+    ASSERT_TRUE(sqlite.start()) << sqlite.log();
+    EXPECT_EQ(ping(sqlite.port()), 0);
+    EXPECT_EQ(ping(servers[0]->port()), 0);
+    ASSERT_EQ(redis->stop(), 0);
+    EXPECT_EQ(ping(servers[0]->port()), 4);
+    ASSERT_TRUE(redis->start()) << redis->log();
+    auto deadline = Clock::now() + std::chrono::seconds(10);
+    int code = -1;
+    while ((code = ping(servers[0]->port())) != 0 && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(code, 0);
 }
 
 } // namespace

@@ -106,8 +106,9 @@ public:
     ConnectionLoop(const ConnectionLoop&) = delete;
     ConnectionLoop& operator=(const ConnectionLoop&) = delete;
 
-    // Binds and listens; false (logged) on failure. port 0 picks a free port, see port().
-    bool open(const std::string& host, uint16_t port);
+    // Binds and listens; false (logged) on failure. port 0 picks a free port, see port(). reusePort:
+    // see openListener.
+    bool open(const std::string& host, uint16_t port, bool reusePort = false);
     uint16_t port() const { return m_port; }
 
     // Takes SIGINT, SIGTERM and SIGHUP through a signalfd. The caller must have blocked all three in every

@@ -35,8 +35,11 @@ public:
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
 
-    // Binds and listens; false (logged) on failure. port 0 picks a free port, see port().
-    bool open(const std::string& host, uint16_t port) { return m_loop.open(host, port); }
+    // Binds and listens; false (logged) on failure. port 0 picks a free port, see port(). reusePort:
+    // see openListener.
+    bool open(const std::string& host, uint16_t port, bool reusePort = false) {
+        return m_loop.open(host, port, reusePort);
+    }
     uint16_t port() const { return m_loop.port(); }
 
     // Takes SIGINT, SIGTERM and SIGHUP through a signalfd. The caller must have blocked all three in every

@@ -15,8 +15,9 @@ namespace srv {
 bool parseListenAddress(std::string_view text, std::string& host, uint16_t& port);
 
 // A non-blocking, close-on-exec TCP socket bound to host:port and listening; -1 with a log line on
-// failure. boundPort receives the port actually bound.
-int openListener(const std::string& host, uint16_t port, uint16_t& boundPort);
+// failure. boundPort receives the port actually bound. reusePort (SO_REUSEPORT) lets several processes
+// of the same user listen on one address, the kernel sharing the new connections out among them.
+int openListener(const std::string& host, uint16_t port, uint16_t& boundPort, bool reusePort = false);
 
 // "1.2.3.4:5678" for an IPv4 address, "?" for anything else.
 std::string addressName(const sockaddr_in& address);
