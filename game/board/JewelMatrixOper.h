@@ -8,6 +8,19 @@
 #include <string>
 #include <vector>
 
+// The design's own words, kept in the names here and in the modes:
+//   jewel      a piece on the board (`JewelSprite`); the matrix is the grid of cells
+//   elimit     clear: remove a matched group (`ElimitKind`, JewelKinds.h, says what a group makes)
+//   tag        a cell's index, row × col + column, row 0 at the bottom; also the engine's node tag
+//   caterogy   the mode (`caterogyID`: 1 Dead Rock, 2 Explore Earth, 3 Against Time)
+//   hurdle     the stage (`hurdleID`, always 1)
+//   glod       gold (`SmallGlodSprite`, the play layer's `glodLabel`)
+//   blood      a stone's hit points (`StoneSprite::getStoneBlood`)
+//   stone      an obstacle in a cell: never matches, cannot be swapped, breaks after its hits
+//   hor / ver  horizontal and vertical: row and column pieces, and the sweeps of a row or a column
+//   five       a colour piece, made by a line of five; three (with "3c3"), an area piece
+//   layer      the play layer, the board's `BoardHost`; the board layer (`getBkLayerout`) holds the pieces
+
 namespace engine {
 class Node;
 }
@@ -287,40 +300,40 @@ protected:
     void sweepIntoGroup(std::vector<_jewel_sprite_info>& group, int fromRow, int toRow, int fromColumn,
                         int toColumn);
 
-    int m_row = 8;
-    int m_col = 8;
-    int m_jewels = 0;
-    BoardHost* m_layer = nullptr;
-    int m_moveDone = 0;
-    engine::Size m_jewelSize{85.f, 86.f};
-    bool m_staticMatrix = true;
-    engine::Point m_errorPos{7.f, 5.f};
-    std::unique_ptr<_jewel_sprite_info[]> m_jewelMatrix;
-    ElimitJewelsInfoMap m_elimitJewelsInfoMap;
-    std::vector<_jewel_sprite_info> m_horVerJewels;
-    std::vector<int> m_fallDownTags;
-    std::vector<int> m_listReposTag;
-    std::vector<int> m_listReposTag_2;
-    int m_deleteCount = 0;
-    int m_lessTotalElimit = 0;
-    int m_moreTotalElimit = 0;
-    int m_propTotalElimit = 0;
-    int m_timeTotalElimit = 0;
-    int m_groupElimit = 0;
-    int m_step = 0;
-    int m_appearStone = 0;
-    int m_moreGoldElim = 0;
-    int m_lessGoldElim = 0;
-    int m_propElim = 0;
-    int m_timeElim = 0;
-    bool m_pause = false;
-    std::vector<Sprite_Pos> m_endPosVec;
-    int m_caterogyID = 0;
-    int m_hurdleID = 1;
-    bool m_fiveHorVerSwap = false;
-    bool m_specialSwap = false;
-    float m_jewelScale = 1.f;
-    bool m_propOperated = false;
+    int m_row = 8;                                       // rows of cells; row 0 is the bottom one
+    int m_col = 8;                                       // columns of cells; column 0 is the left one
+    int m_jewels = 0;                                    // colours: new pieces take one from 1 to this
+    BoardHost* m_layer = nullptr;                        // the play layer that owns the board; not owned
+    int m_moveDone = 0;                                  // slides of the current swap that have finished
+    engine::Size m_jewelSize{85.f, 86.f};                // one cell's width and height on the board layer
+    bool m_staticMatrix = true;                          // still: no swap, clearing, fall or push running
+    engine::Point m_errorPos{7.f, 5.f};                  // the grid's offset inside the board layer
+    std::unique_ptr<_jewel_sprite_info[]> m_jewelMatrix; // the grid, row × col cells indexed by tag
+    ElimitJewelsInfoMap m_elimitJewelsInfoMap;           // groups waiting to be cleared, with what they make
+    std::vector<_jewel_sprite_info> m_horVerJewels; // pieces shown as row or column pieces before clearing
+    std::vector<int> m_fallDownTags;                // cells the new pieces still falling will land in
+    std::vector<int> m_listReposTag;                // a list of tags with accessors; nothing uses it
+    std::vector<int> m_listReposTag_2;              // the same, a second one
+    int m_deleteCount = 0;                          // pieces removed so far for the group being cleared
+    int m_lessTotalElimit = 0;                      // pieces cleared since the last small gold drop
+    int m_moreTotalElimit = 0;                      // pieces cleared since the last large gold drop
+    int m_propTotalElimit = 0;                      // pieces cleared since the last prop drop
+    int m_timeTotalElimit = 0;                      // pieces cleared since the last time drop
+    int m_groupElimit = 0;                          // cascade depth: 0 for the swap's own groups
+    int m_step = 0;                                 // legal swaps counted by the modes with stones
+    int m_appearStone = 0;                          // legal swaps per stone (or row of stones)
+    int m_moreGoldElim = 0;                         // cleared pieces per large gold drop
+    int m_lessGoldElim = 0;                         // cleared pieces per small gold drop
+    int m_propElim = 0;                             // cleared pieces per prop drop
+    int m_timeElim = 0;                             // cleared pieces per time drop (Against Time)
+    bool m_pause = false;                           // a detonation or prop showed: the refill waits 0.3 s
+    std::vector<Sprite_Pos> m_endPosVec;            // targets of a colour piece's lines
+    int m_caterogyID = 0;                           // the mode: 1 Dead Rock, 2 Explore Earth, 3 Against Time
+    int m_hurdleID = 1;                             // the stage, 1 in every mode; reported with scores
+    bool m_fiveHorVerSwap = false;                  // the swap is a colour piece with a row or column piece
+    bool m_specialSwap = false;                     // the swap is one of the special combinations
+    float m_jewelScale = 1.f;                       // the scale every piece is shown at
+    bool m_propOperated = false;                    // a prop was applied; Explore Earth reads and clears it
 
 private:
     /// Adds every piece of colour `colour` to the targets of a colour piece's lines.

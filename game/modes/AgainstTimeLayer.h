@@ -34,5 +34,5 @@ public:
     float getClockPercent() const;
 
 private:
-    engine::ProgressBar* progressTime = nullptr; // owned by the scene graph
+    engine::ProgressBar* progressTime = nullptr; // the clock's bar; owned by the scene graph
 };

@@ -56,11 +56,11 @@ private:
     /// Moves a piece of the push to `target` over 0.5 s, counting the move.
     void pushMove(JewelSprite* piece, const engine::Point& target);
 
-    int m_pusherRow = 4;
-    bool m_stoneGameOver = false;
-    std::vector<_jewel_sprite_info> m_newStoneCells;
+    int m_pusherRow = 4;                             // rows of stones in so far, the first four included
+    bool m_stoneGameOver = false;                    // a push has lifted a stone off the top: game over
+    std::vector<_jewel_sprite_info> m_newStoneCells; // a push's new stones, row -1 first, until placed
     // Held until the push ends: they are removed then, drops and all.
     std::vector<engine::RefPtr<JewelSprite>> m_pushedOutPieces;
-    int m_pushMoveCount = 0;
-    int m_pushMoveDoneCount = 0;
+    int m_pushMoveCount = 0;     // moves the current push has started
+    int m_pushMoveDoneCount = 0; // moves of the current push that have ended
 };

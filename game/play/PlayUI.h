@@ -173,32 +173,32 @@ protected:
     void floatScore(int points, int kind, const engine::Point& pos);
 
     // Fields in declaration order.
-    float playTime = 0.f;
-    MySprite* selectSprt1 = nullptr;
-    engine::ClippingNode* bkClippingNode = nullptr;
-    engine::Point beginPos;
-    int beginTag = -1;
-    bool shieldPropBtn = false;
-    engine::Sprite* dragonSprite = nullptr;
-    engine::RefPtr<engine::Action> blinkSeq;
-    MyLabel* scoreLabel = nullptr;
-    engine::Label* maxScoreLabel = nullptr;
-    engine::Label* glodLabel = nullptr;
-    engine::Sprite* glodSprite = nullptr;
-    engine::Layout* bkLayerout = nullptr;
-    engine::Layout* layoutProp = nullptr;
-    engine::Layout* hideLayerout = nullptr;
-    bool horizion = true;
-    bool touchLocked = false;
-    JewelMatrixOper* jewelMatrixOper = nullptr;
-    bool propBtnDown = false;
-    std::list<int> selectedTags;
-    int lineNodeCount = 0;
-    std::string bkFileSrc = "playui/bk2.jpg";
-    std::string maxScoreTable;
-    bool gameRunning = false;
-    bool newGame = true;
-    bool recordBroken = false;
+    float playTime = 0.f;                           // seconds played in this game, advanced every frame
+    MySprite* selectSprt1 = nullptr;                // the selection marker on the board layer
+    engine::ClippingNode* bkClippingNode = nullptr; // holds the background outside the board window
+    engine::Point beginPos;                         // where the current touch began (board layer)
+    int beginTag = -1;                              // the cell under the point where the touch began
+    bool shieldPropBtn = false;                     // one-shot shield: the next prop-button event is ignored
+    engine::Sprite* dragonSprite = nullptr;         // the dragon mascot
+    engine::RefPtr<engine::Action> blinkSeq;        // the dragon's blink, kept for every blink to clone
+    MyLabel* scoreLabel = nullptr;                  // the current score
+    engine::Label* maxScoreLabel = nullptr;         // the best score as it stood when the game began
+    engine::Label* glodLabel = nullptr;             // the gold counter
+    engine::Sprite* glodSprite = nullptr;           // the gold icon
+    engine::Layout* bkLayerout = nullptr;           // the board layer: parent of every piece, drop and effect
+    engine::Layout* layoutProp = nullptr;           // the prop bar, one button per prop kind
+    engine::Layout* hideLayerout = nullptr;         // accessor pair only; never set
+    bool horizion = true;                           // the last swap asked for was horizontal
+    bool touchLocked = false;                       // touch moves are ignored until the next touch begins
+    JewelMatrixOper* jewelMatrixOper = nullptr;     // the board; owned (the mode layer creates it)
+    bool propBtnDown = false;                       // a prop button has started a prop
+    std::list<int> selectedTags;                    // cells selected by taps, at most two
+    int lineNodeCount = 0;                          // a colour piece's lines still on screen
+    std::string bkFileSrc = "playui/bk2.jpg";       // the background picture; a mode layer may set another
+    std::string maxScoreTable;                      // the mode's best-score table
+    bool gameRunning = false;                       // from initialisation until the game ends
+    bool newGame = true;                            // a new game, or the saved one continued
+    bool recordBroken = false;                      // the new-record sound has played in this game
 };
 
 // Freeze or thaw a node and its whole subtree (timers, actions, listeners).
