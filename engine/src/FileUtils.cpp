@@ -1,13 +1,15 @@
 #include "engine/FileUtils.hpp"
 
 #include "engine/Logger.hpp"
+#include "engine/RegularFile.hpp"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <fcntl.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -27,6 +29,9 @@ bool isRegularFile(const std::string& path) {
     std::error_code ec;
     return fs::is_regular_file(path, ec);
 }
+
+// Resources are pictures, sounds and texts of a few megabytes at most.
+constexpr std::size_t kMaxContentBytes = std::size_t(128) << 20;
 
 std::string defaultResourceRoot() {
     const char* env = std::getenv("GLIMMERDEEP_RESOURCE_DIR");
@@ -102,17 +107,14 @@ bool FileUtils::getContents(const std::string& filename, std::vector<std::uint8_
         logError("FileUtils: cannot find '%s'", filename.c_str());
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        logError("FileUtils: cannot open '%s': %s", path.c_str(), std::strerror(errno));
+    std::string bytes;
+    const FileReadStatus status = readRegularFile(path, bytes, kMaxContentBytes);
+    if (status != FileReadStatus::Ok) {
+        logError("FileUtils: cannot read '%s': %s", path.c_str(),
+                 describeFileReadStatus(status, kMaxContentBytes).c_str());
         return false;
     }
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        logError("FileUtils: error reading '%s'", path.c_str());
-        out.clear();
-        return false;
-    }
+    out.assign(bytes.begin(), bytes.end());
     return true;
 }
 
@@ -123,32 +125,101 @@ std::string FileUtils::getStringFromFile(const std::string& filename) const {
     return {data.begin(), data.end()};
 }
 
+namespace {
+
+bool writeAll(int fd, const std::string& data) {
+    std::size_t written = 0;
+    while (written < data.size()) {
+        const ssize_t put = ::write(fd, data.data() + written, data.size() - written);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        written += static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+// A rename is an entry in the directory: only syncing the directory makes it survive a power cut.
+bool syncDirectory(const std::string& directory) {
+    const int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    // Some file systems cannot sync a directory at all (EINVAL); there is nothing more to do on them.
+    const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return ok;
+}
+
+constexpr const char* kTempInfix = ".tmp.";
+
+} // namespace
+
 bool FileUtils::writeFileAtomically(const std::string& fullPath, const std::string& data) {
     const fs::path target(fullPath);
-    if (target.has_parent_path() && !createDirectory(target.parent_path().string()))
+    const std::string directory = target.parent_path().string();
+    if (target.has_parent_path() && !createDirectory(directory))
         return false;
-    const std::string temp = fullPath + ".tmp." + std::to_string(::getpid());
-    std::FILE* file = std::fopen(temp.c_str(), "wb");
-    if (file == nullptr) {
+    const std::string temp = fullPath + kTempInfix + std::to_string(::getpid());
+    // A file of that name can only be the leftover of an earlier process that had our number. Creating
+    // the file anew (never opening an existing one) keeps a FIFO or a link in its place from being
+    // written through.
+    ::unlink(temp.c_str());
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
         logError("FileUtils: cannot create '%s': %s", temp.c_str(), std::strerror(errno));
         return false;
     }
-    bool ok = std::fwrite(data.data(), 1, data.size(), file) == data.size();
-    ok = std::fflush(file) == 0 && ok;
+    bool ok = writeAll(fd, data);
     // The data must be on disk before the rename makes it the file, or a crash could leave it empty.
-    ok = ::fsync(::fileno(file)) == 0 && ok;
-    ok = std::fclose(file) == 0 && ok;
+    ok = ok && ::fsync(fd) == 0;
+    const int writeError = errno;
+    ok = ::close(fd) == 0 && ok;
     if (!ok) {
-        logError("FileUtils: cannot write '%s': %s", temp.c_str(), std::strerror(errno));
-        std::remove(temp.c_str());
+        logError("FileUtils: cannot write '%s': %s", temp.c_str(), std::strerror(writeError));
+        ::unlink(temp.c_str());
         return false;
     }
     if (std::rename(temp.c_str(), fullPath.c_str()) != 0) {
         logError("FileUtils: cannot replace '%s': %s", fullPath.c_str(), std::strerror(errno));
-        std::remove(temp.c_str());
+        ::unlink(temp.c_str());
+        return false;
+    }
+    if (!syncDirectory(directory)) {
+        logError("FileUtils: '%s' is written but its folder cannot be synced (%s); a power cut may lose it",
+                 fullPath.c_str(), std::strerror(errno));
         return false;
     }
     return true;
+}
+
+int FileUtils::removeStaleTempFiles(const std::string& directory) {
+    const std::string ours = kTempInfix + std::to_string(::getpid());
+    int removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const auto at = name.rfind(kTempInfix);
+        if (at == std::string::npos || at == 0)
+            continue;
+        const std::string number = name.substr(at + std::strlen(kTempInfix));
+        if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos ||
+            name.compare(at, std::string::npos, ours) == 0)
+            continue;
+        std::error_code kind;
+        if (!it->is_regular_file(kind) || it->is_symlink(kind))
+            continue;
+        if (::unlink(it->path().c_str()) == 0) {
+            logInfo("FileUtils: removed '%s', left by a save that was cut short", it->path().c_str());
+            ++removed;
+        } else {
+            logWarning("FileUtils: cannot remove the leftover '%s': %s", it->path().c_str(),
+                       std::strerror(errno));
+        }
+    }
+    return removed;
 }
 
 bool FileUtils::createDirectory(const std::string& path) {
@@ -160,20 +231,29 @@ bool FileUtils::createDirectory(const std::string& path) {
     return false;
 }
 
+std::string FileUtils::findWritablePath() const {
+    if (!m_writableOverride.empty())
+        return m_writableOverride;
+    const char* env = std::getenv("GLIMMERDEEP_WRITABLE_DIR");
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    if (env != nullptr && *env != '\0')
+        return withSlash(env);
+    if (xdg != nullptr && *xdg == '/')
+        return withSlash(xdg) + "glimmerdeep/";
+    if (home != nullptr && *home != '\0')
+        return withSlash(home) + ".local/share/glimmerdeep/";
+    return {};
+}
+
 std::string FileUtils::getWritablePath() const {
-    std::string path = m_writableOverride;
+    std::string path = findWritablePath();
     if (path.empty()) {
-        const char* env = std::getenv("GLIMMERDEEP_WRITABLE_DIR");
-        const char* xdg = std::getenv("XDG_DATA_HOME");
-        const char* home = std::getenv("HOME");
-        if (env != nullptr && *env != '\0')
-            path = withSlash(env);
-        else if (xdg != nullptr && *xdg == '/')
-            path = withSlash(xdg) + "glimmerdeep/";
-        else if (home != nullptr && *home != '\0')
-            path = withSlash(home) + ".local/share/glimmerdeep/";
-        else
-            path = "./";
+        static std::atomic<bool> told{false};
+        if (!told.exchange(true))
+            logError("FileUtils: neither HOME nor XDG_DATA_HOME is set and no writable folder was given; "
+                     "files go to the working directory");
+        path = "./";
     }
     createDirectory(path);
     return path;

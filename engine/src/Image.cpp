@@ -1,12 +1,11 @@
 #include "engine/Image.hpp"
 
 #include "engine/Logger.hpp"
+#include "engine/RegularFile.hpp"
 
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <jpeglib.h>
 #include <png.h>
 
@@ -22,20 +21,34 @@ Image::Image(unsigned width, unsigned height, std::uint32_t rgba)
 }
 
 bool Image::loadFromFile(const std::string& fullPath) {
-    std::ifstream in(fullPath, std::ios::binary);
-    if (!in) {
-        logError("Image: cannot open '%s'", fullPath.c_str());
-        *this = Image();
+    *this = Image();
+    std::string data;
+    const FileReadStatus status = readRegularFile(fullPath, data, kMaxFileBytes);
+    if (status != FileReadStatus::Ok) {
+        logError("Image: cannot read '%s': %s", fullPath.c_str(),
+                 describeFileReadStatus(status, kMaxFileBytes).c_str());
         return false;
     }
-    const std::vector<std::uint8_t> data{std::istreambuf_iterator<char>(in),
-                                         std::istreambuf_iterator<char>()};
-    if (!loadFromMemory(data.data(), data.size())) {
+    if (!loadFromMemory(reinterpret_cast<const std::uint8_t*>(data.data()), data.size())) {
         logError("Image: cannot decode '%s'", fullPath.c_str());
         return false;
     }
     return true;
 }
+
+namespace {
+
+// Checked against the header's claim, before the pixels are allocated.
+bool withinPixelBound(unsigned long width, unsigned long height, const char* format) {
+    if (width != 0 && height > Image::kMaxPixels / width) {
+        logError("Image: %s of %lu x %lu pixels is larger than the %zu pixels a picture may have", format,
+                 width, height, Image::kMaxPixels);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
 
 bool Image::loadFromMemory(const std::uint8_t* data, std::size_t size) {
     *this = Image();
@@ -57,6 +70,10 @@ bool Image::decodePng(const std::uint8_t* data, std::size_t size) {
     image.version = PNG_IMAGE_VERSION;
     if (png_image_begin_read_from_memory(&image, data, size) == 0) {
         logError("Image: PNG header: %s", image.message);
+        return false;
+    }
+    if (!withinPixelBound(image.width, image.height, "PNG")) {
+        png_image_free(&image);
         return false;
     }
     image.format = PNG_FORMAT_RGBA;
@@ -101,6 +118,11 @@ bool decodeJpegInto(const std::uint8_t* data, std::size_t size, std::vector<std:
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
     jpeg_read_header(&info, TRUE);
+    if (!withinPixelBound(info.image_width, info.image_height, "JPEG")) {
+        std::snprintf(error, JMSG_LENGTH_MAX, "too many pixels");
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
     width = info.output_width;

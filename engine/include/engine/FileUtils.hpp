@@ -15,7 +15,8 @@ namespace engine {
 ///
 /// Writable directory: GLIMMERDEEP_WRITABLE_DIR when set, else $XDG_DATA_HOME/glimmerdeep/, else
 /// ~/.local/share/glimmerdeep/; `setWritablePath` (from a command-line option) overrides both. It
-/// always ends with '/', and is created on first use.
+/// always ends with '/', and is created on first use. With none of them there is no writable directory:
+/// a program must then be given one (the desktop runner refuses to start without).
 class FileUtils {
 public:
     static FileUtils& getInstance();
@@ -40,14 +41,25 @@ public:
     /// The whole file as text; "" when it cannot be read.
     std::string getStringFromFile(const std::string& filename) const;
 
-    /// Writes `data` to `fullPath` through a temporary file in the same directory and a rename, so that
-    /// a crash leaves either the old file or the new one. False (logged) on failure.
+    /// Writes `data` to `fullPath` through a temporary file in the same directory ("<name>.tmp.<pid>")
+    /// and a rename, so that a crash leaves either the old file or the new one; the data and then the
+    /// directory are synced, so that once this returns true a power cut keeps the new file. False
+    /// (logged) on failure.
     static bool writeFileAtomically(const std::string& fullPath, const std::string& data);
+    /// Removes the temporary files that writeFileAtomically leaves behind when a process dies in the
+    /// middle of a save: regular files "<name>.tmp.<digits>" directly in `directory`, of any process
+    /// but this one. Only safe while no other process saves into the directory (the folder lock held).
+    /// Returns how many were removed.
+    static int removeStaleTempFiles(const std::string& directory);
     /// Creates the directory and its parents; true when it exists afterwards.
     static bool createDirectory(const std::string& path);
 
-    /// The writable directory, ending with '/'.
+    /// The writable directory, ending with '/'. Without any ("" from findWritablePath) it is the working
+    /// directory "./", with an error logged once.
     std::string getWritablePath() const;
+    /// The writable directory as configured, ending with '/', or "" when neither the override, nor
+    /// GLIMMERDEEP_WRITABLE_DIR, nor XDG_DATA_HOME, nor HOME names one. Creates nothing.
+    std::string findWritablePath() const;
     /// Overrides the writable directory (a '/' is appended when missing). "" returns to the default.
     void setWritablePath(const std::string& directory);
 

@@ -15,8 +15,16 @@ public:
     /// A picture of the given size filled with one RGBA value (0 = transparent black).
     Image(unsigned width, unsigned height, std::uint32_t rgba = 0);
 
-    /// Decodes a PNG or JPEG file (told apart by their signatures). On failure logs what went wrong,
-    /// returns false and leaves the image empty.
+    /// The most pixels a decoded picture may have: 4096 × 4096, far above the largest the game draws (a
+    /// 720 × 1280 background). A file claiming more is refused from its header, before any pixel memory
+    /// is taken, so a tiny file cannot make the game allocate gigabytes.
+    static constexpr std::size_t kMaxPixels = std::size_t(4096) * 4096;
+    /// The largest picture file read: no picture within kMaxPixels needs more.
+    static constexpr std::size_t kMaxFileBytes = std::size_t(128) << 20;
+
+    /// Decodes a PNG or JPEG file (told apart by their signatures). On failure (including a picture
+    /// above kMaxPixels, or a name that is not a regular file) logs what went wrong, returns false and
+    /// leaves the image empty.
     bool loadFromFile(const std::string& fullPath);
     bool loadFromMemory(const std::uint8_t* data, std::size_t size);
 

@@ -11,8 +11,11 @@ namespace engine {
 /// Thread-safe (the ranking worker writes through it too).
 ///
 /// The file is written to a temporary file beside it and renamed over it, so a crash never leaves a
-/// broken file. A file that cannot be parsed is moved aside to "<file>.corrupt" (replacing an older one),
-/// logged, and read as empty; it never stops the game, and its contents stay on disk for recovery.
+/// broken file. A file that cannot be used (not JSON, not an object, nested past 64 levels, over 1 MiB,
+/// or a folder, FIFO or device in its place) is moved aside to "<file>.corrupt" (replacing an older one)
+/// and logged; the plain top-level values that can still be read from it are kept and written to a new
+/// file at once, the rest starts empty. It never stops the game, its contents stay on disk for recovery,
+/// and no exception leaves the store.
 class SettingsStore {
 public:
     /// The process's store, in the writable directory under "settings.json".
@@ -53,7 +56,10 @@ private:
     };
     using Value = std::variant<bool, long long, double, std::string, OtherJson>;
 
-    void loadIfNeeded(); // with m_mutex held
+    // These three with m_mutex held.
+    void loadIfNeeded();
+    void setAside(const std::string& path, const std::string& why, std::map<std::string, Value> readable);
+    bool writeLocked();
 
     mutable std::mutex m_mutex;
     std::string m_filePath;
