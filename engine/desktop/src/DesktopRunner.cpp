@@ -6,6 +6,7 @@
 #include "engine/Director.hpp"
 #include "engine/FileUtils.hpp"
 #include "engine/Logger.hpp"
+#include "engine/WritableFolderLock.hpp"
 #include "engine/desktop/MixerAudioEngine.hpp"
 #include "engine/desktop/SdlView.hpp"
 #include "engine/http/CurlHttpClient.hpp"
@@ -14,11 +15,13 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -47,6 +50,58 @@ float fittingScale() {
     }
     const float scale = static_cast<float>(bounds.h) * 0.95f / 1280.f;
     return std::clamp(scale, 0.25f, 1.f);
+}
+
+// Tells the player why the game does not start: on standard error always, and in a message box when a
+// window could be shown, since a game started from a menu has no terminal to read.
+void tellPlayer(const std::string& message, bool headless) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    if (!headless) {
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Glimmerdeep", message.c_str(), nullptr);
+    }
+}
+
+// The game keeps its counters, saved games and settings in one folder, and two copies on the same folder
+// would write over each other's gold and props. So the folder must be known (never silently the working
+// directory) and owned by this copy alone; leftovers of saves cut short are then cleared. 0 when the game
+// may start, else the exit code.
+int claimWritableFolder(FileUtils& files, WritableFolderLock& lock, bool headless) {
+    const std::string folder = files.findWritablePath();
+    if (folder.empty()) {
+        tellPlayer("Glimmerdeep: neither HOME nor XDG_DATA_HOME is set, so there is no folder for the game's "
+                   "files; give one with --writable DIR (or GLIMMERDEEP_WRITABLE_DIR).",
+                   headless);
+        return 2;
+    }
+    if (!FileUtils::createDirectory(folder)) {
+        tellPlayer("Glimmerdeep: cannot create the folder " + folder + " for the game's files.", headless);
+        return 1;
+    }
+    switch (lock.acquire(folder)) {
+    case WritableFolderLock::Result::Acquired:
+        FileUtils::removeStaleTempFiles(folder);
+        return 0;
+    case WritableFolderLock::Result::HeldByAnother: {
+        const pid_t holder = lock.holderPid();
+        tellPlayer("Glimmerdeep is already running" +
+                       (holder > 0 ? " (process " + std::to_string(holder) + ")" : std::string()) +
+                       " with its files in " + folder + ". Only one copy can use them at a time; this one ends.",
+                   headless);
+        return 1;
+    }
+    case WritableFolderLock::Result::Failed:
+        break;
+    }
+    if (errno == EROFS || errno == EACCES) {
+        // Nothing can be written there, by this copy or another: the game runs and keeps nothing.
+        logWarning("desktop: %s cannot be written (%s); nothing of this game will be kept", folder.c_str(),
+                   std::strerror(errno));
+        return 0;
+    }
+    tellPlayer("Glimmerdeep: cannot lock " + lock.path() + " (" + std::strerror(errno) +
+                   "); the game does not start, so that no other copy can write over its files.",
+               headless);
+    return 1;
 }
 
 } // namespace
@@ -124,6 +179,10 @@ int runDesktopApp(const DesktopOptions& options, ApplicationDelegate& delegate) 
     FileUtils& files = FileUtils::getInstance();
     if (!options.writableDir.empty()) {
         files.setWritablePath(options.writableDir);
+    }
+    WritableFolderLock folderLock;
+    if (const int refused = claimWritableFolder(files, folderLock, options.headless); refused != 0) {
+        return refused;
     }
     if (!options.resourceDir.empty()) {
         files.setResourceRoot(options.resourceDir);

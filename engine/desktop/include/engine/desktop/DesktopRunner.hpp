@@ -35,7 +35,10 @@ bool desktopOptionsFrom(const base::CommandLine& line, DesktopOptions& options, 
 // Parses argv[1..] for the desktop options alone; false with a message naming the bad option.
 bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& options, std::string& error);
 
-// Runs the application: installs the desktop backends in the director (software renderer, FreeType fonts,
+// Runs the application: refuses to start (a message on standard error, and in a message box for a windowed
+// run) when no writable folder is known — neither --writable, GLIMMERDEEP_WRITABLE_DIR, XDG_DATA_HOME nor HOME
+// (exit 2) — or when another copy holds the folder's lock (exit 1); clears the temporary files that saves cut
+// short left in the folder; installs the desktop backends in the director (software renderer, FreeType fonts,
 // libcurl HTTP, and for windowed runs SDL_mixer audio and the SDL window), launches the delegate, runs
 // frames until the director ends, the window is closed or SIGINT/SIGTERM arrives, then terminates the
 // application so the delegate's teardown runs. Returns the process exit code (0 normal end, 1 failure).
