@@ -90,7 +90,7 @@ bool appendToRegularFile(const std::string& path, const std::string& text) {
 bool isRegularFileOrMissing(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0)
-        return errno == ENOENT;
+        return errno == ENOENT || errno == ENOTDIR;
     return S_ISREG(info.st_mode);
 }
 

@@ -64,8 +64,15 @@ int FigureManager::getGoldNumber() {
 }
 
 // The row is updated only where it still holds the value read just before, and not at all when that
-// value could not be read: a failed read must never turn into a write over the real count.
+// value could not be read: a failed read must never turn into a write over the real count. Nor is a counter
+// written that could not be read when the counters were loaded: what the game holds for it started from
+// nothing and is not the player's count.
 void FigureManager::writeOver(const char* column, int n) {
+    if (m_unknown.count(column) != 0) {
+        engine::logWarning("FigureManager: %s was not read at start-up; its value of this run is not stored",
+                           column);
+        return;
+    }
     const std::optional<int> old = Sqlite3DB::readInteger(column, kPropGoldTable);
     if (!old.has_value() || *old == n) {
         return;
@@ -133,12 +140,24 @@ bool FigureManager::initPropGoldTable() {
     return ensureOneRow(kCreatePropGoldTable, kPropGoldTable, kPropGoldColumns, kFirstRunRow);
 }
 
+int FigureManager::loadCounter(const char* column) {
+    const std::optional<int> stored = Sqlite3DB::readInteger(column, kPropGoldTable);
+    if (!stored.has_value()) {
+        m_unknown.insert(column);
+        engine::logError("FigureManager: %s cannot be read; it counts as 0 this run and is not written back",
+                         column);
+        return 0;
+    }
+    m_unknown.erase(column);
+    return *stored;
+}
+
 void FigureManager::loadCounters() {
     for (int kind = 0; kind < kPropKindCount; ++kind) {
-        g_nPropNum[kind] = counterInRange(getPropNumber(kind), kMaxPropNum,
-                                          kPropKinds[static_cast<std::size_t>(kind)].column);
+        const char* column = kPropKinds[static_cast<std::size_t>(kind)].column;
+        g_nPropNum[kind] = counterInRange(loadCounter(column), kMaxPropNum, column);
     }
-    g_nGoldNum = counterInRange(getGoldNumber(), kMaxGoldNum, "nGoldNumber");
+    g_nGoldNum = counterInRange(loadCounter("nGoldNumber"), kMaxGoldNum, "nGoldNumber");
 }
 
 void FigureManager::saveCounters() {

@@ -3,6 +3,7 @@
 #include "play/PlayServices.h"
 
 #include <functional>
+#include <set>
 #include <string>
 
 // NOLINTNEXTLINE(bugprone-reserved-identifier): the ranking record keeps its established name.
@@ -29,9 +30,11 @@ public:
     // Creates prop_gold_table on the first start, with its one row of three of each prop and no gold.
     // A table left without its row (a start cut short) gets that row again. True when the row exists.
     bool initPropGoldTable();
-    // g_nPropNum for kinds 0 to 3, then g_nGoldNum, from the database.
+    // g_nPropNum for kinds 0 to 3, then g_nGoldNum, from the database. A counter that cannot be read
+    // (no database, or one another program holds) is 0 in memory and unknown: it is never written back
+    // until a later load reads it.
     void loadCounters();
-    // The reverse: every prop count, then the gold, written back (each only when it changed).
+    // The reverse: every prop count, then the gold, written back (each only when it changed and known).
     void saveCounters();
 
     // The best-score table of a mode, with its one row (best 0) when new or left without it.
@@ -66,7 +69,10 @@ private:
     bool ensureOneRow(const std::string& createSql, const std::string& table, const std::string& columns,
                       const std::string& values);
     void writeOver(const char* column, int n);
+    int loadCounter(const char* column);
 
     BestValueSender m_sender;
     ShareHandler m_share;
+    // Columns of prop_gold_table whose value could not be read by the last loadCounters.
+    std::set<std::string> m_unknown;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/FileUtils.hpp"
 #include "engine/Logger.hpp"
+#include "engine/RegularFile.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -117,7 +118,19 @@ bool Sqlite3DB::initDB(const std::string& name) {
     closeDB();
     const std::string path = engine::FileUtils::getInstance().getWritablePath() + name;
     sqlite3* db = nullptr;
+    // SQLite opens whatever it is given, and reading a FIFO would stop the game for good.
+    if (!engine::isRegularFileOrMissing(path)) {
+        engine::logError("sqlite3_open err %s is not a regular file; it is left untouched and nothing is saved "
+                         "this run",
+                         path.c_str());
+        return false;
+    }
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) {
+        // Another program may hold the file for a moment (a backup, a second copy starting): wait for it
+        // rather than fail at once.
+        sqlite3_busy_timeout(db, m_busyTimeoutMs);
+    }
     if (rc != SQLITE_OK) {
         engine::logError("sqlite3_open err %s, %d: cannot open %s; counters and best scores are not kept "
                          "this run",
@@ -139,6 +152,14 @@ bool Sqlite3DB::initDB(const std::string& name) {
         }
     }
     sqlite3_finalize(check);
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+        // Nothing is wrong with the file: someone else has it. Say so, rather than call it damaged.
+        engine::logError("sqlite3_open err %s, %d: %s is in use by another program; counters and best scores "
+                         "are not kept this run",
+                         sqlite3_errmsg(db), rc, path.c_str());
+        sqlite3_close(db);
+        return false;
+    }
     if (rc != SQLITE_DONE || verdict != "ok") {
         engine::logError("sqlite3_open err %s, %d: %s is not a sound database; it is left untouched and "
                          "nothing is saved this run",

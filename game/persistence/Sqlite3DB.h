@@ -20,10 +20,15 @@ public:
     // A value bound to the next "?" of a statement.
     using Value = std::variant<long long, std::string>;
 
-    // Opens (creating if missing) writable path + name. A file that is not a sound SQLite database is
-    // reported and left exactly as it is: the connection stays closed, so nothing is ever written over
-    // it. A read-only file opens for reading only, with a warning that nothing will be saved.
+    // Opens (creating if missing) writable path + name. A file that is not a sound SQLite database, or
+    // not a regular file at all, is reported and left exactly as it is: the connection stays closed, so
+    // nothing is ever written over it. A file another program keeps locked past the busy timeout is
+    // reported as "database is locked" and not opened either. A read-only file opens for reading only,
+    // with a warning that nothing will be saved.
     static bool initDB(const std::string& name);
+    // How long a statement waits for a lock another connection holds before it fails (from the next
+    // initDB on).
+    static void setBusyTimeout(int milliseconds) { m_busyTimeoutMs = milliseconds; }
     static void closeDB();
 
     // False with no connection or when the question fails.
@@ -53,4 +58,5 @@ public:
 
 private:
     static inline std::string errorMsg;
+    static inline int m_busyTimeoutMs = 1000;
 };

@@ -61,7 +61,7 @@ bool parseCommand(int argc, const char* const* argv, const EnvironmentLookup& en
                   std::string& error);
 
 // $XDG_DATA_HOME/glimmerdeep/recommendd.db, else $HOME/.local/share/glimmerdeep/recommendd.db, else
-// ./recommendd.db.
+// "" (then --db is needed).
 std::string defaultDatabasePath(const EnvironmentLookup& environment);
 
 const char* usageText();

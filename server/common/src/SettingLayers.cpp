@@ -93,7 +93,7 @@ std::string defaultDataPath(const EnvironmentLookup& environment, const std::str
     const char* home = environment("HOME");
     if (home && *home)
         return std::string(home) + "/.local/share/glimmerdeep/" + file;
-    return file;
+    return {};
 }
 
 } // namespace srv

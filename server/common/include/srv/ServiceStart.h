@@ -51,6 +51,15 @@ std::optional<int> startService(int argc, char** argv, const char* program, cons
         std::fputs(base::versionText(program).c_str(), stdout);
         return 0;
     }
+    if (command.config.dbPath.empty()) {
+        // Never the working directory by default: started from "/" or a stranger's folder, that is no place
+        // for a database.
+        std::fprintf(stderr,
+                     "%s: neither HOME nor XDG_DATA_HOME is set, so there is no folder for the database; give "
+                     "one with --db PATH\n",
+                     program);
+        return 2;
+    }
     Logger::setStyle(base::LogStyle::Stamped);
     Logger::setLevel(command.config.logLevel);
     createParentFolder(command.config.dbPath);

@@ -50,7 +50,8 @@ std::string_view trim(std::string_view text);
 // A whole decimal number from low to high.
 bool parseInt(std::string_view text, long long low, long long high, long long& value);
 
-// $XDG_DATA_HOME/glimmerdeep/FILE, else $HOME/.local/share/glimmerdeep/FILE, else ./FILE.
+// $XDG_DATA_HOME/glimmerdeep/FILE, else $HOME/.local/share/glimmerdeep/FILE, else "": with neither set there
+// is no sensible place (the working directory may be "/"), and the caller asks for one.
 std::string defaultDataPath(const EnvironmentLookup& environment, const std::string& file);
 
 } // namespace srv
