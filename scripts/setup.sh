@@ -17,7 +17,7 @@ packages=(
     # asset generator
     libcairo2-dev libpango1.0-dev libmp3lame-dev
     # headless window tests and the Java bridge
-    xvfb xauth openjdk-17-jdk-headless
+    xvfb xauth xdotool x11-utils openjdk-17-jdk-headless
 )
 
 missing=()

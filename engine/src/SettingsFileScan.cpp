@@ -25,6 +25,7 @@ public:
     bool start_array(std::size_t) { return open(false); }
     bool end_array() { return close(); }
     bool key(json::string_t& name) {
+        m_lastWasNumber = false; // a key after a number shows that the number ended
         if (m_depth == 1)
             m_key = name;
         return true;

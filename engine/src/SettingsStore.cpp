@@ -1,9 +1,9 @@
 #include "engine/SettingsStore.hpp"
 
+#include "SettingsFileScan.hpp"
 #include "engine/FileUtils.hpp"
 #include "engine/Logger.hpp"
 #include "engine/RegularFile.hpp"
-#include "SettingsFileScan.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -99,7 +99,8 @@ void SettingsStore::loadIfNeeded() {
             m_values[key] = toValue(value);
     } catch (const std::exception& error) {
         m_values.clear();
-        logError("SettingsStore: cannot read '%s' (%s); starting with no settings", path.c_str(), error.what());
+        logError("SettingsStore: cannot read '%s' (%s); starting with no settings", path.c_str(),
+                 error.what());
     }
 }
 
@@ -244,7 +245,8 @@ bool SettingsStore::writeLocked() {
                 [&](const auto& v) {
                     using V = std::decay_t<decltype(v)>;
                     if constexpr (std::is_same_v<V, double>) {
-                        // JSON has no NaN or infinity; store them as 0 rather than writing an unreadable file.
+                        // JSON has no NaN or infinity; store them as 0 rather than writing an unreadable
+                        // file.
                         document[key] = std::isfinite(v) ? v : 0.0;
                     } else if constexpr (std::is_same_v<V, OtherJson>) {
                         document[key] = nlohmann::json::parse(v.text, nullptr, false);
@@ -255,7 +257,8 @@ bool SettingsStore::writeLocked() {
                 entry.second);
         }
         // Invalid UTF-8 in a text value would make dump() throw; replace such bytes instead.
-        const std::string text = document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+        const std::string text =
+            document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
         if (FileUtils::writeFileAtomically(path, text))
             return true;
         logError("SettingsStore: cannot write '%s'; the settings stay in memory", path.c_str());

@@ -55,8 +55,8 @@ WritableFolderLock::Result WritableFolderLock::acquire(const std::string& folder
     }
     // The number is only for the message a second copy shows; the lock itself is what keeps it out.
     const std::string pid = std::to_string(::getpid()) + "\n";
-    const bool named =
-        ::ftruncate(fd, 0) == 0 && ::pwrite(fd, pid.data(), pid.size(), 0) == static_cast<ssize_t>(pid.size());
+    const bool named = ::ftruncate(fd, 0) == 0 &&
+                       ::pwrite(fd, pid.data(), pid.size(), 0) == static_cast<ssize_t>(pid.size());
     if (!named)
         logWarning("WritableFolderLock: cannot write the process number into '%s'", m_path.c_str());
     m_fd = fd;

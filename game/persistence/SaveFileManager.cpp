@@ -9,10 +9,12 @@
 #include "engine/Action.hpp"
 #include "engine/FileUtils.hpp"
 #include "engine/Logger.hpp"
+#include "engine/RegularFile.hpp"
 
-#include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -166,23 +168,25 @@ bool SaveFileManager::readGameFileFromFile(int mode, int rows, int cols) {
         engine::logError("SaveFileManager: no saved game for mode %d of %d x %d", mode, rows, cols);
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        engine::logWarning("SaveFileManager: '%s' cannot be read; there is no saved game", path.c_str());
-        return false;
-    }
     const std::size_t cells = static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols);
     const std::size_t expected = kHeaderBytes + cells * kCellBytes;
-    // One byte more than a game needs is enough to tell a file that is too long; a huge file is not read
-    // whole.
-    std::vector<unsigned char> bytes(expected + 1);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
     const auto damaged = [&](const std::string& why) {
         engine::logError("SaveFileManager: saved game '%s' is damaged (%s); it is left as it is and not used",
                          path.c_str(), why.c_str());
         return false;
     };
+    std::string text;
+    const engine::FileReadStatus status = engine::readRegularFile(path, text, expected);
+    if (status == engine::FileReadStatus::Missing) {
+        engine::logWarning("SaveFileManager: '%s' does not exist; there is no saved game", path.c_str());
+        return false;
+    }
+    if (status == engine::FileReadStatus::TooLarge)
+        return damaged("more than the " + std::to_string(expected) + " bytes a game of " +
+                       std::to_string(rows) + " x " + std::to_string(cols) + " has");
+    if (status != engine::FileReadStatus::Ok)
+        return damaged(engine::describeFileReadStatus(status, expected));
+    const std::vector<unsigned char> bytes(text.begin(), text.end());
     if (bytes.empty())
         return damaged("empty file");
     if (bytes[0] == static_cast<unsigned char>(kNoGameMarker))
@@ -190,10 +194,8 @@ bool SaveFileManager::readGameFileFromFile(int mode, int rows, int cols) {
     if (bytes[0] != static_cast<unsigned char>(kGameMarker))
         return damaged("first byte " + std::to_string(bytes[0]));
     if (bytes.size() != expected)
-        return damaged((bytes.size() > expected ? "more than " + std::to_string(expected)
-                                                : std::to_string(bytes.size())) +
-                       " bytes where a game of " + std::to_string(rows) + " x " + std::to_string(cols) +
-                       " has " + std::to_string(expected));
+        return damaged(std::to_string(bytes.size()) + " bytes where a game of " + std::to_string(rows) +
+                       " x " + std::to_string(cols) + " has " + std::to_string(expected));
 
     auto records = std::make_unique<_jewel_info[]>(cells);
     for (std::size_t i = 0; i < cells; ++i) {
@@ -212,10 +214,15 @@ bool SaveFileManager::readGameFileFromFile(int mode, int rows, int cols) {
 bool SaveFileManager::isFileExist(int mode) {
     if (*fileName(mode) == '\0')
         return false;
-    std::FILE* file = std::fopen(getFileSrc(mode).c_str(), "r+b");
-    if (file == nullptr)
+    // Opened without blocking and checked to be a regular file: a FIFO in its place must not stop the
+    // mode selection, and a folder is no game.
+    const int fd = ::open(getFileSrc(mode).c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return false;
-    const int first = std::fgetc(file);
-    std::fclose(file);
-    return first == kGameMarker;
+    struct stat info {};
+    char first = 0;
+    const bool game = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::read(fd, &first, 1) == 1 &&
+                      first == kGameMarker;
+    ::close(fd);
+    return game;
 }

@@ -120,9 +120,10 @@ bool Sqlite3DB::initDB(const std::string& name) {
     sqlite3* db = nullptr;
     // SQLite opens whatever it is given, and reading a FIFO would stop the game for good.
     if (!engine::isRegularFileOrMissing(path)) {
-        engine::logError("sqlite3_open err %s is not a regular file; it is left untouched and nothing is saved "
-                         "this run",
-                         path.c_str());
+        engine::logError(
+            "sqlite3_open err %s is not a regular file; it is left untouched and nothing is saved "
+            "this run",
+            path.c_str());
         return false;
     }
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);

@@ -15,8 +15,8 @@
 
 #include <SDL.h>
 #include <algorithm>
-#include <cerrno>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -85,7 +85,8 @@ int claimWritableFolder(FileUtils& files, WritableFolderLock& lock, bool headles
         const pid_t holder = lock.holderPid();
         tellPlayer("Glimmerdeep is already running" +
                        (holder > 0 ? " (process " + std::to_string(holder) + ")" : std::string()) +
-                       " with its files in " + folder + ". Only one copy can use them at a time; this one ends.",
+                       " with its files in " + folder +
+                       ".\nOnly one copy can use them at a time; this one ends.",
                    headless);
         return 1;
     }

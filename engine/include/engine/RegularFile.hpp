@@ -24,8 +24,9 @@ FileReadStatus readRegularFile(const std::string& path, std::string& out, std::s
 /// file stands in its place or the write fails. Opened without blocking, as above.
 bool appendToRegularFile(const std::string& path, const std::string& text);
 
-/// True when nothing of that name exists (or can exist: a path through a plain file) or it is a regular file (symbolic links followed): what a file
-/// that a library opens by itself (SQLite) must be before it is handed the name.
+/// True when nothing of that name exists (or can exist: a path through a plain file) or it is a regular file
+/// (symbolic links followed): what a file that a library opens by itself (SQLite) must be before it is handed
+/// the name.
 bool isRegularFileOrMissing(const std::string& path);
 
 /// A few words for a log line ("not a regular file", "larger than 1048576 bytes", ...).

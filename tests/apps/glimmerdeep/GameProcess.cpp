@@ -17,10 +17,10 @@ namespace {
 
 // Only async-signal-safe calls between fork and exec: everything the child needs is prepared before.
 [[noreturn]] void becomeProgram(const std::string& binary, const ProgramStart& start,
-                                const std::vector<char*>& argv, int inputFd, int outputFd) {
+                                const std::vector<char*>& argv, int inputFd, int outputFd, int errorFd) {
     ::dup2(inputFd, 0);
     ::dup2(outputFd, 1);
-    ::dup2(outputFd, 2);
+    ::dup2(errorFd, 2);
     if (!start.workingDirectory.empty() && ::chdir(start.workingDirectory.c_str()) != 0)
         ::_exit(126);
     if (start.memoryLimit != 0) {
@@ -31,14 +31,19 @@ namespace {
     ::_exit(127);
 }
 
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 ProgramEnd collect(int status, const std::string& outputPath) {
     ProgramEnd end;
     if (WIFEXITED(status))
         end.exitCode = WEXITSTATUS(status);
     else if (WIFSIGNALED(status))
         end.signal = WTERMSIG(status);
-    std::ifstream in(outputPath, std::ios::binary);
-    end.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    end.output = readAll(outputPath);
+    end.errors = readAll(outputPath + ".err");
     return end;
 }
 
@@ -51,6 +56,7 @@ RunningProgram::RunningProgram(const std::string& binary, const ProgramStart& st
     std::ofstream(inputPath, std::ios::binary) << start.input;
     const int inputFd = ::open(inputPath.c_str(), O_RDONLY | O_CLOEXEC);
     const int outputFd = ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int errorFd = ::open((outputPath + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     std::vector<std::string> words{binary};
     words.insert(words.end(), start.args.begin(), start.args.end());
     std::vector<char*> argv;
@@ -67,10 +73,10 @@ RunningProgram::RunningProgram(const std::string& binary, const ProgramStart& st
         else
             ::unsetenv(name.c_str());
     }
-    if (inputFd >= 0 && outputFd >= 0) {
+    if (inputFd >= 0 && outputFd >= 0 && errorFd >= 0) {
         m_pid = ::fork();
         if (m_pid == 0)
-            becomeProgram(binary, start, argv, inputFd, outputFd);
+            becomeProgram(binary, start, argv, inputFd, outputFd, errorFd);
     }
     for (const auto& [name, value] : saved) {
         if (value)
@@ -80,8 +86,10 @@ RunningProgram::RunningProgram(const std::string& binary, const ProgramStart& st
     }
     if (inputFd >= 0)
         ::close(inputFd);
-    if (outputFd >= 0)
-        ::close(outputFd);
+    for (const int fd : {outputFd, errorFd}) {
+        if (fd >= 0)
+            ::close(fd);
+    }
 }
 
 RunningProgram::~RunningProgram() {

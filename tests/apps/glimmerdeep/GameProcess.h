@@ -25,15 +25,17 @@ struct ProgramStart {
 };
 
 struct ProgramEnd {
-    int exitCode = -1;   // -1 when it ended by a signal or was killed
-    int signal = 0;      // the signal that ended it
+    int exitCode = -1; // -1 when it ended by a signal or was killed
+    int signal = 0;    // the signal that ended it
     bool timedOut = false;
-    std::string output;  // standard output and error, interleaved
+    std::string output; // standard output
+    std::string errors; // standard error
 };
 
 // A program running in the background until it is stopped.
 class RunningProgram {
 public:
+    // Standard output goes to outputPath, standard error to outputPath + ".err".
     RunningProgram(const std::string& binary, const ProgramStart& start, const std::string& outputPath);
     ~RunningProgram();
     RunningProgram(const RunningProgram&) = delete;

@@ -54,10 +54,11 @@ std::optional<int> startService(int argc, char** argv, const char* program, cons
     if (command.config.dbPath.empty()) {
         // Never the working directory by default: started from "/" or a stranger's folder, that is no place
         // for a database.
-        std::fprintf(stderr,
-                     "%s: neither HOME nor XDG_DATA_HOME is set, so there is no folder for the database; give "
-                     "one with --db PATH\n",
-                     program);
+        std::fprintf(
+            stderr,
+            "%s: neither HOME nor XDG_DATA_HOME is set, so there is no folder for the database; give "
+            "one with --db PATH\n",
+            program);
         return 2;
     }
     Logger::setStyle(base::LogStyle::Stamped);

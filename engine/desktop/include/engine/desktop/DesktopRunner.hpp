@@ -36,12 +36,13 @@ bool desktopOptionsFrom(const base::CommandLine& line, DesktopOptions& options, 
 bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& options, std::string& error);
 
 // Runs the application: refuses to start (a message on standard error, and in a message box for a windowed
-// run) when no writable folder is known — neither --writable, GLIMMERDEEP_WRITABLE_DIR, XDG_DATA_HOME nor HOME
-// (exit 2) — or when another copy holds the folder's lock (exit 1); clears the temporary files that saves cut
-// short left in the folder; installs the desktop backends in the director (software renderer, FreeType fonts,
-// libcurl HTTP, and for windowed runs SDL_mixer audio and the SDL window), launches the delegate, runs
-// frames until the director ends, the window is closed or SIGINT/SIGTERM arrives, then terminates the
-// application so the delegate's teardown runs. Returns the process exit code (0 normal end, 1 failure).
+// run) when no writable folder is known — neither --writable, GLIMMERDEEP_WRITABLE_DIR, XDG_DATA_HOME nor
+// HOME (exit 2) — or when another copy holds the folder's lock (exit 1); clears the temporary files that
+// saves cut short left in the folder; installs the desktop backends in the director (software renderer,
+// FreeType fonts, libcurl HTTP, and for windowed runs SDL_mixer audio and the SDL window), launches the
+// delegate, runs frames until the director ends, the window is closed or SIGINT/SIGTERM arrives, then
+// terminates the application so the delegate's teardown runs. Returns the process exit code (0 normal end, 1
+// failure).
 int runDesktopApp(const DesktopOptions& options, ApplicationDelegate& delegate);
 // Reads the command line first: --help and --version print and return 0, a bad one prints the usage and
 // returns 2.
