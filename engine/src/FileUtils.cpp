@@ -127,19 +127,6 @@ std::string FileUtils::getStringFromFile(const std::string& filename) const {
 
 namespace {
 
-bool writeAll(int fd, const std::string& data) {
-    std::size_t written = 0;
-    while (written < data.size()) {
-        const ssize_t put = ::write(fd, data.data() + written, data.size() - written);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        written += static_cast<std::size_t>(put);
-    }
-    return true;
-}
-
 // A rename is an entry in the directory: only syncing the directory makes it survive a power cut.
 bool syncDirectory(const std::string& directory) {
     const int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -172,7 +159,7 @@ bool FileUtils::writeFileAtomically(const std::string& fullPath, const std::stri
         logError("FileUtils: cannot create '%s': %s", temp.c_str(), std::strerror(errno));
         return false;
     }
-    bool ok = writeAll(fd, data);
+    bool ok = writeWhole(fd, data);
     // The data must be on disk before the rename makes it the file, or a crash could leave it empty.
     ok = ok && ::fsync(fd) == 0;
     const int writeError = errno;

@@ -75,9 +75,13 @@ bool appendToRegularFile(const std::string& path, const std::string& text) {
         errno = EINVAL;
         return false;
     }
+    return writeWhole(fd, text);
+}
+
+bool writeWhole(int fd, const std::string& data) {
     std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t put = ::write(fd, text.data() + written, text.size() - written);
+    while (written < data.size()) {
+        const ssize_t put = ::write(fd, data.data() + written, data.size() - written);
         if (put < 0 && errno == EINTR)
             continue;
         if (put <= 0)

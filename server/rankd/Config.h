@@ -58,7 +58,8 @@ using EnvironmentLookup = srv::EnvironmentLookup;
 bool parseCommand(int argc, const char* const* argv, const EnvironmentLookup& environment, Command& command,
                   std::string& error);
 
-// $XDG_DATA_HOME/glimmerdeep/rankd.db, else $HOME/.local/share/glimmerdeep/rankd.db, else "" (then --db is needed).
+// $XDG_DATA_HOME/glimmerdeep/rankd.db, else $HOME/.local/share/glimmerdeep/rankd.db, else "" (then --db is
+// needed).
 std::string defaultDatabasePath(const EnvironmentLookup& environment);
 
 const char* usageText();
