@@ -94,7 +94,7 @@ int serve(const ServerConfig& config, RankStore& store) {
     srv::raiseDescriptorLimit(config.maxConnections, 1);
     TableLimits tableLimits;
     tableLimits.perGame = config.maxTablesPerGame;
-    RankService service(store, config.games, tableLimits);
+    RankService service(store, config.games, tableLimits, config.giftAsksPerMinute);
     RankRequestHandler handler(service, config.cipherKey);
     srv::ServerLimits limits;
     srv::copyConnectionLimits(config, limits);

@@ -21,6 +21,7 @@ const char* const kSettingNames[] = {"listen",
                                      "drain-deadline-ms",
                                      "max-request-bytes",
                                      "max-tables-per-game",
+                                     "gift-asks-per-minute",
                                      "log-level",
                                      "port-file"};
 
@@ -66,6 +67,10 @@ bool applySetting(const std::string& name, const std::string& value, ServerConfi
         if (!srv::parseInt(value, 1, kMaxTableLimit, number))
             return bad("a number from 1 to 100000000");
         config.maxTablesPerGame = number;
+    } else if (name == "gift-asks-per-minute") {
+        if (!srv::parseInt(value, 1, 1000000, number))
+            return bad("a number from 1 to 1000000");
+        config.giftAsksPerMinute = static_cast<int>(number);
     }
     return true;
 }
@@ -110,6 +115,7 @@ const char* usageText() {
            "  --drain-deadline-ms N     close a connection this long after its answer (2000)\n"
            "  --max-request-bytes N     longest request accepted (65536)\n"
            "  --max-tables-per-game N   ranking tables a game may have (1000)\n"
+           "  --gift-asks-per-minute N  gift asks per address, and per player (10)\n"
            "  --log-level LEVEL         error, warn, info or debug (info)\n"
            "  --port-file PATH          write the port listened on to PATH\n"
            "  --config PATH             read settings from PATH first\n"

@@ -3,8 +3,8 @@
 // The server's settings and its command line. Each setting is layered as srv/SettingLayers.h says
 // (default, config file, environment, command line), the environment under GLIMMERDEEP_RANKD_. Names:
 // listen, db, store, key, games, max-connections, max-connections-per-peer, idle-timeout-ms,
-// request-deadline-ms, drain-deadline-ms, max-request-bytes, max-tables-per-game, log-level, port-file,
-// config (the file itself: flag or environment only).
+// request-deadline-ms, drain-deadline-ms, max-request-bytes, max-tables-per-game, gift-asks-per-minute,
+// log-level, port-file, config (the file itself: flag or environment only).
 
 #include "netlib/NetSettings.h"
 #include "rankd/RedisConnection.h"
@@ -34,6 +34,7 @@ struct ServerConfig {
     int drainDeadlineMs = 2000;
     int maxRequestBytes = 64 * 1024;
     int64_t maxTablesPerGame = 1000; // ranking tables a game may have, unless an operator allows it more
+    int giftAsksPerMinute = 10;      // gift requests and confirmations per address, and per player
     srv::LogLevel logLevel = srv::LogLevel::Info;
     std::string portFile; // when set, the bound port is written there once the server listens
 };

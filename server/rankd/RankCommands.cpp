@@ -36,7 +36,8 @@ std::vector<SPointSearchNtoMResult> toWire(const std::vector<RankRow>& rows) {
     return out;
 }
 
-bool createUser(RankService& service, int32_t command, netlib::ByteView body, std::vector<char>& reply) {
+bool createUser(RankService& service, int32_t command, netlib::ByteView body, std::vector<char>& reply,
+                const srv::RequestOrigin&) {
     SUserCreateParam param;
     if (!netlib::decodeCreateUserRequest(body, param))
         return false;
@@ -47,7 +48,8 @@ bool createUser(RankService& service, int32_t command, netlib::ByteView body, st
     return true;
 }
 
-bool modifyUserName(RankService& service, int32_t command, netlib::ByteView body, std::vector<char>& reply) {
+bool modifyUserName(RankService& service, int32_t command, netlib::ByteView body, std::vector<char>& reply,
+                    const srv::RequestOrigin&) {
     SUserInfo param;
     if (!netlib::decodeModifyUserNameRequest(body, param))
         return false;
@@ -58,8 +60,8 @@ bool modifyUserName(RankService& service, int32_t command, netlib::ByteView body
     return true;
 }
 
-bool setMissionPoints(RankService& service, int32_t command, netlib::ByteView body,
-                      std::vector<char>& reply) {
+bool setMissionPoints(RankService& service, int32_t command, netlib::ByteView body, std::vector<char>& reply,
+                      const srv::RequestOrigin&) {
     SPointSetParam param;
     if (!netlib::decodeSetMissionPointsRequest(body, param))
         return false;
@@ -85,7 +87,8 @@ bool setMissionPoints(RankService& service, int32_t command, netlib::ByteView bo
     return true;
 }
 
-bool searchUserRank(RankService& service, int32_t command, netlib::ByteView body, std::vector<char>& reply) {
+bool searchUserRank(RankService& service, int32_t command, netlib::ByteView body, std::vector<char>& reply,
+                    const srv::RequestOrigin&) {
     SPointSearchRankParam param;
     if (!netlib::decodeSearchUserRankRequest(body, param))
         return false;
@@ -109,8 +112,8 @@ bool searchUserRank(RankService& service, int32_t command, netlib::ByteView body
     return true;
 }
 
-bool searchMultiPoints(RankService& service, int32_t command, netlib::ByteView body,
-                       std::vector<char>& reply) {
+bool searchMultiPoints(RankService& service, int32_t command, netlib::ByteView body, std::vector<char>& reply,
+                       const srv::RequestOrigin&) {
     SPointSearchNtoMParam param;
     if (!netlib::decodeSearchMultiPointsRequest(body, param))
         return false;
@@ -123,7 +126,8 @@ bool searchMultiPoints(RankService& service, int32_t command, netlib::ByteView b
     return true;
 }
 
-bool searchNearBy(RankService& service, int32_t command, netlib::ByteView body, std::vector<char>& reply) {
+bool searchNearBy(RankService& service, int32_t command, netlib::ByteView body, std::vector<char>& reply,
+                  const srv::RequestOrigin&) {
     SPointSearchNearByParam param;
     if (!netlib::decodeSearchNearByRequest(body, param))
         return false;
@@ -135,28 +139,32 @@ bool searchNearBy(RankService& service, int32_t command, netlib::ByteView body, 
     return true;
 }
 
-bool giftRequest(RankService& service, int32_t command, netlib::ByteView body, std::vector<char>& reply) {
+bool giftRequest(RankService& service, int32_t command, netlib::ByteView body, std::vector<char>& reply,
+                 const srv::RequestOrigin& origin) {
     SGiftParam param;
     if (!netlib::decodeGiftRequest(body, param))
         return false;
     std::string content;
-    int code = service.giftRequest(param.nArg0, param.nArg1, netlib::getText(param.szGiftSn), content);
+    int code =
+        service.giftRequest(origin, param.nArg0, param.nArg1, netlib::getText(param.szGiftSn), content);
     reply = code == kResultOk
                 ? netlib::encodeGiftRequestReply(0, content.data(), static_cast<int32_t>(content.size()))
                 : netlib::encodeResultCodeReply(command, code);
     return true;
 }
 
-bool giftConfirm(RankService& service, int32_t command, netlib::ByteView body, std::vector<char>& reply) {
+bool giftConfirm(RankService& service, int32_t command, netlib::ByteView body, std::vector<char>& reply,
+                 const srv::RequestOrigin& origin) {
     SGiftParam param;
     if (!netlib::decodeGiftRequest(body, param))
         return false;
     reply = netlib::encodeResultCodeReply(
-        command, service.giftConfirm(param.nArg0, param.nArg1, netlib::getText(param.szGiftSn)));
+        command, service.giftConfirm(origin, param.nArg0, param.nArg1, netlib::getText(param.szGiftSn)));
     return true;
 }
 
-bool chapterList(RankService& service, int32_t command, netlib::ByteView body, std::vector<char>& reply) {
+bool chapterList(RankService& service, int32_t command, netlib::ByteView body, std::vector<char>& reply,
+                 const srv::RequestOrigin&) {
     SChaptReqParam param;
     if (!netlib::decodeChaptRequestRequest(body, param))
         return false;
@@ -175,7 +183,8 @@ bool chapterList(RankService& service, int32_t command, netlib::ByteView body, s
     return true;
 }
 
-bool chapterLinks(RankService& service, int32_t command, netlib::ByteView body, std::vector<char>& reply) {
+bool chapterLinks(RankService& service, int32_t command, netlib::ByteView body, std::vector<char>& reply,
+                  const srv::RequestOrigin&) {
     SChaptURLParam param;
     if (!netlib::decodeChaptURLRequest(body, param))
         return false;
@@ -196,7 +205,8 @@ bool chapterLinks(RankService& service, int32_t command, netlib::ByteView body, 
     return true;
 }
 
-bool searchRankOnce(RankService& service, int32_t command, netlib::ByteView body, std::vector<char>& reply) {
+bool searchRankOnce(RankService& service, int32_t command, netlib::ByteView body, std::vector<char>& reply,
+                    const srv::RequestOrigin&) {
     SRankParam param;
     if (!netlib::decodeSearchRankOnceRequest(body, param))
         return false;

@@ -7,6 +7,7 @@
 
 #include "netlib/MessageHeader.h"
 #include "rankd/RankService.h"
+#include "srv/RequestHandler.h"
 
 #include <cstdint>
 #include <vector>
@@ -14,7 +15,7 @@
 namespace rankd {
 
 using RankCommandHandler = bool (*)(RankService& service, int32_t command, netlib::ByteView body,
-                                    std::vector<char>& reply);
+                                    std::vector<char>& reply, const srv::RequestOrigin& origin);
 
 struct RankCommand {
     int32_t id;

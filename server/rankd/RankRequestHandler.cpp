@@ -26,7 +26,7 @@ bool RankRequestHandler::answer(const uint8_t* message, size_t length, std::vect
         why = "unknown command " + std::to_string(command);
         return false;
     }
-    if (!found->handle(m_service, command, body, reply)) {
+    if (!found->handle(m_service, command, body, reply, origin())) {
         why = "malformed body of " + std::to_string(body.size) + " bytes for command " +
               std::to_string(command);
         return false;

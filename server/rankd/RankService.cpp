@@ -15,8 +15,10 @@ int32_t clampToInt32(int64_t value) {
 
 } // namespace
 
-RankService::RankService(RankStore& store, std::vector<int32_t> games, TableLimits tableLimits)
-    : m_store(store), m_games(std::move(games)), m_tableQuota(store, tableLimits) {}
+RankService::RankService(RankStore& store, std::vector<int32_t> games, TableLimits tableLimits,
+                         int giftAsksPerMinute)
+    : m_store(store), m_games(std::move(games)), m_tableQuota(store, tableLimits),
+      m_giftThrottle(giftAsksPerMinute) {}
 
 bool RankService::gameServed(int32_t gameId) const {
     return std::find(m_games.begin(), m_games.end(), gameId) != m_games.end();
@@ -218,7 +220,10 @@ int RankService::searchNearBy(const UserHead& head, int32_t count, std::string_v
     return kResultOk;
 }
 
-int RankService::giftRequest(int32_t arg0, int32_t arg1, std::string_view serial, std::string& content) {
+int RankService::giftRequest(const srv::RequestOrigin& origin, int32_t arg0, int32_t arg1,
+                             std::string_view serial, std::string& content) {
+    if (!m_giftThrottle.allow(origin.peerAddress, arg0, arg1, origin.nowMs))
+        return kResultServerError;
     if (serial.empty()) {
         srv::logInfo("refused: gift %d/%d without a serial", arg0, arg1);
         return kResultInvalidArgument;
@@ -236,7 +241,10 @@ int RankService::giftRequest(int32_t arg0, int32_t arg1, std::string_view serial
     return kResultOk;
 }
 
-int RankService::giftConfirm(int32_t arg0, int32_t arg1, std::string_view serial) {
+int RankService::giftConfirm(const srv::RequestOrigin& origin, int32_t arg0, int32_t arg1,
+                             std::string_view serial) {
+    if (!m_giftThrottle.allow(origin.peerAddress, arg0, arg1, origin.nowMs))
+        return kResultServerError;
     if (serial.empty()) {
         srv::logInfo("refused: gift %d/%d without a serial", arg0, arg1);
         return kResultInvalidArgument;

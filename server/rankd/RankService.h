@@ -8,8 +8,10 @@
 // the rankings live, and how a change is made durable, is the store's (see RankStore.h). Single
 // threaded: the event loop calls everything.
 
+#include "rankd/GiftThrottle.h"
 #include "rankd/RankStore.h"
 #include "rankd/TableQuota.h"
+#include "srv/RequestHandler.h"
 
 #include <cstdint>
 #include <span>
@@ -75,7 +77,8 @@ public:
     static constexpr int kMaxRowsPerQuery = 100;
     static constexpr int kMaxChaptersPerReply = 1000;
 
-    RankService(RankStore& store, std::vector<int32_t> games, TableLimits tableLimits = {});
+    RankService(RankStore& store, std::vector<int32_t> games, TableLimits tableLimits = {},
+                int giftAsksPerMinute = GiftThrottle::kDefaultAsksPerMinute);
 
     int createUser(int32_t gameId, std::string_view deviceId, int32_t& userId);
     int modifyUserName(const UserHead& head, std::string_view name);
@@ -92,8 +95,11 @@ public:
     int searchNearBy(const UserHead& head, int32_t count, std::string_view tabKey,
                      std::vector<RankRow>& rows);
 
-    int giftRequest(int32_t arg0, int32_t arg1, std::string_view serial, std::string& content);
-    int giftConfirm(int32_t arg0, int32_t arg1, std::string_view serial);
+    // Over the rate of asks (GiftThrottle) from the origin's address or for the player arg0/arg1:
+    // kResultServerError, to be asked again later.
+    int giftRequest(const srv::RequestOrigin& origin, int32_t arg0, int32_t arg1, std::string_view serial,
+                    std::string& content);
+    int giftConfirm(const srv::RequestOrigin& origin, int32_t arg0, int32_t arg1, std::string_view serial);
     int chapterList(int32_t id, int32_t after, std::vector<int32_t>& chapters);
     int chapterLinks(int32_t id, int32_t chapter, ChapterLinks& links);
 
@@ -111,6 +117,7 @@ private:
     RankStore& m_store;
     std::vector<int32_t> m_games;
     TableQuota m_tableQuota;
+    GiftThrottle m_giftThrottle;
 };
 
 } // namespace rankd

@@ -5,11 +5,14 @@
 
 namespace srv {
 
-bool CipheredRequestHandler::handleFrame(std::vector<uint8_t>& payload, std::vector<uint8_t>& replyFrame,
-                                         std::string& why) {
+bool CipheredRequestHandler::handleFrame(const RequestOrigin& origin, std::vector<uint8_t>& payload,
+                                         std::vector<uint8_t>& replyFrame, std::string& why) {
     SPEncrypt2_0_Decode(payload.data(), static_cast<int>(payload.size()), m_key);
     std::vector<char> reply;
-    if (!answer(payload.data(), payload.size(), reply, why))
+    m_origin = origin;
+    bool answered = answer(payload.data(), payload.size(), reply, why);
+    m_origin = {};
+    if (!answered)
         return false;
     replyFrame = netlib::sealFrame(reply.data(), reply.size(), m_key);
     return true;

@@ -69,8 +69,8 @@ bool Server::consume(Connection& connection, const uint8_t* data, size_t size) {
             // Checked before anything is allocated: a hostile length costs us nothing.
             if (!netlib::isAcceptableFrameLength(length, m_limits.maxRequestBytes) ||
                 length < m_limits.minRequestBytes) {
-                logWarning("conn %s: refused, request length %d outside %d..%d", connection.peer.c_str(), length,
-                        m_limits.minRequestBytes, m_limits.maxRequestBytes);
+                logWarning("conn %s: refused, request length %d outside %d..%d", connection.peer.c_str(),
+                           length, m_limits.minRequestBytes, m_limits.maxRequestBytes);
                 return false;
             }
             connection.payload.resize(static_cast<size_t>(length));
@@ -94,7 +94,7 @@ bool Server::consume(Connection& connection, const uint8_t* data, size_t size) {
 void Server::finishRequest(Connection& connection, int64_t now) {
     std::vector<uint8_t> reply;
     std::string why;
-    if (!m_handler.handleFrame(connection.payload, reply, why)) {
+    if (!m_handler.handleFrame({connection.peerAddress, now}, connection.payload, reply, why)) {
         logWarning("conn %s: request refused: %s", connection.peer.c_str(), why.c_str());
         m_loop.close(connection);
         return;

@@ -32,8 +32,8 @@ void raiseDescriptorLimit(int maxConnections, int ports) {
     setrlimit(RLIMIT_NOFILE, &limit);
     if (limit.rlim_cur < wanted)
         logWarning("only %llu file descriptors allowed; fewer than %d connections%s will fit",
-                static_cast<unsigned long long>(limit.rlim_cur), maxConnections,
-                ports > 1 ? " per port" : "");
+                   static_cast<unsigned long long>(limit.rlim_cur), maxConnections,
+                   ports > 1 ? " per port" : "");
 }
 
 void createParentFolder(const std::string& path) {

@@ -16,7 +16,8 @@ constexpr uint32_t kKey = 0x1234ABCDu;
 
 class EchoHandler final : public RequestHandler {
 public:
-    bool handleFrame(std::vector<uint8_t>& payload, std::vector<uint8_t>& replyFrame, std::string&) override {
+    bool handleFrame(const RequestOrigin&, std::vector<uint8_t>& payload, std::vector<uint8_t>& replyFrame,
+                     std::string&) override {
         // Still enciphered as it came: sent back behind its prefix, the client deciphers its own bytes.
         replyFrame.resize(netlib::kFramePrefixSize);
         netlib::encodeFramePrefix(static_cast<int32_t>(payload.size()), replyFrame.data());

@@ -389,14 +389,14 @@ TEST_P(RankServiceTest, GiftsAreHandedOutOnceAndChaptersComeFromTheOperator) {
     ASSERT_EQ(store->addGift("SERIAL-1", "gold=100"), StoreStatus::Ok);
     EXPECT_EQ(store->addGift("SERIAL-1", "again"), StoreStatus::Conflict);
     std::string content;
-    EXPECT_EQ(service->giftRequest(1, 2, "SERIAL-1", content), kResultOk);
+    EXPECT_EQ(service->giftRequest({}, 1, 2, "SERIAL-1", content), kResultOk);
     EXPECT_EQ(content, "gold=100");
-    EXPECT_EQ(service->giftRequest(1, 2, "NOPE", content), kResultNotFound);
-    EXPECT_EQ(service->giftRequest(1, 2, "", content), kResultInvalidArgument);
-    EXPECT_EQ(service->giftConfirm(1, 2, "NOPE"), kResultNotFound);
-    EXPECT_EQ(service->giftConfirm(1, 2, "SERIAL-1"), kResultOk);
-    EXPECT_EQ(service->giftConfirm(1, 2, "SERIAL-1"), kResultGiftUsed);
-    EXPECT_EQ(service->giftRequest(1, 2, "SERIAL-1", content), kResultGiftUsed);
+    EXPECT_EQ(service->giftRequest({}, 1, 2, "NOPE", content), kResultNotFound);
+    EXPECT_EQ(service->giftRequest({}, 1, 2, "", content), kResultInvalidArgument);
+    EXPECT_EQ(service->giftConfirm({}, 1, 2, "NOPE"), kResultNotFound);
+    EXPECT_EQ(service->giftConfirm({}, 1, 2, "SERIAL-1"), kResultOk);
+    EXPECT_EQ(service->giftConfirm({}, 1, 2, "SERIAL-1"), kResultGiftUsed);
+    EXPECT_EQ(service->giftRequest({}, 1, 2, "SERIAL-1", content), kResultGiftUsed);
 
     std::vector<int32_t> chapters;
     EXPECT_EQ(service->chapterList(3, 0, chapters), kResultNotFound);

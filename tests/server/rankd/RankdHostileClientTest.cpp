@@ -1,6 +1,7 @@
 // Clients that misbehave on purpose, against the real server process: each must lose only its own
 // connection, while other clients are answered and nothing stored is lost.
 #include "netlib/Frame.h"
+#include "netlib/ReplyCodec.h"
 #include "netlib/RequestCodec.h"
 #include "netlib/WireBytes.h"
 #include "support/RankClient.h"
@@ -262,6 +263,38 @@ TEST_F(RankdHostileClientTest, SlowPeersFromManyAddressesLeaveOthersServed) {
     // The address with a hundred peers churned its own slots.
     EXPECT_GT(crowd.closedByServer(), 50);
     expectStoredDataIntact();
+}
+
+TEST_F(RankdHostileClientTest, GuessingGiftSerialsIsSlowedPerAddressAndPerPlayer) {
+    ASSERT_EQ(ServerProcess::runOnce(dir.path().string(), {"--add-gift", "RATE-GIFT-0001", "gold=9"}), 0);
+    // One ask of a gift serial from an address, for the player arg0/arg1; the result code.
+    auto ask = [&](const char* from, int32_t arg0, int32_t arg1, const char* serial) {
+        SGiftParam gift;
+        gift.nArg0 = arg0;
+        gift.nArg1 = arg1;
+        netlib::setText(gift.szGiftSn, serial);
+        RawConnection connection;
+        if (!connection.connect(server->port(), from) ||
+            !connection.send(sealed(netlib::encodeGiftRequestRequest(gift))))
+            return -1;
+        std::vector<uint8_t> reply;
+        if (!connection.readReply(kKey, reply))
+            return -1;
+        SGiftReply answer;
+        return netlib::decodeGiftRequestReply(reply.data(), reply.size(), answer);
+    };
+    // A guesser on one address: a few wrong guesses are told so, then even the right serial is refused
+    // for now; someone else, from elsewhere, still gets their gift.
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(ask("127.10.0.1", 7, i, ("GUESS-" + std::to_string(i)).c_str()), 6) << i;
+    EXPECT_EQ(ask("127.10.0.1", 7, 99, "RATE-GIFT-0001"), 4);
+    EXPECT_EQ(ask("127.10.0.2", 8, 0, "RATE-GIFT-0001"), 0);
+    // A guesser spread over addresses, for one player: the player's own rate holds.
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(ask(srv::testing::slowPeerAddress(10 + i).c_str(), 9, 9, "GUESS-X"), 6) << i;
+    EXPECT_EQ(ask("127.10.0.30", 9, 9, "RATE-GIFT-0001"), 4);
+    EXPECT_NE(server->log().find("refused: gift asks over the rate"), std::string::npos);
+    expectOthersAnswered();
 }
 
 TEST_F(RankdHostileClientTest, AThousandIdleConnectionsDoNotStopTheService) {

@@ -59,7 +59,8 @@ struct InProcessServer {
     std::unique_ptr<RankRequestHandler> handler;
 
     explicit InProcessServer(std::unique_ptr<RankStore> opened) : store(std::move(opened)) {
-        service = std::make_unique<RankService>(*store, std::vector<int32_t>{14});
+        // The stream asks for gifts far faster than a guesser may: the rate is not what is compared.
+        service = std::make_unique<RankService>(*store, std::vector<int32_t>{14}, TableLimits{}, 1000000);
         handler = std::make_unique<RankRequestHandler>(*service, kKey);
     }
     // The reply message, or "refused" when the connection would close unanswered.
@@ -139,9 +140,10 @@ TEST_F(StoreDifferentialTest, ThreeServerProcessesAnswerTheSameBytes) {
         RedisStore shared(address);
         fillOperatorTables(shared);
     }
-    ServerProcess sqlite(dir.file("sqlite"));
-    ServerProcess redisA(dir.file("redis-a"), {"--store", redis.url(), "--log-level", "error"});
-    ServerProcess redisB(dir.file("redis-b"), {"--store", redis.url(), "--log-level", "error"});
+    const std::string fastGifts = "--gift-asks-per-minute=1000000"; // as in-process above
+    ServerProcess sqlite(dir.file("sqlite"), {fastGifts});
+    ServerProcess redisA(dir.file("redis-a"), {"--store", redis.url(), "--log-level", "error", fastGifts});
+    ServerProcess redisB(dir.file("redis-b"), {"--store", redis.url(), "--log-level", "error", fastGifts});
     ASSERT_TRUE(sqlite.start());
     ASSERT_TRUE(redisA.start());
     ASSERT_TRUE(redisB.start());

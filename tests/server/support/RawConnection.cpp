@@ -18,8 +18,15 @@ RawConnection::~RawConnection() {
         close(m_fd);
 }
 
-bool RawConnection::connect(unsigned short port) {
+bool RawConnection::connect(unsigned short port, const char* fromAddress) {
     m_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (m_fd >= 0 && fromAddress) {
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        if (inet_pton(AF_INET, fromAddress, &from.sin_addr) != 1 ||
+            bind(m_fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0)
+            return false;
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);

@@ -16,7 +16,8 @@ public:
     RawConnection(const RawConnection&) = delete;
     RawConnection& operator=(const RawConnection&) = delete;
 
-    bool connect(unsigned short port);
+    // To 127.0.0.1, from fromAddress (another loopback address, "127.10.0.1" say) when given.
+    bool connect(unsigned short port, const char* fromAddress = nullptr);
     // Every send goes out as its own segment, so that a split request really arrives split.
     void sendEachWriteAtOnce();
     bool send(const void* data, size_t size);

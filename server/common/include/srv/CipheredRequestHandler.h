@@ -17,14 +17,20 @@ class CipheredRequestHandler : public RequestHandler {
 public:
     explicit CipheredRequestHandler(uint32_t cipherKey) : m_key(cipherKey) {}
 
-    bool handleFrame(std::vector<uint8_t>& payload, std::vector<uint8_t>& replyFrame, std::string& why) final;
+    bool handleFrame(const RequestOrigin& origin, std::vector<uint8_t>& payload,
+                     std::vector<uint8_t>& replyFrame, std::string& why) final;
 
     // The answer to one deciphered message (header and body), unsealed; false with `why` when refused.
     virtual bool answer(const uint8_t* message, size_t length, std::vector<char>& reply,
                         std::string& why) = 0;
 
+protected:
+    // Where the message being answered came from; the default origin outside handleFrame.
+    const RequestOrigin& origin() const { return m_origin; }
+
 private:
     uint32_t m_key;
+    RequestOrigin m_origin;
 };
 
 } // namespace srv

@@ -62,7 +62,8 @@ struct LoopConnection {
     virtual ~LoopConnection() = default;
 
     int fd = -1;
-    std::string peer; // "ADDR:PORT", for the log
+    std::string peer;         // "ADDR:PORT", for the log
+    uint32_t peerAddress = 0; // IPv4, network order
     Phase phase = Phase::Request;
 
 private:
@@ -71,7 +72,6 @@ private:
     size_t written = 0;
     size_t drained = 0;
     bool waitingToWrite = false; // EPOLLOUT is wanted instead of EPOLLIN
-    uint32_t peerAddress = 0;    // IPv4, network order
     int64_t acceptedAt = 0;
     int64_t lastActivity = 0;
     int64_t phaseStart = -1; // first request byte, start of the answer or of the drain; -1 before any byte

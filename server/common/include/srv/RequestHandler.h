@@ -9,14 +9,20 @@
 
 namespace srv {
 
+// Where a request came from and when, for what is limited per sender and over time.
+struct RequestOrigin {
+    uint32_t peerAddress = 0; // IPv4, network order
+    int64_t nowMs = 0;        // the server's monotonic clock
+};
+
 class RequestHandler {
 public:
     virtual ~RequestHandler() = default;
 
     // False when the request is refused: the connection is closed without an answer and `why` says what
     // was wrong, for the log. The payload buffer may be changed.
-    virtual bool handleFrame(std::vector<uint8_t>& payload, std::vector<uint8_t>& replyFrame,
-                             std::string& why) = 0;
+    virtual bool handleFrame(const RequestOrigin& origin, std::vector<uint8_t>& payload,
+                             std::vector<uint8_t>& replyFrame, std::string& why) = 0;
 };
 
 } // namespace srv
