@@ -225,7 +225,8 @@ bool searchRankOnce(RankService& service, int32_t command, netlib::ByteView body
     return true;
 }
 
-bool ping(RankService& service, int32_t command, netlib::ByteView body, std::vector<char>& reply) {
+bool ping(RankService& service, int32_t command, netlib::ByteView body, std::vector<char>& reply,
+          const srv::RequestOrigin&) {
     if (body.size != 0)
         return false;
     reply = netlib::encodeResultCodeReply(command, service.storeAnswers() ? kResultOk : kResultServerError);
