@@ -9,6 +9,7 @@
 #include "board/JewelMatrixOper.h"
 #include "board/JewelSprite.h"
 #include "engine/Layout.hpp"
+#include "persistence/CounterLimits.h"
 #include "persistence/SoundManager.h"
 
 #include <cstdlib>
@@ -239,10 +240,9 @@ void JewelMatrixOper::deleteElimitJewelsInfoMap() {
         const engine::Point pos = toPlayLayer(piecePosition(list[kept].tag));
         const int bonus = getNewTypeJewel(value, list[kept]);
         m_layer->setScore(m_groupElimit, m_deleteCount, bonus, kind, pos);
-        m_lessTotalElimit += m_deleteCount;
-        m_moreTotalElimit += m_deleteCount;
-        m_propTotalElimit += m_deleteCount;
-        m_timeTotalElimit += m_deleteCount;
+        // Saturating: a mode without time drops never resets the time counter.
+        for (int* counter : {&m_lessTotalElimit, &m_moreTotalElimit, &m_propTotalElimit, &m_timeTotalElimit})
+            *counter = addWithinLimit(*counter, m_deleteCount, kMaxElimitCount);
         m_elimitJewelsInfoMap.erase(list);
     }
     afterRemoveAllAndFallDown();

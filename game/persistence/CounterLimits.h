@@ -7,6 +7,10 @@
 // damage, never a real count.
 inline constexpr int kMaxGoldNum = 99'999'999;
 inline constexpr int kMaxPropNum = 9'999;
+// The largest score (nine digits on the score label) and the largest count of pieces cleared since a drop
+// the board keeps. Both saturate there instead of overflowing, so nothing above them is ever saved.
+inline constexpr int kMaxScore = 999'999'999;
+inline constexpr int kMaxElimitCount = 999'999'999;
 
 // `value` + `add`, kept within 0 to `max` (computed wide, so no overflow on the way).
 inline int addWithinLimit(int value, int add, int max) {

@@ -10,6 +10,7 @@
 #include "engine/FileUtils.hpp"
 #include "engine/Logger.hpp"
 #include "engine/RegularFile.hpp"
+#include "persistence/CounterLimits.h"
 
 #include <cstring>
 #include <fcntl.h>
@@ -101,6 +102,9 @@ std::string getCell(const unsigned char* in, _jewel_info& record) {
     if (record.kind == kCellStone &&
         (record.elimitKindOrBlood < 1 || record.elimitKindOrBlood > kMaxStoneBlood))
         return "stone hit points " + std::to_string(record.elimitKindOrBlood);
+    if (record.kind != kCellStone &&
+        (record.elimitKindOrBlood < kElimitNormal || record.elimitKindOrBlood > kElimitBombOnColumn))
+        return "elimination kind " + std::to_string(record.elimitKindOrBlood);
     if (record.dropCount < 0 || record.dropCount > _jewel_info::kMaxDrops)
         return "drop count " + std::to_string(record.dropCount);
     for (int i = 0; i < record.dropCount; ++i) {
@@ -204,9 +208,31 @@ bool SaveFileManager::readGameFileFromFile(int mode, int rows, int cols) {
             return damaged(why + " in cell " + std::to_string(i));
     }
     const unsigned char* p = bytes.data() + 1;
-    stScoreGold = {getInt(p), getInt(p + 4), getInt(p + 8)};
+    const _score_gold_info scoreGold{getInt(p), getInt(p + 4), getInt(p + 8)};
     p += kScoreBytes;
-    stStepTotalElimite = {getInt(p), getInt(p + 4), getInt(p + 8), getInt(p + 12)};
+    const _step_total_elimite counters{getInt(p), getInt(p + 4), getInt(p + 8), getInt(p + 12)};
+    // Every number must be one the game itself can reach (it saturates there); a score near the int limit
+    // would overflow with the next points.
+    const struct {
+        const char* name;
+        std::int32_t value;
+        int max;
+    } numbers[] = {
+        {"score", scoreGold.score, kMaxScore},
+        {"best score", scoreGold.maxScore, kMaxScore},
+        {"gold", scoreGold.gold, kMaxGoldNum},
+        {"small gold counter", counters.lessTotalElimit, kMaxElimitCount},
+        {"large gold counter", counters.moreTotalElimit, kMaxElimitCount},
+        {"prop counter", counters.propTotalElimit, kMaxElimitCount},
+        {"time counter", counters.timeTotalElimit, kMaxElimitCount},
+    };
+    for (const auto& number : numbers) {
+        if (number.value < 0 || number.value > number.max)
+            return damaged(std::string(number.name) + " " + std::to_string(number.value) + " outside 0 to " +
+                           std::to_string(number.max));
+    }
+    stScoreGold = scoreGold;
+    stStepTotalElimite = counters;
     stJewelInfo = std::move(records);
     return true;
 }

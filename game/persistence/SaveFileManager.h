@@ -44,8 +44,9 @@ static_assert(sizeof(_jewel_info) == 204, "a saved cell is 204 bytes in the file
 /// order, little-endian. It keeps the records of the last successful read.
 ///
 /// A save goes through a temporary file and a rename, so a failure or a crash in the middle leaves the
-/// previous file as it was. A read checks the whole file (size, marker, every record) before it changes
-/// anything: a damaged file is reported, left on disk untouched and read as no game.
+/// previous file as it was. A read checks the whole file (size, marker, every record, every number within
+/// what the game can reach) before it changes anything: a damaged file is reported, left on disk untouched
+/// and read as no game. Only a regular file is read, opened without blocking.
 class SaveFileManager {
 public:
     /// Created on first use, never destroyed.

@@ -3,6 +3,7 @@
 #include "engine/Actions.hpp"
 #include "engine/Logger.hpp"
 #include "engine/Sprite.hpp"
+#include "persistence/CounterLimits.h"
 #include "persistence/GlobalCounters.h"
 #include "persistence/SoundManager.h"
 #include "play/MyLabel.h"
@@ -53,7 +54,8 @@ void PlayUI::setScore(int groupElimit, int count, int bonus, int kind, const eng
     if (scoreLabel == nullptr) {
         return;
     }
-    const int total = scoreLabel->getString() + points;
+    // Saturating: a score at the top of the label's digits stays there rather than overflowing.
+    const int total = addWithinLimit(scoreLabel->getString(), points, kMaxScore);
     floatScore(points, kind, pos);
     scoreLabel->setString(total);
 

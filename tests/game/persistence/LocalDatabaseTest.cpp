@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sqlite3.h>
 #include <unistd.h>
 
 namespace {
@@ -133,6 +134,36 @@ TEST_F(LocalDatabaseTest, WithNoConnectionReadsGiveZeroAndWritesDoNothing) {
     EXPECT_EQ(props(), (std::array<int, 4>{0, 0, 0, 0}));
     fm().setGoldNumber(10);
     EXPECT_FALSE(fm().isExceedMaxScore("deadrock_table", 100, 1, 1));
+}
+
+// Another program (a second copy, a backup) holding the database while the counters are loaded: what could
+// not be read is not a zero to write back at the end of the run over the player's real gold and props.
+TEST_F(LocalDatabaseTest, ACounterThatCouldNotBeReadIsNeverWrittenBack) {
+    Sqlite3DB::setBusyTimeout(20);
+    ASSERT_TRUE(startApp());
+    setCounters(500, {7, 3, 3, 3});
+    fm().saveCounters();
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(dbPath().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    fm().loadCounters();
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_TRUE(logged("database is locked"));
+    EXPECT_EQ(g_nGoldNum, 0);
+
+    g_nGoldNum += 15; // gold earned in this run, on top of a count that was never known
+    fm().saveCounters();
+    EXPECT_EQ(queryInteger(dbPath(), "select nGoldNumber from prop_gold_table"), 500);
+    EXPECT_EQ(queryInteger(dbPath(), "select nElimitOne from prop_gold_table"), 7);
+
+    // Once a load reads them again they are known, and written as usual.
+    fm().loadCounters();
+    g_nGoldNum = 600;
+    fm().saveCounters();
+    EXPECT_EQ(queryInteger(dbPath(), "select nGoldNumber from prop_gold_table"), 600);
+    Sqlite3DB::setBusyTimeout(1000);
 }
 
 TEST_F(LocalDatabaseTest, AReadOnlyFileIsReadAndKeptAsItWas) {

@@ -1,10 +1,12 @@
 // Damaged saved games are refused whole, and a save that fails keeps the previous one.
 #include "SaveGameFixture.h"
 #include "board/JewelMatrixOper.h"
+#include "persistence/CounterLimits.h"
 #include "persistence/SaveFileManager.h"
 #include "play/MyLabel.h"
 #include "play/PlayUI.h"
 
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -61,6 +63,21 @@ TEST_F(DamagedSaveTest, ADamagedFileIsRefusedWholeAndLeftOnDisk) {
          },
          true},
         {"four drops", [](std::string& b) { putInt(b, kHeader + 4 * kCell + 8, 4); }, true},
+        {"piece of elimination kind 21", [](std::string& b) { putInt(b, kHeader + 5 * kCell + 4, 21); },
+         true},
+        {"piece of elimination kind -1", [](std::string& b) { putInt(b, kHeader + 5 * kCell + 4, -1); },
+         true},
+        // Numbers the game never reaches: it saturates the score at 999,999,999 and gold at 99,999,999.
+        {"score near the int limit", [](std::string& b) { putInt(b, 1, INT_MAX - 5); }, true},
+        {"score one past the top", [](std::string& b) { putInt(b, 1, kMaxScore + 1); }, true},
+        {"negative score", [](std::string& b) { putInt(b, 1, -1); }, true},
+        {"best score at the int limit", [](std::string& b) { putInt(b, 5, INT_MAX); }, true},
+        {"gold one past the top", [](std::string& b) { putInt(b, 9, kMaxGoldNum + 1); }, true},
+        {"negative gold", [](std::string& b) { putInt(b, 9, INT_MIN); }, true},
+        {"small gold counter at the int limit", [](std::string& b) { putInt(b, 13, INT_MAX); }, true},
+        {"large gold counter at the int limit", [](std::string& b) { putInt(b, 17, INT_MAX); }, true},
+        {"prop counter at the int limit", [](std::string& b) { putInt(b, 21, INT_MAX); }, true},
+        {"negative time counter", [](std::string& b) { putInt(b, 25, -3); }, true},
         {"drop name without its end",
          [](std::string& b) {
              putInt(b, kHeader + 4 * kCell + 8, 1);
@@ -79,6 +96,37 @@ TEST_F(DamagedSaveTest, ADamagedFileIsRefusedWholeAndLeftOnDisk) {
         EXPECT_EQ(readFile(m_path), bytes) << c.name << ": the file is neither deleted nor changed";
         EXPECT_EQ(saves->isFileExist(1), c.offered) << c.name;
     }
+}
+
+// The highest numbers the game can reach are accepted, and from there the score and the board's counters
+// saturate instead of overflowing (which the sanitizer build would abort on).
+TEST_F(DamagedSaveTest, AGameAtTheTopOfEveryRangeContinuesAndSaturates) {
+    std::string bytes = m_good;
+    putInt(bytes, 1, kMaxScore - 10);
+    putInt(bytes, 5, kMaxScore);
+    putInt(bytes, 9, kMaxGoldNum);
+    // The time counter is never reset outside Against Time: it can stand at the top in Dead Rock.
+    putInt(bytes, 25, kMaxElimitCount);
+    writeFile(m_path, bytes);
+    ASSERT_TRUE(continueGame(1));
+    EXPECT_EQ(layer()->getScoreLabel()->getString(), kMaxScore - 10);
+
+    layer()->setScore(3, 5, 1000, 1, {});
+    EXPECT_EQ(layer()->getScoreLabel()->getString(), kMaxScore);
+    layer()->setScore(3, 5, 1000, 1, {});
+    EXPECT_EQ(layer()->getScoreLabel()->getString(), kMaxScore);
+
+    // A legal swap clears pieces, which adds to every counter; the time counter stays at its top.
+    const int lessBefore = board()->getLessTotalElimit();
+    int from = 0, to = 0;
+    ASSERT_TRUE(m_session->findLegalSwap(from, to));
+    m_session->swap(from, to);
+    ASSERT_TRUE(m_session->runUntilStill());
+    EXPECT_NE(board()->getLessTotalElimit(), lessBefore) << "the swap cleared pieces";
+    EXPECT_EQ(board()->getTimeTotalElimit(), kMaxElimitCount);
+    layer()->writeHighScoreAndSaveGameInfo();
+    EXPECT_TRUE(SaveFileManager::getInstance()->readGameFileFromFile(1, 8, 8))
+        << "what the game saves at the top of its ranges it reads back";
 }
 
 TEST_F(DamagedSaveTest, AFileOfAnotherBoardSizeIsRefused) {
