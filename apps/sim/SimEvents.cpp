@@ -6,6 +6,7 @@ void SimEvents::install() {
     services.analytics = this;
     services.dialogs = this;
     services.scoreObserver = this;
+    services.creditObserver = this;
 }
 
 void SimEvents::uninstall() {
@@ -18,6 +19,9 @@ void SimEvents::uninstall() {
     }
     if (services.scoreObserver == this) {
         services.scoreObserver = nullptr;
+    }
+    if (services.creditObserver == this) {
+        services.creditObserver = nullptr;
     }
     SoundManager::getInstance()->setObserver(nullptr);
 }
@@ -65,4 +69,10 @@ bool SimEvents::showReputationDialog(engine::Node* /*scene*/, int /*first*/, int
 void SimEvents::scored(int groupElimit, int count, int bonus, int kind, int points) {
     m_lines.push_back("score " + std::to_string(groupElimit) + " " + std::to_string(count) + " " +
                       std::to_string(bonus) + " " + std::to_string(kind) + " " + std::to_string(points));
+}
+
+// A drop reached its counter: "credit gold V", "credit prop K" or "credit time V", as it arrives.
+void SimEvents::credited(int type, int value) {
+    const char* what = type == 1 ? "gold" : type == 2 ? "prop" : "time";
+    m_lines.push_back(std::string("credit ") + what + " " + std::to_string(value));
 }

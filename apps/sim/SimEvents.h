@@ -8,7 +8,11 @@
 
 // Collects, in order, what a scenario made the game do: sounds, music, analytics, scores, the end of the
 // game. Each event is one line of the runner's output, in the form the runner prints.
-class SimEvents : public SoundObserver, public Analytics, public PlayDialogs, public ScoreObserver {
+class SimEvents : public SoundObserver,
+                  public Analytics,
+                  public PlayDialogs,
+                  public ScoreObserver,
+                  public CreditObserver {
 public:
     // Plugs itself into the sound manager and the play scene's services.
     void install();
@@ -31,6 +35,7 @@ public:
     void openGameOverDialog(PlayUI* playLayer, int score, int caterogyID, int hurdleID) override;
     bool showReputationDialog(engine::Node* scene, int first, int second) override;
     void scored(int groupElimit, int count, int bonus, int kind, int points) override;
+    void credited(int type, int value) override;
 
 private:
     std::vector<std::string> m_lines;

@@ -5,8 +5,10 @@
 #include <string>
 
 namespace engine {
+class Label;
 class Layer;
 class Layout;
+class Sprite;
 } // namespace engine
 
 /// What the board asks of the layer that owns it: the short list of play-layer operations the rules call.
@@ -47,8 +49,12 @@ public:
     /// The clock of a timed mode: builds it at `percent` (0 to 100) and starts it. A host without a clock
     /// ignores it.
     virtual void setTimeProgressUI(float percent) = 0;
-    /// A time drop refills the clock by `seconds`. A host without a clock ignores it.
-    virtual void addProgressTime(float seconds) = 0;
+    /// The gold counter's icon and number, which bump when gold arrives. Null before they are built.
+    virtual engine::Sprite* getGlodSprite() = 0;
+    virtual engine::Label* getGlodLabel() = 0;
+    /// A drop reached its counter: type 1 credits `value` gold, 2 one prop of kind `value`, 3 `value`
+    /// seconds on the clock (a host without a clock credits no time).
+    virtual void creditDrop(int type, int value) = 0;
     /// An analytics event the rules report (a prop used on the board).
     virtual void reportEvent(const std::string& event, const std::string& label) = 0;
 

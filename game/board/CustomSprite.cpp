@@ -1,5 +1,6 @@
 #include "board/CustomSprite.h"
 
+#include "board/BoardHost.h"
 #include "board/JewelMatrixOper.h"
 #include "board/JewelSprite.h"
 
@@ -20,4 +21,8 @@ BoardHost* CustomSprite::carryingPieceHost() {
     auto* piece = dynamic_cast<JewelSprite*>(getParent());
     JewelMatrixOper* board = piece != nullptr ? piece->getJewelMatrixOper() : nullptr;
     return board != nullptr ? board->getLayer() : nullptr;
+}
+
+BoardHost* CustomSprite::flightHost() {
+    return dynamic_cast<BoardHost*>(getParent());
 }

@@ -41,6 +41,9 @@ protected:
     /// The host of the board whose piece carries this drop, where the drop credits what it brings; null
     /// for a drop on no piece.
     BoardHost* carryingPieceHost();
+    /// The host whose layer a flying drop was added to, where it credits what it brings on arrival; null
+    /// for a drop on anything else.
+    BoardHost* flightHost();
 
     int m_value = 0;
     std::string m_fileSrc;

@@ -1,16 +1,69 @@
 #include "board/SmallGlodSprite.h"
 
+#include "board/BoardHost.h"
 #include "board/JewelKinds.h"
 #include "engine/Actions.hpp"
+#include "engine/Label.hpp"
+#include "persistence/SoundManager.h"
 
 #include <cstdlib>
+
+namespace {
+
+constexpr const char* kFlyingGoldFile = "playui/goldstar/13.png";
+// Where the flying gold ends: over the gold counter.
+constexpr engine::Point kGoldCounter{539.f, 1069.f};
+constexpr float kFlightSeconds = 1.5f;
+constexpr float kFlightDegrees = 170.f;
+// The counter bumps up and back, 0.3 s each way; the gold is credited when the bump ends.
+constexpr float kBumpSeconds = 0.3f;
+
+} // namespace
 
 SmallGlodSprite* SmallGlodSprite::createSprite(const char* file, int value) {
     return createDrop<SmallGlodSprite>(file, value, kDropGold);
 }
 
-void SmallGlodSprite::flyOnTheCurve(engine::Layer* /*layer*/, const engine::Point& /*pos*/) {
+void SmallGlodSprite::flyOnTheCurve(engine::Layer* layer, const engine::Point& pos) {
+    SmallGlodSprite* flying = layer != nullptr ? createSprite(kFlyingGoldFile, getValue()) : nullptr;
+    if (flying != nullptr) {
+        flying->setPosition(pos);
+        layer->addChild(flying, 100);
+        flying->runAction(engine::Sequence::create(
+            {engine::Spawn::create({engine::MoveTo::create(kFlightSeconds, kGoldCounter),
+                                    engine::RotateBy::create(kFlightSeconds, kFlightDegrees)}),
+             engine::CallFunc::create([flying] { flying->moveToTheGoldPosition(); })}));
+    } else if (BoardHost* host = carryingPieceHost()) {
+        // Nothing to show in flight; the gold is the player's all the same.
+        host->creditDrop(kDropGold, getValue());
+    }
     removeCarryingPiece();
+}
+
+void SmallGlodSprite::moveToTheGoldPosition() {
+    SoundManager::getInstance()->playEffect("sound/flytogold.mp3");
+    setVisible(false);
+    if (auto* host = flightHost()) {
+        if (engine::Node* icon = host->getGlodSprite()) {
+            icon->runAction(engine::Sequence::create(
+                {engine::ScaleTo::create(kBumpSeconds, 1.1f), engine::ScaleTo::create(kBumpSeconds, 1.0f)}));
+        }
+        if (engine::Node* label = host->getGlodLabel()) {
+            label->runAction(engine::Sequence::create(
+                {engine::ScaleTo::create(kBumpSeconds, 1.1f), engine::ScaleTo::create(kBumpSeconds, 0.9f)}));
+        }
+    }
+    // The credit waits on the flying gold's own clock, not on the label's actions, so that nothing done to
+    // the counter meanwhile can lose it.
+    runAction(engine::Sequence::create({engine::DelayTime::create(2.f * kBumpSeconds),
+                                        engine::CallFunc::create([this] { addGoldScore(); })}));
+}
+
+void SmallGlodSprite::addGoldScore() {
+    if (auto* host = flightHost()) {
+        host->creditDrop(kDropGold, getValue());
+    }
+    removeFromParent();
 }
 
 void SmallGlodSprite::initAnimation_V2() {

@@ -7,10 +7,16 @@ class SmallGlodSprite : public CustomSprite {
 public:
     static SmallGlodSprite* createSprite(const char* file, int value);
 
-    /// Removes the carrying piece; the flight to the gold counter and the credit come with the gold bar.
+    /// A new gold drop flies from `pos` (the carrying piece, play-layer coordinates) to the gold counter,
+    /// turning as it goes, and is credited there; the carrying piece leaves the board at once.
     void flyOnTheCurve(engine::Layer* layer, const engine::Point& pos) override;
     /// Seven twinkling stars, each with its own random period.
     void initAnimation_V2() override;
+
+    /// Arrival of the flying drop: the sound, the counter's bump, then the credit.
+    void moveToTheGoldPosition();
+    /// Credits the gold to the play layer and removes the flying drop.
+    void addGoldScore();
 
 private:
     friend class CustomSprite;

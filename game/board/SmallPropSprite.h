@@ -7,11 +7,18 @@ class SmallPropSprite : public CustomSprite {
 public:
     static SmallPropSprite* createSprite(const char* file, int value);
 
-    /// Removes the carrying piece; the flight to the prop bar and the credit come with the prop bar.
+    /// A new prop drop flies from where the carrying piece stood to `pos` (the prop button of its kind,
+    /// play-layer coordinates) and is credited there; the drop on the piece is hidden and the piece leaves
+    /// the board at once.
     void flyOnTheCurve(engine::Layer* layer, const engine::Point& pos) override;
     /// Every placement also shows the drop at scale 0.4.
     void setPosition(const engine::Point& position) override;
     using CustomSprite::setPosition;
+
+    /// Arrival of the flying drop: the button bumps, then the prop is credited.
+    void moveToThePropBtn();
+    /// Credits the prop to the play layer and removes the flying drop.
+    void addPropNumber();
 
 private:
     friend class CustomSprite;

@@ -6,7 +6,7 @@
 namespace {
 
 // A time drop refills the clock by this many seconds, whatever its own value.
-constexpr float kTimeDropSeconds = 3.f;
+constexpr int kTimeDropSeconds = 3;
 
 } // namespace
 
@@ -16,6 +16,6 @@ SmallTimeSprite* SmallTimeSprite::createSprite(const char* file, int value) {
 
 void SmallTimeSprite::flyOnTheCurve(engine::Layer* /*layer*/, const engine::Point& /*pos*/) {
     if (BoardHost* host = carryingPieceHost())
-        host->addProgressTime(kTimeDropSeconds);
+        host->creditDrop(kDropTime, kTimeDropSeconds);
     removeCarryingPiece();
 }

@@ -29,7 +29,7 @@ public:
     // and stops every timer of the layer. `dt` is not used: the clock counts frames.
     void ReduceProgressTime(float dt);
     // Refills the clock by `seconds` of draining at 60 frames a second; the bar keeps it at most 100.
-    void addProgressTime(float seconds) override;
+    void addProgressTime(float seconds);
     // The clock's level, 0 to 100; 0 before the clock is built.
     float getClockPercent() const;
 

@@ -8,11 +8,13 @@
 #include "engine/Logger.hpp"
 #include "engine/Sprite.hpp"
 #include "frontend/PropGuide.h"
+#include "modes/AgainstTimeLayer.h"
 #include "persistence/CounterLimits.h"
 #include "persistence/GlobalCounters.h"
 #include "persistence/PropKinds.h"
 #include "persistence/SoundManager.h"
 #include "play/MyLabel.h"
+#include "play/PlayServices.h"
 #include "play/PlayUI.h"
 
 #include <cstdio>
@@ -150,6 +152,35 @@ void PlayUI::initPropUI() {
         }
     }
     setShieldPropBtn(false);
+}
+
+void PlayUI::creditDrop(int type, int value) {
+    switch (type) {
+    case 1:
+        setGoldValue(value);
+        break;
+    case 2:
+        if (propKindInfo(value) == nullptr) {
+            engine::logError("PlayUI: a prop drop of kind %d credits nothing", value);
+            return;
+        }
+        addPropNumber(value);
+        if (Analytics* analytics = playServices().analytics) {
+            analytics->onEvent("ItemGet", kPropKinds[static_cast<std::size_t>(value)].analyticsLabel);
+        }
+        break;
+    case 3:
+        if (auto* timed = dynamic_cast<AgainstTimeLayer*>(this)) {
+            timed->addProgressTime(static_cast<float>(value));
+        }
+        break;
+    default:
+        engine::logError("PlayUI: a drop of type %d credits nothing", type);
+        return;
+    }
+    if (CreditObserver* observer = playServices().creditObserver) {
+        observer->credited(type, value);
+    }
 }
 
 MyLabel* PlayUI::getPropNumLabel(int kind) {

@@ -57,6 +57,14 @@ public:
     virtual void scored(int groupElimit, int count, int bonus, int kind, int points) = 0;
 };
 
+// Told of every drop credited as it reaches its counter (tools and tests print or check it): `type` 1 gold
+// (`value` gold), 2 a prop (`value` its kind), 3 time (`value` seconds on the clock).
+class CreditObserver {
+public:
+    virtual ~CreditObserver() = default;
+    virtual void credited(int type, int value) = 0;
+};
+
 // The process-wide set; every pointer is optional and not owned. The application's start-up chooses the
 // concrete services; nothing inside the game installs one of its own, except the local best-score tables,
 // which the store offers as soon as it is first used.
@@ -66,6 +74,7 @@ struct PlayServices {
     PlayDialogs* dialogs = nullptr;
     Advertising* ads = nullptr;
     ScoreObserver* scoreObserver = nullptr;
+    CreditObserver* creditObserver = nullptr;
 };
 
 PlayServices& playServices();

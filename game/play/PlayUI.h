@@ -78,9 +78,9 @@ public:
     virtual void setScoreLabel(MyLabel* l) { scoreLabel = l; }
     virtual engine::Label* getMaxScoreLabel() { return maxScoreLabel; }
     virtual void setMaxScoreLabel(engine::Label* l) { maxScoreLabel = l; }
-    virtual engine::Label* getGlodLabel() { return glodLabel; }
+    engine::Label* getGlodLabel() override { return glodLabel; }
     virtual void setGlodLabel(engine::Label* l) { glodLabel = l; }
-    virtual engine::Sprite* getGlodSprite() { return glodSprite; }
+    engine::Sprite* getGlodSprite() override { return glodSprite; }
     virtual void setGlodSprite(engine::Sprite* s) { glodSprite = s; }
     engine::Layout* getBkLayerout() override { return bkLayerout; }
     virtual void setBkLayerout(engine::Layout* l) { bkLayerout = l; }
@@ -127,6 +127,9 @@ public:
     // The prop buttons' touch handler: on a still board, a touch that begins on a button whose prop is
     // owned takes one off the count, sets the button pulsing and opens the prop guide over the board.
     void touchPropBtn(engine::Object* button, engine::TouchEvent event);
+    // A drop reached its counter: type 1 credits `value` gold, 2 one prop of kind `value`, 3 `value` seconds
+    // on the clock of a timed mode. Each credit is reported once to the credit observer.
+    void creditDrop(int type, int value) override;
     // The count label on the badge of prop `kind`, found through the bar as the guide and the drops find
     // the button; null when there is none.
     MyLabel* getPropNumLabel(int kind);
@@ -151,7 +154,6 @@ public:
     engine::Layer* getHostLayer() override { return this; }
     // Only Against Time has a clock; the other modes ignore it.
     void setTimeProgressUI(float /*percent*/) override {}
-    void addProgressTime(float /*seconds*/) override {}
     // Sent to the analytics service, when one is installed.
     void reportEvent(const std::string& event, const std::string& label) override;
 
