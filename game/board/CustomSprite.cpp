@@ -3,6 +3,7 @@
 #include "board/BoardHost.h"
 #include "board/JewelMatrixOper.h"
 #include "board/JewelSprite.h"
+#include "engine/Actions.hpp"
 
 void CustomSprite::myInit(const char* file, int value, int type) {
     setValue(value);
@@ -25,4 +26,12 @@ BoardHost* CustomSprite::carryingPieceHost() {
 
 BoardHost* CustomSprite::flightHost() {
     return dynamic_cast<BoardHost*>(getParent());
+}
+
+void CustomSprite::creditAfter(float seconds) {
+    runAction(engine::Sequence::create({engine::DelayTime::create(seconds), engine::CallFunc::create([this] {
+                                            if (BoardHost* host = flightHost())
+                                                host->creditDrop(getType(), getValue());
+                                            removeFromParent();
+                                        })}));
 }

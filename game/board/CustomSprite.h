@@ -41,9 +41,12 @@ protected:
     /// The host of the board whose piece carries this drop, where the drop credits what it brings; null
     /// for a drop on no piece.
     BoardHost* carryingPieceHost();
-    /// The host whose layer a flying drop was added to, where it credits what it brings on arrival; null
-    /// for a drop on anything else.
+    /// The host whose layer a flying drop was added to; null for a drop on anything else.
     BoardHost* flightHost();
+    /// The end of a flight: after `seconds` (the counter's bump), what the drop brings is credited to its
+    /// flight host and the flying drop removes itself. The wait runs on the drop's own clock, so that
+    /// nothing done to the counter or the button meanwhile can lose the credit.
+    void creditAfter(float seconds);
 
     int m_value = 0;
     std::string m_fileSrc;

@@ -53,17 +53,7 @@ void SmallGlodSprite::moveToTheGoldPosition() {
                 {engine::ScaleTo::create(kBumpSeconds, 1.1f), engine::ScaleTo::create(kBumpSeconds, 0.9f)}));
         }
     }
-    // The credit waits on the flying gold's own clock, not on the label's actions, so that nothing done to
-    // the counter meanwhile can lose it.
-    runAction(engine::Sequence::create({engine::DelayTime::create(2.f * kBumpSeconds),
-                                        engine::CallFunc::create([this] { addGoldScore(); })}));
-}
-
-void SmallGlodSprite::addGoldScore() {
-    if (auto* host = flightHost()) {
-        host->creditDrop(kDropGold, getValue());
-    }
-    removeFromParent();
+    creditAfter(2.f * kBumpSeconds);
 }
 
 void SmallGlodSprite::initAnimation_V2() {

@@ -13,10 +13,8 @@ public:
     /// Seven twinkling stars, each with its own random period.
     void initAnimation_V2() override;
 
-    /// Arrival of the flying drop: the sound, the counter's bump, then the credit.
+    /// Arrival of the flying drop: the sound, the counter's bump, then the credit (creditAfter).
     void moveToTheGoldPosition();
-    /// Credits the gold to the play layer and removes the flying drop.
-    void addGoldScore();
 
 private:
     friend class CustomSprite;

@@ -50,17 +50,7 @@ void SmallPropSprite::moveToThePropBtn() {
             engine::Sequence::create({engine::ScaleTo::create(kBumpSeconds, reshuffle ? 1.1f : 1.0f),
                                       engine::ScaleTo::create(kBumpSeconds, reshuffle ? 1.0f : 0.9f)}));
     }
-    // The credit waits on the flying drop's own clock: a guide opened meanwhile stops every action of the
-    // button, and must not stop the credit with them.
-    runAction(engine::Sequence::create({engine::DelayTime::create(2.f * kBumpSeconds),
-                                        engine::CallFunc::create([this] { addPropNumber(); })}));
-}
-
-void SmallPropSprite::addPropNumber() {
-    if (auto* host = flightHost()) {
-        host->creditDrop(kDropProp, getValue());
-    }
-    removeFromParent();
+    creditAfter(2.f * kBumpSeconds);
 }
 
 void SmallPropSprite::setPosition(const engine::Point& position) {

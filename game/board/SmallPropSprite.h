@@ -15,10 +15,8 @@ public:
     void setPosition(const engine::Point& position) override;
     using CustomSprite::setPosition;
 
-    /// Arrival of the flying drop: the button bumps, then the prop is credited.
+    /// Arrival of the flying drop: the button bumps, then the prop is credited (creditAfter).
     void moveToThePropBtn();
-    /// Credits the prop to the play layer and removes the flying drop.
-    void addPropNumber();
 
 private:
     friend class CustomSprite;
