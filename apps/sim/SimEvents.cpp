@@ -1,5 +1,7 @@
 #include "SimEvents.h"
 
+#include "board/JewelKinds.h"
+
 void SimEvents::install() {
     SoundManager::getInstance()->setObserver(this);
     PlayServices& services = playServices();
@@ -73,6 +75,6 @@ void SimEvents::scored(int groupElimit, int count, int bonus, int kind, int poin
 
 // A drop reached its counter: "credit gold V", "credit prop K" or "credit time V", as it arrives.
 void SimEvents::credited(int type, int value) {
-    const char* what = type == 1 ? "gold" : type == 2 ? "prop" : "time";
+    const char* what = type == kDropGold ? "gold" : type == kDropProp ? "prop" : "time";
     m_lines.push_back(std::string("credit ") + what + " " + std::to_string(value));
 }

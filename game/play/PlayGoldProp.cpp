@@ -1,5 +1,6 @@
 // The gold counter and the prop bar of the play layer: building them, crediting gold, counting props up
 // and down, and the prop buttons that open the prop guide.
+#include "board/JewelKinds.h"
 #include "board/JewelMatrixOper.h"
 #include "engine/Actions.hpp"
 #include "engine/Button.hpp"
@@ -156,10 +157,10 @@ void PlayUI::initPropUI() {
 
 void PlayUI::creditDrop(int type, int value) {
     switch (type) {
-    case 1:
+    case kDropGold:
         setGoldValue(value);
         break;
-    case 2:
+    case kDropProp:
         if (propKindInfo(value) == nullptr) {
             engine::logError("PlayUI: a prop drop of kind %d credits nothing", value);
             return;
@@ -169,11 +170,14 @@ void PlayUI::creditDrop(int type, int value) {
             analytics->onEvent("ItemGet", kPropKinds[static_cast<std::size_t>(value)].analyticsLabel);
         }
         break;
-    case 3:
-        if (auto* timed = dynamic_cast<AgainstTimeLayer*>(this)) {
-            timed->addProgressTime(static_cast<float>(value));
+    case kDropTime: {
+        auto* timed = dynamic_cast<AgainstTimeLayer*>(this);
+        if (timed == nullptr) {
+            return; // no clock in this mode: nothing is credited
         }
+        timed->addProgressTime(static_cast<float>(value));
         break;
+    }
     default:
         engine::logError("PlayUI: a drop of type %d credits nothing", type);
         return;
