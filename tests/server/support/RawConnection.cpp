@@ -39,6 +39,11 @@ void RawConnection::sendEachWriteAtOnce() {
     setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
 }
 
+void RawConnection::resetOnClose() {
+    linger now{1, 0};
+    setsockopt(m_fd, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+}
+
 bool RawConnection::send(const void* data, size_t size) {
     const auto* bytes = static_cast<const uint8_t*>(data);
     while (size > 0) {

@@ -20,6 +20,9 @@ public:
     bool connect(unsigned short port, const char* fromAddress = nullptr);
     // Every send goes out as its own segment, so that a split request really arrives split.
     void sendEachWriteAtOnce();
+    // Closing resets the connection instead of leaving it in TIME_WAIT: a load of thousands of
+    // exchanges a second would run out of loopback ports otherwise.
+    void resetOnClose();
     bool send(const void* data, size_t size);
     bool send(const std::vector<uint8_t>& bytes) { return send(bytes.data(), bytes.size()); }
     // One reply frame, deciphered with key; false on end of stream, error or timeout.
