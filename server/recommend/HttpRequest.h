@@ -1,8 +1,10 @@
 #pragma once
 
-// The little of HTTP/1.1 the icon server speaks: the head of a GET (or HEAD) request, the one file name
-// its target may name, and the head of the answer. Pure functions over text, so that every refusal can
-// be tested without a socket.
+// What the icon server adds to the servers' little HTTP (srv/HttpHead.h): the one file name a target
+// may name and its content type. Pure functions over text, so that every refusal can be tested without
+// a socket.
+
+#include "srv/HttpHead.h"
 
 #include <cstddef>
 #include <string>
@@ -10,21 +12,11 @@
 
 namespace recommendd {
 
-// Longest request head (request line and header lines) read before answering 431.
-inline constexpr size_t kMaxHttpHeadBytes = 8192;
-
-struct HttpRequestLine {
-    std::string method;
-    std::string target;
-    std::string version;
-};
-
-// The length of the head up to and including the blank line that ends it, or 0 while it has not all
-// arrived.
-size_t httpHeadLength(std::string_view received);
-
-// Splits "METHOD SP TARGET SP VERSION" of the head's first line; false when it is not of that form.
-bool parseRequestLine(std::string_view head, HttpRequestLine& line);
+using srv::httpHeadLength;
+using srv::HttpRequestLine;
+using srv::kMaxHttpHeadBytes;
+using srv::parseRequestLine;
+using srv::responseHead;
 
 // The file name an origin-form target names: "/NAME", optionally with a query, percent escapes
 // decoded. False for anything that could reach outside one folder or name a hidden file: no name, a
@@ -33,8 +25,5 @@ bool iconNameFromTarget(std::string_view target, std::string& name);
 
 // "image/png" and the like by the name's extension; "application/octet-stream" for others.
 const char* contentTypeFor(std::string_view name);
-
-// The answer's status line and headers, ending in the blank line. Every answer closes the connection.
-std::string responseHead(int status, const char* contentType, size_t contentLength);
 
 } // namespace recommendd
