@@ -23,7 +23,10 @@ const char* const kSettingNames[] = {"listen",
                                      "max-tables-per-game",
                                      "gift-asks-per-minute",
                                      "log-level",
-                                     "port-file"};
+                                     "port-file",
+                                     "reuse-port",
+                                     "metrics-listen"};
+const char* const kSwitchNames[] = {"reuse-port"};
 
 const srv::OperatorFlag<CommandAction> kOperatorFlags[] = {
     {"--add-gift", CommandAction::AddGift, 2},
@@ -71,6 +74,12 @@ bool applySetting(const std::string& name, const std::string& value, ServerConfi
         if (!srv::parseInt(value, 1, 1000000, number))
             return bad("a number from 1 to 1000000");
         config.giftAsksPerMinute = static_cast<int>(number);
+    } else if (name == "reuse-port") {
+        if (!srv::parseSwitch(value, config.reusePort))
+            return bad("yes or no");
+    } else if (name == "metrics-listen") {
+        if (!srv::parseListenAddress(value, config.metricsHost, config.metricsPort))
+            return bad("an IPv4 ADDR:PORT such as 127.0.0.1:9600");
     }
     return true;
 }
@@ -84,7 +93,7 @@ std::string defaultDatabasePath(const EnvironmentLookup& environment) {
 bool parseCommand(int argc, const char* const* argv, const EnvironmentLookup& environment, Command& command,
                   std::string& error) {
     command = Command{};
-    srv::SettingLayers layers("GLIMMERDEEP_RANKD_", kSettingNames, environment);
+    srv::SettingLayers layers("GLIMMERDEEP_RANKD_", kSettingNames, environment, kSwitchNames);
 
     if (!srv::parseCommandLine(argc, argv, layers, kOperatorFlags,
                                "only one of --add-gift, --add-chapter and --set-table-limit at a time",
@@ -118,6 +127,8 @@ const char* usageText() {
            "  --gift-asks-per-minute N  gift asks per address, and per player (10)\n"
            "  --log-level LEVEL         error, warn, info or debug (info)\n"
            "  --port-file PATH          write the port listened on to PATH\n"
+           "  --reuse-port              share the address with other servers started so (SO_REUSEPORT)\n"
+           "  --metrics-listen ADDR:PORT  serve Prometheus metrics over HTTP there (off)\n"
            "  --config PATH             read settings from PATH first\n"
            "  --help, --version         show this, or the version, and exit\n";
 }

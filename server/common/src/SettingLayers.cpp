@@ -1,13 +1,14 @@
 #include "srv/SettingLayers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 
 namespace srv {
 
 SettingLayers::SettingLayers(std::string prefix, std::span<const char* const> names,
-                             EnvironmentLookup environment)
-    : m_prefix(std::move(prefix)), m_names(names), m_environment(std::move(environment)) {
+                             EnvironmentLookup environment, std::span<const char* const> switches)
+    : m_prefix(std::move(prefix)), m_names(names), m_switches(switches), m_environment(std::move(environment)) {
     if (const char* fromEnvironment = m_environment((m_prefix + "CONFIG").c_str()))
         m_configPath = fromEnvironment;
 }
@@ -21,8 +22,12 @@ bool SettingLayers::known(std::string_view name) const {
 
 std::vector<base::OptionSpec> SettingLayers::optionSpecs() const {
     std::vector<base::OptionSpec> specs{{"config", 1, "PATH", "read settings from PATH first"}};
-    for (const char* name : m_names)
-        specs.push_back({name, 1, "VALUE", ""});
+    for (const char* name : m_names) {
+        bool isSwitch = std::find_if(m_switches.begin(), m_switches.end(), [name](const char* s) {
+                            return std::string_view(s) == name;
+                        }) != m_switches.end();
+        specs.push_back({name, isSwitch ? 0 : 1, isSwitch ? "" : "VALUE", ""});
+    }
     return specs;
 }
 
@@ -79,6 +84,18 @@ std::string_view trim(std::string_view text) {
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
         text.remove_suffix(1);
     return text;
+}
+
+bool parseSwitch(std::string_view text, bool& on) {
+    for (std::string_view yes : {"yes", "true", "on", "1"})
+        if (text == yes)
+            return on = true;
+    for (std::string_view no : {"no", "false", "off", "0"})
+        if (text == no) {
+            on = false;
+            return true;
+        }
+    return false;
 }
 
 bool parseInt(std::string_view text, long long low, long long high, long long& value) {

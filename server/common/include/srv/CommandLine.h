@@ -62,7 +62,7 @@ bool parseCommandLine(int argc, const char* const* argv, SettingLayers& layers,
             if (given.name == std::string_view(candidate.flag).substr(2))
                 found = &candidate;
         if (!found) {
-            layers.takeFlag(given.name, given.values.front());
+            layers.takeFlag(given.name, given.values.empty() ? "yes" : given.values.front());
             continue;
         }
         if (command.action != Action::Serve) {

@@ -22,10 +22,14 @@ using EnvironmentLookup = std::function<const char*(const char* name)>;
 
 class SettingLayers {
 public:
-    // prefix: e.g. "GLIMMERDEEP_RANKD_". names must outlive this object.
-    SettingLayers(std::string prefix, std::span<const char* const> names, EnvironmentLookup environment);
+    // prefix: e.g. "GLIMMERDEEP_RANKD_". names must outlive this object. switches: those of the names that
+    // are given on the command line alone ("--reuse-port"), meaning "yes"; elsewhere they take a value
+    // as the others do (see parseSwitch).
+    SettingLayers(std::string prefix, std::span<const char* const> names, EnvironmentLookup environment,
+                  std::span<const char* const> switches = {});
 
-    // The command-line options of the settings: --config and one per name, each with one value.
+    // The command-line options of the settings: --config and one per name, each with one value but the
+    // switches.
     std::vector<base::OptionSpec> optionSpecs() const;
     // Takes a setting given on the command line (one of optionSpecs()).
     void takeFlag(const std::string& name, const std::string& value);
@@ -40,6 +44,7 @@ private:
 
     std::string m_prefix;
     std::span<const char* const> m_names;
+    std::span<const char* const> m_switches;
     EnvironmentLookup m_environment;
     std::string m_configPath;
     std::map<std::string, std::string> m_fromFlags;
@@ -47,6 +52,8 @@ private:
 
 // Text without the blanks (and a line's carriage return) around it.
 std::string_view trim(std::string_view text);
+// yes, true, on or 1; no, false, off or 0. False for any other text.
+bool parseSwitch(std::string_view text, bool& on);
 // A whole decimal number from low to high.
 bool parseInt(std::string_view text, long long low, long long high, long long& value);
 
