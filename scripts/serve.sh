@@ -62,5 +62,5 @@ for i in $(seq "$count"); do
     pids+=("$!")
 done
 echo "serve: $count ranking servers on 127.0.0.1:6600 sharing redis://127.0.0.1:$port (data in $data); Ctrl-C stops"
+# Until Ctrl-C, or until one of them ends (it says why in its log): then the others stop too.
 wait -n "${pids[@]}" || true
-echo "serve: a process ended by itself; stopping the others" >&2

@@ -7,6 +7,7 @@
 #include "rankd/SqliteStore.h"
 #include "srv/DatabaseLock.h"
 #include "srv/Log.h"
+#include "srv/MetricsHttpServer.h"
 #include "srv/Server.h"
 #include "srv/ServiceStart.h"
 #include "srv/SettingLayers.h"
@@ -14,6 +15,7 @@
 
 #include <cstdio>
 #include <string>
+#include <thread>
 
 using namespace rankd;
 
@@ -95,20 +97,41 @@ int serve(const ServerConfig& config, RankStore& store) {
     TableLimits tableLimits;
     tableLimits.perGame = config.maxTablesPerGame;
     RankService service(store, config.games, tableLimits, config.giftAsksPerMinute);
-    RankRequestHandler handler(service, config.cipherKey);
+    srv::Server* serving = nullptr; // made below; the metrics ask it only while it runs
+    RankMetrics metrics(store, [&serving] { return serving ? serving->connectionCount() : 0; });
+    const bool withMetrics = !config.metricsHost.empty();
+    RankRequestHandler handler(service, config.cipherKey, withMetrics ? &metrics : nullptr);
     srv::ServerLimits limits;
     srv::copyConnectionLimits(config, limits);
     limits.maxRequestBytes = config.maxRequestBytes;
     srv::Server server(limits, handler);
-    if (!server.open(config.listenHost, config.listenPort) || !server.watchSignals())
+    serving = &server;
+    if (!server.open(config.listenHost, config.listenPort, config.reusePort) || !server.watchSignals())
         return 1;
-    if (!config.portFile.empty() && !srv::writePortFile(config.portFile, server.port())) {
-        srv::logError("cannot write the port file %s", config.portFile.c_str());
+    srv::LoopLimits metricsLimits;
+    srv::copyConnectionLimits(config, metricsLimits);
+    srv::MetricsHttpServer metricsPort(metricsLimits, [&metrics] { return metrics.text(); });
+    if (withMetrics && !metricsPort.open(config.metricsHost, config.metricsPort))
+        return 1;
+    if ((!config.portFile.empty() && !srv::writePortFile(config.portFile, server.port())) ||
+        (withMetrics && !config.metricsPortFile.empty() &&
+         !srv::writePortFile(config.metricsPortFile, metricsPort.port()))) {
+        srv::logError("cannot write the port files");
         return 1;
     }
-    srv::logInfo("listening on %s:%u, store %s", config.listenHost.c_str(), server.port(),
+    srv::logInfo("listening on %s:%u%s, store %s", config.listenHost.c_str(), server.port(),
+                 config.reusePort ? " (shared)" : "",
                  config.redis ? config.redis->name().c_str() : config.dbPath.c_str());
+    std::thread metricsThread;
+    if (withMetrics) {
+        srv::logInfo("metrics on http://%s:%u/metrics", config.metricsHost.c_str(), metricsPort.port());
+        metricsThread = std::thread([&metricsPort] { metricsPort.run(); });
+    }
     bool ok = server.run();
+    if (withMetrics) {
+        metricsPort.requestStop();
+        metricsThread.join();
+    }
     srv::logInfo("stopped");
     return ok ? 0 : 1;
 }

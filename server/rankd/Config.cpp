@@ -25,7 +25,8 @@ const char* const kSettingNames[] = {"listen",
                                      "log-level",
                                      "port-file",
                                      "reuse-port",
-                                     "metrics-listen"};
+                                     "metrics-listen",
+                                     "metrics-port-file"};
 const char* const kSwitchNames[] = {"reuse-port"};
 
 const srv::OperatorFlag<CommandAction> kOperatorFlags[] = {
@@ -80,6 +81,8 @@ bool applySetting(const std::string& name, const std::string& value, ServerConfi
     } else if (name == "metrics-listen") {
         if (!srv::parseListenAddress(value, config.metricsHost, config.metricsPort))
             return bad("an IPv4 ADDR:PORT such as 127.0.0.1:9600");
+    } else if (name == "metrics-port-file") {
+        config.metricsPortFile = value;
     }
     return true;
 }
@@ -129,6 +132,7 @@ const char* usageText() {
            "  --port-file PATH          write the port listened on to PATH\n"
            "  --reuse-port              share the address with other servers started so (SO_REUSEPORT)\n"
            "  --metrics-listen ADDR:PORT  serve Prometheus metrics over HTTP there (off)\n"
+           "  --metrics-port-file PATH  write the metrics port listened on to PATH\n"
            "  --config PATH             read settings from PATH first\n"
            "  --help, --version         show this, or the version, and exit\n";
 }

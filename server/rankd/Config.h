@@ -4,8 +4,8 @@
 // (default, config file, environment, command line), the environment under GLIMMERDEEP_RANKD_. Names:
 // listen, db, store, key, games, max-connections, max-connections-per-peer, idle-timeout-ms,
 // request-deadline-ms, drain-deadline-ms, max-request-bytes, max-tables-per-game, gift-asks-per-minute,
-// log-level, port-file, reuse-port (a switch), metrics-listen, config (the file itself: flag or
-// environment only).
+// log-level, port-file, reuse-port (a switch), metrics-listen, metrics-port-file, config (the file
+// itself: flag or environment only).
 
 #include "netlib/NetSettings.h"
 #include "rankd/RedisConnection.h"
@@ -37,10 +37,11 @@ struct ServerConfig {
     int64_t maxTablesPerGame = 1000; // ranking tables a game may have, unless an operator allows it more
     int giftAsksPerMinute = 10;      // gift requests and confirmations per address, and per player
     srv::LogLevel logLevel = srv::LogLevel::Info;
-    std::string portFile; // when set, the bound port is written there once the server listens
-    bool reusePort = false; // SO_REUSEPORT: several servers on one address, the kernel sharing connections
+    std::string portFile;    // when set, the bound port is written there once the server listens
+    bool reusePort = false;  // SO_REUSEPORT: several servers on one address, the kernel sharing connections
     std::string metricsHost; // empty: no metrics port
     uint16_t metricsPort = 0;
+    std::string metricsPortFile; // the same as portFile for the metrics port
 };
 
 // The most tables a game may be allowed, by the setting or by an operator.

@@ -234,18 +234,18 @@ bool ping(RankService& service, int32_t command, netlib::ByteView body, std::vec
 }
 
 constexpr RankCommand kCommands[] = {
-    {CMD_CREATE_USER, createUser},
-    {CMD_MODIFY_USER_NAME, modifyUserName},
-    {CMD_SET_MISSION_POINTS, setMissionPoints},
-    {CMD_SEARCH_USER_RANK, searchUserRank},
-    {CMD_SEARCH_MULTI_POINTS, searchMultiPoints},
-    {CMD_SEARCH_USER_NEARBY_POINTS, searchNearBy},
-    {CMD_GIFT_REQUEST, giftRequest},
-    {CMD_GIFT_CONFIRM, giftConfirm},
-    {CMD_CHAPT_REQUEST, chapterList},
-    {CMD_CHAPT_URL, chapterLinks},
-    {CMD_SEARCH_RANK_ONCE, searchRankOnce},
-    {CMD_PING, ping},
+    {CMD_CREATE_USER, "create_user", createUser},
+    {CMD_MODIFY_USER_NAME, "modify_user_name", modifyUserName},
+    {CMD_SET_MISSION_POINTS, "set_mission_points", setMissionPoints},
+    {CMD_SEARCH_USER_RANK, "search_user_rank", searchUserRank},
+    {CMD_SEARCH_MULTI_POINTS, "search_multi_points", searchMultiPoints},
+    {CMD_SEARCH_USER_NEARBY_POINTS, "search_nearby", searchNearBy},
+    {CMD_GIFT_REQUEST, "gift_request", giftRequest},
+    {CMD_GIFT_CONFIRM, "gift_confirm", giftConfirm},
+    {CMD_CHAPT_REQUEST, "chapter_request", chapterList},
+    {CMD_CHAPT_URL, "chapter_url", chapterLinks},
+    {CMD_SEARCH_RANK_ONCE, "search_rank_once", searchRankOnce},
+    {CMD_PING, "ping", ping},
 };
 
 } // namespace

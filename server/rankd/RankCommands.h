@@ -19,6 +19,7 @@ using RankCommandHandler = bool (*)(RankService& service, int32_t command, netli
 
 struct RankCommand {
     int32_t id;
+    const char* name; // as the metrics count it
     RankCommandHandler handle;
 };
 

@@ -10,6 +10,8 @@
 // A request that cannot be deciphered into a well-formed message of a known command is refused (the
 // connection closes unanswered); a well-formed request with bad values gets a result code.
 
+#include "rankd/RankCommands.h"
+#include "rankd/RankMetrics.h"
 #include "rankd/RankService.h"
 #include "srv/CipheredRequestHandler.h"
 
@@ -19,14 +21,19 @@ namespace rankd {
 
 class RankRequestHandler final : public srv::CipheredRequestHandler {
 public:
-    RankRequestHandler(RankService& service, uint32_t cipherKey)
-        : CipheredRequestHandler(cipherKey), m_service(service) {}
+    // metrics: counts every request when given.
+    RankRequestHandler(RankService& service, uint32_t cipherKey, RankMetrics* metrics = nullptr)
+        : CipheredRequestHandler(cipherKey), m_service(service), m_metrics(metrics) {}
 
     // The answer to one deciphered message (header and body), unsealed; false with `why` when refused.
     bool answer(const uint8_t* message, size_t length, std::vector<char>& reply, std::string& why) override;
 
 private:
+    bool answerMessage(const uint8_t* message, size_t length, std::vector<char>& reply, std::string& why,
+                       int32_t& command, const RankCommand*& found);
+
     RankService& m_service;
+    RankMetrics* m_metrics;
 };
 
 } // namespace rankd

@@ -51,10 +51,9 @@ bool MetricsHttpServer::received(LoopConnection& base, const uint8_t* data, size
     else if (line.target != "/metrics" && line.target.rfind("/metrics?", 0) != 0)
         status = 404;
     std::string body = status == 200 ? m_metricsText() : status == 404 ? "not found\n" : "refused\n";
-    std::string out = responseHead(status,
-                                   status == 200 ? "text/plain; version=0.0.4; charset=utf-8"
-                                                 : "text/plain; charset=utf-8",
-                                   body.size());
+    std::string out = responseHead(
+        status, status == 200 ? "text/plain; version=0.0.4; charset=utf-8" : "text/plain; charset=utf-8",
+        body.size());
     if (line.method != "HEAD")
         out += body;
     std::string().swap(connection.head);

@@ -8,7 +8,8 @@ namespace srv {
 
 SettingLayers::SettingLayers(std::string prefix, std::span<const char* const> names,
                              EnvironmentLookup environment, std::span<const char* const> switches)
-    : m_prefix(std::move(prefix)), m_names(names), m_switches(switches), m_environment(std::move(environment)) {
+    : m_prefix(std::move(prefix)), m_names(names), m_switches(switches),
+      m_environment(std::move(environment)) {
     if (const char* fromEnvironment = m_environment((m_prefix + "CONFIG").c_str()))
         m_configPath = fromEnvironment;
 }

@@ -109,6 +109,33 @@ TEST(Config, TheStoreIsSqliteUnlessARedisAddressIsGiven) {
     }
 }
 
+TEST(Config, ReusePortIsASwitchAndMetricsListenAnAddress) {
+    struct Case {
+        Sources sources;
+        bool reusePort;
+        std::string metricsHost;
+        uint16_t metricsPort;
+    };
+    const Case cases[] = {
+        {{{}, {}}, false, "", 0},
+        {{{"--reuse-port"}, {}}, true, "", 0},
+        {{{"--reuse-port", "--metrics-listen", "0.0.0.0:9600"}, {}}, true, "0.0.0.0", 9600},
+        {{{}, {{"GLIMMERDEEP_RANKD_REUSE_PORT", "yes"}}}, true, "", 0},
+        {{{}, {{"GLIMMERDEEP_RANKD_REUSE_PORT", "0"}, {"GLIMMERDEEP_RANKD_METRICS_LISTEN", "127.0.0.1:0"}}},
+         false,
+         "127.0.0.1",
+         0},
+    };
+    for (const Case& c : cases) {
+        Command command;
+        std::string error;
+        ASSERT_TRUE(parse(c.sources, command, error)) << error;
+        EXPECT_EQ(command.config.reusePort, c.reusePort);
+        EXPECT_EQ(command.config.metricsHost, c.metricsHost);
+        EXPECT_EQ(command.config.metricsPort, c.metricsPort);
+    }
+}
+
 TEST(Config, OperatorCommandsTakeTheirArguments) {
     Command command;
     std::string error;
@@ -142,6 +169,8 @@ TEST(Config, ValuesThatDoNotParseAreRefusedWithTheSettingsName) {
         {{{"--store", "redis://h:6379/x"}, {}}, "store"},
         {{{"--store", "redis://h o:6379"}, {}}, "store"},
         {{{"--store", "mysql://h:1"}, {}}, "store"},
+        {{{}, {{"GLIMMERDEEP_RANKD_REUSE_PORT", "maybe"}}}, "reuse-port"},
+        {{{"--metrics-listen", "9600"}, {}}, "metrics-listen"},
         {{{}, {{"GLIMMERDEEP_RANKD_GAMES", "x"}}}, "games"},
         {{{"--frobnicate", "1"}, {}}, "--frobnicate"},
         {{{"--db"}, {}}, "--db"},

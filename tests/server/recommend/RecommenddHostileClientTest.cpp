@@ -18,6 +18,8 @@
 namespace recommendd::testing {
 namespace {
 
+using srv::testing::httpExchange;
+using srv::testing::httpGet;
 using srv::testing::RawConnection;
 using srv::testing::SlowPeerOptions;
 using srv::testing::SlowPeers;

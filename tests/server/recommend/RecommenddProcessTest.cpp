@@ -15,6 +15,9 @@
 namespace recommendd::testing {
 namespace {
 
+using srv::testing::HttpAnswer;
+using srv::testing::httpExchange;
+using srv::testing::httpGet;
 using srv::testing::TempDir;
 
 const char* const kPackage = "com.zelmora.glimmerdeep";

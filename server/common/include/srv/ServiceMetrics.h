@@ -36,7 +36,7 @@ private:
     std::string m_prefix;
     mutable std::mutex m_mutex;
     std::map<std::pair<std::string, std::string>, uint64_t> m_requests; // (command, result) -> count
-    std::array<uint64_t, kLatencyBounds.size() + 1> m_latencyBuckets{};  // not cumulative; last is +Inf
+    std::array<uint64_t, kLatencyBounds.size() + 1> m_latencyBuckets{}; // not cumulative; last is +Inf
     double m_latencySum = 0;
     uint64_t m_latencyCount = 0;
     uint64_t m_storeErrors = 0;

@@ -6,7 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace recommendd::testing {
+namespace srv::testing {
 
 HttpAnswer httpExchange(unsigned short port, const std::string& request, int timeoutMs) {
     HttpAnswer answer;
@@ -51,4 +51,4 @@ HttpAnswer httpGet(unsigned short port, const std::string& target) {
     return httpExchange(port, "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
 }
 
-} // namespace recommendd::testing
+} // namespace srv::testing

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace recommendd::testing {
+namespace srv::testing {
 
 struct HttpAnswer {
     int status = 0; // 0 when no answer came
@@ -18,4 +18,4 @@ HttpAnswer httpExchange(unsigned short port, const std::string& request, int tim
 // "GET target HTTP/1.1" with a Host header.
 HttpAnswer httpGet(unsigned short port, const std::string& target);
 
-} // namespace recommendd::testing
+} // namespace srv::testing
