@@ -1,21 +1,18 @@
 // What operators run the real server with: several processes on one address (--reuse-port) sharing a
 // Redis, and the metrics port a Prometheus scraper reads.
+#include "support/FreePort.h"
 #include "support/HttpGet.h"
 #include "support/RankClient.h"
 #include "support/RedisProcess.h"
 #include "support/ServerProcess.h"
 #include "support/TempDir.h"
 
-#include <arpa/inet.h>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <regex>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 
 namespace rankd::testing {
 namespace {
@@ -23,19 +20,6 @@ namespace {
 using srv::testing::httpGet;
 using srv::testing::RedisProcess;
 using srv::testing::TempDir;
-
-// A loopback port nobody listens on now (bound, read and let go).
-unsigned short freePort() {
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
-}
 
 // The metrics port a server wrote to its metrics port file (it follows the request port's file).
 unsigned short metricsPortOf(const std::string& file) {
@@ -62,7 +46,7 @@ TEST(RankdOperations, ServersStartedWithReusePortShareOneAddressAndTheConnection
     TempDir dir;
     RedisProcess redis(dir.file("redis"));
     ASSERT_TRUE(redis.start());
-    const std::string listen = "127.0.0.1:" + std::to_string(freePort());
+    const std::string listen = "127.0.0.1:" + std::to_string(srv::testing::freeLoopbackPort());
     std::vector<std::unique_ptr<ServerProcess>> servers;
     for (int i = 0; i < 2; ++i) {
         std::filesystem::create_directories(dir.path() / std::to_string(i));

@@ -1,35 +1,16 @@
 #include "support/RedisProcess.h"
 
-#include <arpa/inet.h>
+#include "support/FreePort.h"
+
 #include <chrono>
 #include <filesystem>
 #include <hiredis/hiredis.h>
-#include <netinet/in.h>
 #include <sstream>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace srv::testing {
 namespace {
-
-// A port nobody listens on right now: bound, read and let go. Another process could take it in between;
-// start() then tries another.
-unsigned short freeLoopbackPort() {
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    unsigned short port = 0;
-    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    if (fd >= 0)
-        close(fd);
-    return port;
-}
 
 std::string describe(const redisReply* reply) {
     switch (reply->type) {
