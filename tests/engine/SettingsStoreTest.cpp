@@ -4,6 +4,7 @@
 #include "engine/FileUtils.hpp"
 #include "engine/Logger.hpp"
 
+#include <climits>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -90,6 +91,49 @@ TEST_F(Settings, ACorruptFileIsLoggedAndReadAsEmpty) {
         EXPECT_FALSE(fixed.getBoolForKey("bMusic", true)) << "the next flush writes a good file";
         EXPECT_EQ(m_dir.read("settings.json.corrupt"), content) << "the damaged file is kept aside";
     }
+}
+
+// What is kept of a damaged file: the plain top-level values read before the damage (and, past a value
+// nested too deep, after it), never a number whose last digits the end of the file may have cut off.
+TEST_F(Settings, ADamagedFileKeepsThePlainValuesThatCanStillBeRead) {
+    const auto nested = [](int levels) { return std::string(levels, '[') + std::string(levels, ']'); };
+    const struct {
+        std::string content;
+        bool setAside;
+        std::string devId; // "" when it must be gone
+        int gameFlag;      // -1 when it must be gone
+    } cases[] = {
+        {R"({"DevId": "abc", "GameFlag": 42, "bMusic": tr)", true, "abc", 42},
+        {R"({"DevId": "abc", "GameFlag": 42)", true, "abc", -1},
+        {R"({"DevId": "abc", "GameFlag": 42 )", true, "abc", -1},
+        {R"({"DevId": "ab)", true, "", -1},
+        {R"({"GameFlag": 42, "x": )" + nested(65) + R"(, "DevId": "abc"})", true, "abc", 42},
+        {R"({"GameFlag": 42, "x": )" + nested(63) + R"(, "DevId": "abc"})", false, "abc", 42},
+        {R"([{"DevId": "abc"}])", true, "", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content.substr(0, 60));
+        std::filesystem::remove(file() + ".corrupt");
+        m_dir.write("settings.json", c.content);
+        SettingsStore store(file());
+        EXPECT_EQ(store.getStringForKey("DevId"), c.devId);
+        EXPECT_EQ(store.getIntegerForKey("GameFlag", -1), c.gameFlag);
+        EXPECT_EQ(std::filesystem::exists(file() + ".corrupt"), c.setAside);
+        if (c.setAside) {
+            // Written at once, so a game stopped before its next save still finds them.
+            SettingsStore restarted(file());
+            EXPECT_EQ(restarted.getStringForKey("DevId"), c.devId);
+            EXPECT_EQ(restarted.getIntegerForKey("GameFlag", -1), c.gameFlag);
+        }
+    }
+}
+
+TEST_F(Settings, ANumberBeyondTheIntRangeSaturates) {
+    m_dir.write("settings.json", R"({"big": 1e300, "small": -1e300, "fine": 12.7})");
+    SettingsStore store(file());
+    EXPECT_EQ(store.getIntegerForKey("big"), INT_MAX);
+    EXPECT_EQ(store.getIntegerForKey("small"), INT_MIN);
+    EXPECT_EQ(store.getIntegerForKey("fine"), 12);
 }
 
 TEST_F(Settings, ValuesOfOtherKindsAreKeptThroughAFlush) {
