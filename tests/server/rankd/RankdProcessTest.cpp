@@ -147,23 +147,6 @@ TEST_F(RankdProcessTest, NobodyActsForAnotherPlayerAndBadNamesAreRefused) {
     EXPECT_EQ(client->create("").userId, 0);
 }
 
-// One request offering a value for each key, in order; the codes, or the command's failure alone.
-std::vector<int> submitAll(RankClient& client, const Player& player, const std::vector<std::string>& keys,
-                           int32_t value = 100) {
-    SPointSetParam param;
-    RankClient::fillHead(param, player);
-    for (const std::string& key : keys) {
-        SPointPerTab tab;
-        tab.nValue = value;
-        netlib::setText(tab.szTabKey, key);
-        tab.cProp = '1';
-        param.vecTabs.push_back(tab);
-    }
-    std::vector<eErrCode> codes;
-    int result = client.manager().SetMissionPoints(param, codes);
-    return result != 0 ? std::vector<int>{result} : std::vector<int>(codes.begin(), codes.end());
-}
-
 std::vector<std::string> keysFrom(const std::string& prefix, int from, int count) {
     std::vector<std::string> keys;
     for (int i = from; i < from + count; ++i)
@@ -190,11 +173,11 @@ TEST_F(RankdProcessTest, NewTablesAreLimitedPerRequestPlayerAndGame) {
     // request makes one table.
     std::vector<std::string> twice = keysFrom("a", 0, 10);
     twice.insert(twice.begin() + 1, "a0");
-    EXPECT_EQ(submitAll(*client, a, twice), (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 2}));
-    EXPECT_EQ(submitAll(*client, a, keysFrom("a", 8, 10)), codesOf(8, 2));
-    EXPECT_EQ(submitAll(*client, a, {"a99", "a0"}), (std::vector<int>{2, 0})); // tables that exist: always
-    EXPECT_EQ(submitAll(*client, b, keysFrom("b", 0, 6)), codesOf(4, 2));
-    EXPECT_EQ(submitAll(*client, b, {"b9", "a3", "b0"}, 500), (std::vector<int>{2, 0, 0}));
+    EXPECT_EQ(client->submitAll(a, twice), (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 2}));
+    EXPECT_EQ(client->submitAll(a, keysFrom("a", 8, 10)), codesOf(8, 2));
+    EXPECT_EQ(client->submitAll(a, {"a99", "a0"}), (std::vector<int>{2, 0})); // tables that exist: always
+    EXPECT_EQ(client->submitAll(b, keysFrom("b", 0, 6)), codesOf(4, 2));
+    EXPECT_EQ(client->submitAll(b, {"b9", "a3", "b0"}, 500), (std::vector<int>{2, 0, 0}));
     Rows rows;
     ASSERT_EQ(client->top(a, 1, 2, rows, "a3"), 0);
     EXPECT_EQ(rankValues(rows), (std::vector<std::pair<int32_t, int32_t>>{{1, 500}, {2, 100}}));
@@ -202,9 +185,9 @@ TEST_F(RankdProcessTest, NewTablesAreLimitedPerRequestPlayerAndGame) {
 
     // An operator allows the game more while the server runs; it holds across a restart.
     ASSERT_EQ(ServerProcess::runOnce(dir.path().string(), {"--set-table-limit", "14", "22"}), 0);
-    EXPECT_EQ(submitAll(*client, b, {"b9"}), std::vector<int>{0});
+    EXPECT_EQ(client->submitAll(b, {"b9"}), std::vector<int>{0});
     restart();
-    EXPECT_EQ(submitAll(*client, b, {"b10", "b11"}), codesOf(1, 1));
+    EXPECT_EQ(client->submitAll(b, {"b10", "b11"}), codesOf(1, 1));
     EXPECT_EQ(ServerProcess::runOnce(dir.path().string(), {"--set-table-limit", "14", "many"}), 2);
 }
 
@@ -216,7 +199,7 @@ TEST_F(RankdProcessTest, AFloodOfTableKeysLeavesMemoryFlat) {
     // 1000 tables, no more.
     for (int p = 0; p < 160; ++p) {
         Player player = client->create("flood-device-" + std::to_string(p));
-        std::vector<int> codes = submitAll(*client, player, keysFrom("f" + std::to_string(p) + "_", 0, 300));
+        std::vector<int> codes = client->submitAll(player, keysFrom("f" + std::to_string(p) + "_", 0, 300));
         ASSERT_EQ(codes.size(), 300u);
         EXPECT_EQ(std::count(codes.begin(), codes.end(), 0), p < 125 ? 8 : 0) << p;
     }
@@ -225,7 +208,7 @@ TEST_F(RankdProcessTest, AFloodOfTableKeysLeavesMemoryFlat) {
     restart();
     EXPECT_LT(server->memoryKiB("VmData") - before, 8 * 1024) << before;
     Player late = client->create("flood-device-late");
-    EXPECT_EQ(submitAll(*client, late, {"f0_0", "late"}), (std::vector<int>{0, 2}));
+    EXPECT_EQ(client->submitAll(late, {"f0_0", "late"}), (std::vector<int>{0, 2}));
 }
 
 TEST_F(RankdProcessTest, NamesThatLieAboutWhatTheyShowAreRefused) {

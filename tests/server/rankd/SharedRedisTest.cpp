@@ -62,10 +62,15 @@ int countOf(const std::string& text, const std::string& what) {
     return count;
 }
 
+std::vector<std::string> withExtra(std::vector<std::string> args, const std::vector<std::string>& extra) {
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+}
+
 class SharedRedisTest : public ::testing::Test {
 protected:
     // base: where Redis keeps its data; the real disk where durability is the point.
-    void startAll(const std::filesystem::path& base) {
+    void startAll(const std::filesystem::path& base, const std::vector<std::string>& extraArgs = {}) {
         dir = std::make_unique<TempDir>(base);
         redis = std::make_unique<RedisProcess>(dir->file("redis"));
         ASSERT_TRUE(redis->start()) << redis->log();
@@ -75,7 +80,7 @@ protected:
             std::filesystem::create_directories(dir->path() / std::to_string(i));
             servers.push_back(std::make_unique<ServerProcess>(
                 dir->file(std::to_string(i)),
-                std::vector<std::string>{"--store", redis->url(), "--max-connections-per-peer", "1000"}));
+                withExtra({"--store", redis->url(), "--max-connections-per-peer", "1000"}, extraArgs)));
             ASSERT_TRUE(servers.back()->start()) << servers.back()->log();
         }
     }
@@ -313,6 +318,20 @@ TEST_F(SharedRedisTest, PingSaysWhetherTheStoreAnswers) {
     while ((code = ping(servers[0]->port())) != 0 && Clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(code, 0);
+}
+
+TEST_F(SharedRedisTest, AGamesTableLimitHoldsAcrossServersAndAnOperatorRaisesItForBoth) {
+    startAll(memoryBase(), {"--max-tables-per-game", "3"});
+    const std::vector<Player> players = createPlayers(2);
+    RankClient first(servers[0]->port());
+    RankClient second(servers[1]->port());
+    EXPECT_EQ(first.submitAll(players[0], {"t0", "t1"}), (std::vector<int>{0, 0}));
+    EXPECT_EQ(second.submitAll(players[1], {"t2", "t3", "t0"}), (std::vector<int>{0, 2, 0}));
+    EXPECT_EQ(
+        ServerProcess::runOnce(dir->file("0"), {"--store", redis->url(), "--set-table-limit", "14", "4"}), 0);
+    EXPECT_EQ(second.submitAll(players[1], {"t3"}), std::vector<int>{0});
+    EXPECT_EQ(first.submitAll(players[0], {"t4"}), std::vector<int>{2});
+    EXPECT_EQ(redis->command("SCARD gd:tables:14"), "4");
 }
 
 } // namespace

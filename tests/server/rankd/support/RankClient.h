@@ -69,6 +69,26 @@ public:
         return std::vector<int>(codes.begin(), codes.end());
     }
 
+    // One request offering the value for each key (higher is better), in order; one code per key, or
+    // the command's failure as a single element.
+    std::vector<int> submitAll(const Player& player, const std::vector<std::string>& keys,
+                               int32_t value = 100) {
+        SPointSetParam param;
+        fillHead(param, player);
+        for (const std::string& key : keys) {
+            SPointPerTab tab;
+            tab.nValue = value;
+            netlib::setText(tab.szTabKey, key);
+            tab.cProp = '1';
+            param.vecTabs.push_back(tab);
+        }
+        std::vector<eErrCode> codes;
+        int result = m_manager->SetMissionPoints(param, codes);
+        if (result != 0)
+            return {result};
+        return std::vector<int>(codes.begin(), codes.end());
+    }
+
     int top(const Player& player, int32_t from, int32_t to, std::vector<SPointSearchNtoMResult>& rows,
             const char* key = "14_1_1_score") {
         SPointSearchNtoMParam param;
