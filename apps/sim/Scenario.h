@@ -19,16 +19,18 @@ struct ScenarioCommand {
         Snapshot,
         Prop,
         Save,
-        Continue
+        Continue,
+        Drop
     };
 
     Kind kind = Kind::Print;
     int line = 0;
     long long number = 0;  // mode, seed, first cell, frame count
-    int second = 0;        // second cell of a swap, prop kind of a prop
+    int second = 0;        // second cell of a swap, prop kind of a prop, value of a drop
     double seconds = 0.0;  // seconds to step
     std::string direction; // left, right, up or down for a drag
     std::string file;      // where a snapshot goes
+    std::string drop;      // gold, prop or time for a drop
     // Cell tokens of a board command, top row first; each token is checked when the board is parsed.
     std::vector<std::vector<std::string>> rows;
 };

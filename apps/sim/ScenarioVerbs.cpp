@@ -113,6 +113,25 @@ std::string readCellAndDirection(std::string_view, const Args& args, ScenarioCom
     return {};
 }
 
+// "drop gold CELL VALUE" (1 to 10), "drop prop CELL KIND" (0 to 3), "drop time CELL VALUE" (1 to 5).
+std::string readDrop(std::string_view, const Args& args, ScenarioCommand& command) {
+    long long value = 0;
+    if (args.size() != 3 || !parseInteger(args[1], command.number) || !parseInteger(args[2], value)) {
+        return "drop needs gold, prop or time, a cell index and a value";
+    }
+    const std::string& what = args[0];
+    const bool fits = what == "gold"   ? value >= 1 && value <= 10
+                      : what == "prop" ? value >= 0 && value <= 3
+                      : what == "time" ? value >= 1 && value <= 5
+                                       : false;
+    if (!fits) {
+        return "drop: gold is worth 1 to 10, a prop is of kind 0 to 3, time is worth 1 to 5";
+    }
+    command.drop = what;
+    command.second = static_cast<int>(value);
+    return {};
+}
+
 std::string readFileName(std::string_view, const Args& args, ScenarioCommand& command) {
     if (args.size() != 1) {
         return "snapshot needs one file name";
@@ -201,6 +220,19 @@ int playProp(ScenarioPlay& play, const ScenarioCommand& command) {
     return ScenarioRunner::kOk;
 }
 
+int playDrop(ScenarioPlay& play, const ScenarioCommand& command) {
+    if (!cellOnBoard(play, command.number)) {
+        return offBoard(play);
+    }
+    const SimSession::Drop drop = command.drop == "gold"   ? SimSession::Drop::Gold
+                                  : command.drop == "prop" ? SimSession::Drop::Prop
+                                                           : SimSession::Drop::Time;
+    if (!play.session.attachDrop(drop, static_cast<int>(command.number), command.second)) {
+        return play.fail(ScenarioRunner::kMalformed, "a drop needs a piece in its cell");
+    }
+    return ScenarioRunner::kOk;
+}
+
 int playDrag(ScenarioPlay& play, const ScenarioCommand& command) {
     if (!cellOnBoard(play, command.number)) {
         return offBoard(play);
@@ -251,6 +283,7 @@ constexpr ScenarioVerb kVerbs[] = {
     {"print", Kind::Print, readNothing, playPrint, Needs::Game},
     {"save", Kind::Save, readNothing, playSave, Needs::Game},
     {"snapshot", Kind::Snapshot, readFileName, playSnapshot, Needs::Game},
+    {"drop", Kind::Drop, readDrop, playDrop, Needs::Game},
 };
 
 } // namespace

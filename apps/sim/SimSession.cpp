@@ -3,6 +3,7 @@
 #include "BoardText.h"
 #include "board/JewelKinds.h"
 #include "board/JewelMatrixOper.h"
+#include "board/PieceDrops.h"
 #include "engine/ActionManager.hpp"
 #include "engine/Director.hpp"
 #include "engine/EventDispatcher.hpp"
@@ -181,6 +182,29 @@ engine::Point SimSession::cellCentreOnCanvas(int tag) const {
     PlayUI* play = layer();
     // The play layer covers the canvas from its origin, so its coordinates are the touch coordinates.
     return play->convertToWorldSpace(b->toPlayLayer(b->getCellCentre(tag)));
+}
+
+bool SimSession::attachDrop(Drop drop, int tag, int value) {
+    JewelMatrixOper* b = board();
+    if (b == nullptr || !b->isOnBoard(tag)) {
+        return false;
+    }
+    const _jewel_sprite_info& cell = b->getJewelMatrix()[tag];
+    if (cell.sprite == nullptr || cell.kind == kCellStone) {
+        return false;
+    }
+    switch (drop) {
+    case Drop::Gold:
+        attachGoldDropWorth(cell.sprite, value);
+        break;
+    case Drop::Prop:
+        attachPropDrop(cell.sprite, value);
+        break;
+    case Drop::Time:
+        attachTimeDropWorth(cell.sprite, value);
+        break;
+    }
+    return true;
 }
 
 void SimSession::tap(int tag) {

@@ -15,6 +15,7 @@ class PlayUI;
 class SimSession {
 public:
     enum class Direction { Left, Right, Up, Down };
+    enum class Drop { Gold, Prop, Time };
 
     static constexpr float kFrame = 1.f / 60.f;
     // "Until still" gives up after this much game time.
@@ -54,6 +55,9 @@ public:
     // The board's prop operation: prop `kind` (0 hammer, 1 bomb, 2 cross bomb, 3 reshuffle) on cell `tag`, as
     // the prop guide applies it; false when the board refused it.
     bool prop(int kind, int tag);
+    // Attaches a drop to the piece of a cell as the refill attaches one: gold worth `value`, a prop of kind
+    // `value`, or time worth `value`. False when the cell holds no piece (empty, or a stone).
+    bool attachDrop(Drop drop, int tag, int value);
     // A touch that begins and ends at the centre of a cell, through the play layer's touch handling.
     void tap(int tag);
     // A touch that begins at the centre of a cell, moves in steps of 10 units for one and a half cells in

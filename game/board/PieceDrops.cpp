@@ -21,7 +21,11 @@ constexpr const char* kPropDropFiles[4] = {"playui/propbtn/elimiteone.png",
 } // namespace
 
 void attachGoldDrop(JewelSprite* piece, bool large) {
-    const int value = static_cast<int>(lrand48() % 5) + (large ? 6 : 1);
+    attachGoldDropWorth(piece, static_cast<int>(lrand48() % 5) + (large ? 6 : 1));
+}
+
+void attachGoldDropWorth(JewelSprite* piece, int value) {
+    const bool large = value >= 6;
     SmallGlodSprite* gold = SmallGlodSprite::createSprite(kGoldDropFile, value);
     if (gold == nullptr)
         return;
@@ -33,7 +37,11 @@ void attachGoldDrop(JewelSprite* piece, bool large) {
 }
 
 void attachTimeDrop(JewelSprite* piece) {
-    SmallTimeSprite* time = SmallTimeSprite::createSprite(kTimeDropFile, static_cast<int>(lrand48() % 5) + 1);
+    attachTimeDropWorth(piece, static_cast<int>(lrand48() % 5) + 1);
+}
+
+void attachTimeDropWorth(JewelSprite* piece, int value) {
+    SmallTimeSprite* time = SmallTimeSprite::createSprite(kTimeDropFile, value);
     if (time == nullptr)
         return;
     time->setPosition(piece->getContentSize().centre());
