@@ -80,8 +80,8 @@ TransportSettings transportSettingsFromEnvironment() {
         if (SWL_inet_aton(fallback, &ip) == 0) {
             settings.fallbackAddress = fallback;
         } else {
-            base::logWarning("GLIMMERDEEP_RANK_FALLBACK \"%s\" is not a dotted IPv4 address; using %s", fallback,
-                    settings.fallbackAddress.c_str());
+            base::logWarning("GLIMMERDEEP_RANK_FALLBACK \"%s\" is not a dotted IPv4 address; using %s",
+                             fallback, settings.fallbackAddress.c_str());
         }
     }
     if (const char* maxReply = environment("GLIMMERDEEP_RANK_MAX_REPLY")) {
@@ -90,7 +90,7 @@ TransportSettings transportSettingsFromEnvironment() {
             settings.maxReplyLength = static_cast<std::int32_t>(value);
         } else {
             base::logWarning("GLIMMERDEEP_RANK_MAX_REPLY \"%s\" is not a byte count; using %d", maxReply,
-                    settings.maxReplyLength);
+                             settings.maxReplyLength);
         }
     }
     return settings;
@@ -105,7 +105,7 @@ RankServerSettings rankServerSettingsFromEnvironment() {
     if (const char* port = environment("GLIMMERDEEP_RANK_PORT")) {
         if (!parsePort(port, settings.port)) {
             base::logWarning("GLIMMERDEEP_RANK_PORT \"%s\" is not a port from 1 to 65535; using %u", port,
-                    static_cast<unsigned>(settings.port));
+                             static_cast<unsigned>(settings.port));
         }
     }
     return settings;

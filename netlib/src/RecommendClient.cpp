@@ -36,8 +36,8 @@ RecommendServerSettings recommendServerSettingsFromEnvironment() {
     }
     if (const char* port = std::getenv("GLIMMERDEEP_RECOMMEND_PORT"); port != nullptr && *port != '\0') {
         if (!parsePort(port, settings.port)) {
-            base::logWarning("GLIMMERDEEP_RECOMMEND_PORT \"%s\" is not a port from 1 to 65535; using %u", port,
-                    static_cast<unsigned>(settings.port));
+            base::logWarning("GLIMMERDEEP_RECOMMEND_PORT \"%s\" is not a port from 1 to 65535; using %u",
+                             port, static_cast<unsigned>(settings.port));
         }
     }
     return settings;

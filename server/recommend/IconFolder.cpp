@@ -50,7 +50,7 @@ bool IconFolder::readFromFolder(const std::string& name, std::vector<uint8_t>& b
     bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     if (ok && static_cast<unsigned long long>(info.st_size) > kMaxIconBytes) {
         srv::logWarning("icons: %s has %lld bytes, more than the %zu served", srv::printable(name).c_str(),
-                     static_cast<long long>(info.st_size), kMaxIconBytes);
+                        static_cast<long long>(info.st_size), kMaxIconBytes);
         ok = false;
     }
     if (ok) {
