@@ -1,7 +1,8 @@
 #include "netlib/PUB_Time.h"
 
+#include "base/Log.h"
+
 #include <cerrno>
-#include <cstdio>
 #include <ctime>
 #include <unistd.h>
 
@@ -14,10 +15,9 @@ void PUB_Sleep(unsigned ms) {
     }
     if (usleep(static_cast<useconds_t>(ms % 1000) * 1000) != 0) {
         if (errno == EINTR) {
-            std::fprintf(stderr, "the usleep Interrupted by a signal. pid = %d\n",
-                         static_cast<int>(getpid()));
+            base::logError("the usleep Interrupted by a signal. pid = %d", static_cast<int>(getpid()));
         } else if (errno == EINVAL) {
-            std::fprintf(stderr, "the usleep param is not smaller than 1000000\n");
+            base::logError("the usleep param is not smaller than 1000000");
         }
     }
 }

@@ -1,9 +1,10 @@
 #include "AudioFiles.h"
 
+#include "base/Log.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <lame/lame.h>
 
 namespace glimmerdeep::assetgen {
@@ -39,7 +40,7 @@ bool writeBytes(const std::string& path, const std::vector<unsigned char>& bytes
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     ok = (std::fclose(f) == 0) && ok;
     if (!ok) {
-        std::fprintf(stderr, "assetgen: cannot write %s\n", path.c_str());
+        base::logError("assetgen: cannot write %s", path.c_str());
     }
     return ok;
 }
@@ -72,7 +73,7 @@ bool writeWav(const std::string& path, const Pcm& pcm) {
 bool writeMp3(const std::string& path, const Pcm& pcm) {
     lame_t lame = lame_init();
     if (lame == nullptr) {
-        std::fprintf(stderr, "assetgen: lame_init failed for %s\n", path.c_str());
+        base::logError("assetgen: lame_init failed for %s", path.c_str());
         return false;
     }
     lame_set_num_channels(lame, 1);
@@ -83,7 +84,7 @@ bool writeMp3(const std::string& path, const Pcm& pcm) {
     lame_set_quality(lame, 5);
     lame_set_bWriteVbrTag(lame, 1);
     if (lame_init_params(lame) < 0) {
-        std::fprintf(stderr, "assetgen: lame_init_params failed for %s\n", path.c_str());
+        base::logError("assetgen: lame_init_params failed for %s", path.c_str());
         lame_close(lame);
         return false;
     }
@@ -96,7 +97,7 @@ bool writeMp3(const std::string& path, const Pcm& pcm) {
         int written = lame_encode_buffer(lame, samples.data() + at, samples.data() + at, n, buffer.data(),
                                          static_cast<int>(buffer.size()));
         if (written < 0) {
-            std::fprintf(stderr, "assetgen: mp3 encoding failed for %s (%d)\n", path.c_str(), written);
+            base::logError("assetgen: mp3 encoding failed for %s (%d)", path.c_str(), written);
             lame_close(lame);
             return false;
         }

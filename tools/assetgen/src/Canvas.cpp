@@ -1,7 +1,8 @@
 #include "Canvas.h"
 
+#include "base/Log.h"
+
 #include <cstdint>
-#include <cstdio>
 #include <jpeglib.h>
 #include <vector>
 
@@ -23,7 +24,7 @@ bool Canvas::savePng(const std::string& path) const {
     cairo_surface_flush(m_surface);
     cairo_status_t status = cairo_surface_write_to_png(m_surface, path.c_str());
     if (status != CAIRO_STATUS_SUCCESS) {
-        std::fprintf(stderr, "assetgen: cannot write %s: %s\n", path.c_str(), cairo_status_to_string(status));
+        base::logError("assetgen: cannot write %s: %s", path.c_str(), cairo_status_to_string(status));
         return false;
     }
     return true;
@@ -69,7 +70,7 @@ bool Canvas::saveJpeg(const std::string& path, int quality) const {
     bool ok = std::ferror(out) == 0;
     ok = (std::fclose(out) == 0) && ok;
     if (!ok) {
-        std::fprintf(stderr, "assetgen: cannot write %s\n", path.c_str());
+        base::logError("assetgen: cannot write %s", path.c_str());
     }
     return ok;
 }

@@ -6,8 +6,8 @@
 #include "Painter.h"
 #include "Synth.h"
 #include "assetgen/AssetCatalog.h"
+#include "base/Log.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -37,14 +37,13 @@ bool checkPainters(const PainterTable& painters) {
     for (const auto& entry : assets::kPictures) {
         patterns.insert(entry.pattern);
         if (painters.find(entry.pattern) == nullptr) {
-            std::fprintf(stderr, "assetgen: no painter for %.*s\n", static_cast<int>(entry.pattern.size()),
-                         entry.pattern.data());
+            base::logError("assetgen: no painter for %.*s", static_cast<int>(entry.pattern.size()),
+                           entry.pattern.data());
             ok = false;
         }
     }
     if (painters.size() != patterns.size()) {
-        std::fprintf(stderr, "assetgen: %zu painters for %zu manifest patterns\n", painters.size(),
-                     patterns.size());
+        base::logError("assetgen: %zu painters for %zu manifest patterns", painters.size(), patterns.size());
         ok = false;
     }
     return ok;
@@ -54,8 +53,7 @@ bool ensureParent(const fs::path& path) {
     std::error_code error;
     fs::create_directories(path.parent_path(), error);
     if (error) {
-        std::fprintf(stderr, "assetgen: cannot create %s: %s\n", path.parent_path().c_str(),
-                     error.message().c_str());
+        base::logError("assetgen: cannot create %s: %s", path.parent_path().c_str(), error.message().c_str());
         return false;
     }
     return true;
@@ -70,7 +68,7 @@ bool writeIndex(const fs::path& root) {
     }
     out.close();
     if (!out) {
-        std::fprintf(stderr, "assetgen: cannot write %s\n", path.c_str());
+        base::logError("assetgen: cannot write %s", path.c_str());
         return false;
     }
     return true;
@@ -99,8 +97,8 @@ int generateAssets(const GeneratorOptions& options) {
                          file.entry->height};
             paint(canvas.cr(), job);
             if (cairo_status(canvas.cr()) != CAIRO_STATUS_SUCCESS) {
-                std::fprintf(stderr, "assetgen: drawing %s failed: %s\n", stored.c_str(),
-                             cairo_status_to_string(cairo_status(canvas.cr())));
+                base::logError("assetgen: drawing %s failed: %s", stored.c_str(),
+                               cairo_status_to_string(cairo_status(canvas.cr())));
                 ok = false;
                 continue;
             }

@@ -1,6 +1,7 @@
 #include "Text.h"
 
-#include <cstdio>
+#include "base/Log.h"
+
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 #include <string>
@@ -87,9 +88,8 @@ bool fontsInstalled() {
         bool same = match != nullptr && FcPatternGetString(match, FC_FAMILY, 0, &found) == FcResultMatch &&
                     std::string(reinterpret_cast<const char*>(found)) == family;
         if (!same) {
-            std::fprintf(stderr,
-                         "assetgen: font family \"%s\" is not installed (scripts/setup.sh installs it)\n",
-                         family);
+            base::logError("assetgen: font family \"%s\" is not installed (scripts/setup.sh installs it)",
+                           family);
             ok = false;
         }
         if (match != nullptr) {
