@@ -11,6 +11,7 @@
 //
 // Honest clients close with a reset, so that a minute of exchanges does not run out of loopback
 // ports. Each run starts a fresh server on a fresh database.
+#include "Measuring.h"
 #include "netlib/Frame.h"
 #include "netlib/RequestCodec.h"
 #include "netlib/TextField.h"
@@ -27,11 +28,12 @@
 #include <cstdlib>
 #include <random>
 #include <string>
-#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
 namespace {
+
+using namespace bench_server;
 
 using rankd::testing::ServerProcess;
 using srv::testing::RawConnection;
@@ -42,27 +44,6 @@ using Clock = std::chrono::steady_clock;
 constexpr uint32_t kKey = 0x6B3C29D1u;
 constexpr int32_t kGame = 14;
 const char* const kTables[] = {"14_1_1_score", "14_2_1_score", "14_3_1_score"};
-
-int secondsFrom(const char* variable, int fallback) {
-    const char* text = std::getenv(variable);
-    int value = text ? std::atoi(text) : 0;
-    return value > 0 ? value : fallback;
-}
-
-void raiseDescriptorLimit() {
-    rlimit limit{};
-    getrlimit(RLIMIT_NOFILE, &limit);
-    limit.rlim_cur = limit.rlim_max;
-    setrlimit(RLIMIT_NOFILE, &limit);
-}
-
-// A request that never ends: a frame announcing 60,000 bytes, then zeros.
-std::vector<uint8_t> endlessRequest() {
-    std::vector<uint8_t> bytes(4);
-    netlib::encodeFramePrefix(60000, bytes.data());
-    bytes.resize(400, 0);
-    return bytes;
-}
 
 struct Player {
     std::string device;
@@ -142,27 +123,6 @@ std::vector<char> honestRequest(unsigned n, const Player& player, std::mt19937& 
     }
 }
 
-// What an honest client saw.
-struct Tally {
-    long tried = 0;
-    long answered = 0;
-    std::vector<float> latencyMs; // of the answered ones
-    void add(const Tally& other) {
-        tried += other.tried;
-        answered += other.answered;
-        latencyMs.insert(latencyMs.end(), other.latencyMs.begin(), other.latencyMs.end());
-    }
-    double percentileMs(double p) {
-        if (latencyMs.empty())
-            return 0;
-        size_t at =
-            std::min(latencyMs.size() - 1, static_cast<size_t>(p * static_cast<double>(latencyMs.size())));
-        std::nth_element(latencyMs.begin(), latencyMs.begin() + static_cast<std::ptrdiff_t>(at),
-                         latencyMs.end());
-        return latencyMs[at];
-    }
-};
-
 // One honest client: its own players, one exchange after another until `until`.
 Tally honestClient(unsigned short port, const std::string& from, int index, Clock::time_point until) {
     Tally tally;
@@ -178,13 +138,7 @@ Tally honestClient(unsigned short port, const std::string& from, int index, Cloc
         return tally;
     for (unsigned n = 0; Clock::now() < until; ++n) {
         std::vector<char> request = honestRequest(n, players[random() % players.size()], random);
-        auto start = Clock::now();
-        bool answered = !exchange(port, from.c_str(), request).empty();
-        ++tally.tried;
-        if (answered) {
-            ++tally.answered;
-            tally.latencyMs.push_back(std::chrono::duration<float, std::milli>(Clock::now() - start).count());
-        }
+        tally.time([&] { return !exchange(port, from.c_str(), request).empty(); });
     }
     return tally;
 }
@@ -234,8 +188,7 @@ void BM_SlowPeerAttack(benchmark::State& state) {
         Tally tally =
             honestClient(server.port(), "127.0.0.1", 0, Clock::now() + std::chrono::seconds(seconds));
         attack.stop();
-        state.counters["answered_share"] =
-            tally.tried ? static_cast<double>(tally.answered) / tally.tried : 0;
+        state.counters["answered_share"] = tally.share();
         state.counters["honest_tried"] = static_cast<double>(tally.tried);
         state.counters["p50_ms"] = tally.percentileMs(0.50);
         state.counters["p99_ms"] = tally.percentileMs(0.99);
@@ -278,7 +231,7 @@ void BM_MixedSoak(benchmark::State& state) {
         for (const Tally& tally : tallies)
             all.add(tally);
         state.counters["exchanges_per_s"] = static_cast<double>(all.answered) / elapsed;
-        state.counters["answered_share"] = all.tried ? static_cast<double>(all.answered) / all.tried : 0;
+        state.counters["answered_share"] = all.share();
         state.counters["p50_ms"] = all.percentileMs(0.50);
         state.counters["p99_ms"] = all.percentileMs(0.99);
         state.counters["rss_start_KiB"] = static_cast<double>(startKiB);
