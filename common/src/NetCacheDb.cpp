@@ -1,6 +1,7 @@
 #include "NetCacheDb.h"
 
 #include "engine/Logger.hpp"
+#include "engine/RegularFile.hpp"
 
 #include <cstdlib>
 #include <sqlite3.h>
@@ -13,6 +14,12 @@ constexpr const char* kFileTag = "NetOper";
 NetCacheDb::NetCacheDb(const std::string& path) {
     struct stat info {};
     m_bExisted = stat(path.c_str(), &info) == 0;
+    // SQLite opens whatever it is given, and reading a FIFO would stop the ranking worker for good.
+    if (!engine::isRegularFileOrMissing(path)) {
+        engine::logError("NetBestValue.db: '%s' is not a regular file; the ranking cache is not kept",
+                         path.c_str());
+        return;
+    }
     if (sqlite3_open_v2(path.c_str(), &m_pDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK) {
         engine::logError("NetBestValue.db: cannot open '%s': %s", path.c_str(),

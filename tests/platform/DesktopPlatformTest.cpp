@@ -5,8 +5,11 @@
 #include "common/Bridge.h"
 #include "platform/desktop/DesktopLanguage.h"
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
 
 using namespace zelmora;
 using zelmora::platform::DesktopPlatform;
@@ -90,6 +93,29 @@ TEST_F(DesktopPlatformTest, AMissingOrBrokenConfigurationFileMeansNoValues) {
         }
         DesktopPlatform desktop;
         EXPECT_EQ(desktop.getOnlineConfigParams("ShareUrl"), std::nullopt);
+    }
+}
+
+// A FIFO or a folder in place of either file is neither waited on (a FIFO would stop the game in open()) nor
+// read: the events still reach the log and the configuration has no values.
+TEST_F(DesktopPlatformTest, AFifoOrFolderInPlaceOfItsFilesNeitherHangsNorStopsTheGame) {
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> make;
+    } kinds[] = {
+        {"FIFO", [](const std::string& path) { ::mkfifo(path.c_str(), 0644); }},
+        {"folder", [](const std::string& path) { std::filesystem::create_directory(path); }},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        for (const char* name : {"analytics.jsonl", "online_config.json"}) {
+            std::filesystem::remove_all(dir() + "/" + name);
+            kind.make(dir() + "/" + name);
+        }
+        DesktopPlatform desktop;
+        desktop.onEvent("GameStart", "siwangjushi");
+        EXPECT_EQ(desktop.getOnlineConfigParams("ShareUrl"), std::nullopt);
+        EXPECT_FALSE(std::filesystem::is_regular_file(dir() + "/analytics.jsonl")) << "left as it was";
     }
 }
 

@@ -1,9 +1,9 @@
 #include "platform/desktop/DesktopAnalytics.h"
 
 #include "engine/Logger.hpp"
+#include "engine/RegularFile.hpp"
 
 #include <ctime>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 namespace zelmora::platform {
@@ -23,10 +23,8 @@ void DesktopAnalytics::record(const std::string& event, const Fields& fields) {
     if (m_filePath.empty() || m_fileFailed) {
         return;
     }
-    std::ofstream file(m_filePath, std::ios::app);
-    file << text << '\n';
-    file.flush();
-    if (!file) {
+    // Appended without blocking, and only to a regular file: a FIFO in its place must not stop the game.
+    if (!engine::appendToRegularFile(m_filePath, text + "\n")) {
         m_fileFailed = true;
         engine::logError("analytics: cannot append to %s; events go to the log only", m_filePath.c_str());
     }

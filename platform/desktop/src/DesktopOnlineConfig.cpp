@@ -1,11 +1,16 @@
 #include "platform/desktop/DesktopOnlineConfig.h"
 
 #include "engine/Logger.hpp"
+#include "engine/RegularFile.hpp"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 namespace zelmora::platform {
+
+namespace {
+// A few dozen texts; anything larger is not a file of ours.
+constexpr std::size_t kMaxFileBytes = std::size_t(1) << 20;
+} // namespace
 
 DesktopOnlineConfig::DesktopOnlineConfig(std::string filePath) : m_filePath(std::move(filePath)) {}
 
@@ -23,11 +28,17 @@ void DesktopOnlineConfig::loadIfNeeded() {
         return;
     }
     m_loaded = true;
-    std::ifstream file(m_filePath);
-    if (!file) {
+    std::string text;
+    const engine::FileReadStatus status = engine::readRegularFile(m_filePath, text, kMaxFileBytes);
+    if (status == engine::FileReadStatus::Missing) {
         return; // no file: no online values, as when the configuration service is unreachable
     }
-    const nlohmann::json document = nlohmann::json::parse(file, nullptr, false);
+    if (status != engine::FileReadStatus::Ok) {
+        engine::logError("online config: %s cannot be read (%s); no values are used", m_filePath.c_str(),
+                         engine::describeFileReadStatus(status, kMaxFileBytes).c_str());
+        return;
+    }
+    const nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
     if (!document.is_object()) {
         engine::logError("online config: %s is not a JSON object of texts; no values are used",
                          m_filePath.c_str());
