@@ -174,7 +174,8 @@ TEST_F(GameFilesTest, ASecondCopyWithAWindowShowsAMessageBox) {
     std::string geometry;
     EXPECT_TRUE(game_test::waitUntil(
         [&] { return !(geometry = windowGeometry(x.display(), "Glimmerdeep")).empty(); }, 20s))
-        << "no message box appeared";
+        << "no message box appeared; the second copy wrote:\n"
+        << second.errorsSoFar();
     unsigned width = 0, height = 0;
     int left = 0, top = 0;
     ASSERT_EQ(std::sscanf(geometry.c_str(), "%ux%u%d%d", &width, &height, &left, &top), 4) << geometry;
@@ -187,7 +188,8 @@ TEST_F(GameFilesTest, ASecondCopyWithAWindowShowsAMessageBox) {
                               std::to_string(std::max(0, top + static_cast<int>(height) / 2)) + " key Return";
     EXPECT_TRUE(game_test::waitUntil(
         [&] {
-            EXPECT_EQ(std::system(press.c_str()), 0);
+            // xdotool's own result is no verdict: without a window manager it may complain and still press.
+            [[maybe_unused]] const int pressed = std::system(press.c_str());
             return windowGeometry(x.display(), "Glimmerdeep").empty();
         },
         20s));

@@ -92,6 +92,10 @@ RunningProgram::RunningProgram(const std::string& binary, const ProgramStart& st
     }
 }
 
+std::string RunningProgram::errorsSoFar() const {
+    return readAll(m_outputPath + ".err");
+}
+
 RunningProgram::~RunningProgram() {
     if (m_pid > 0)
         stop(SIGKILL, std::chrono::milliseconds(5000));

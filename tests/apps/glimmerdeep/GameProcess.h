@@ -42,6 +42,8 @@ public:
     RunningProgram& operator=(const RunningProgram&) = delete;
 
     pid_t pid() const { return m_pid; }
+    // What it has written to standard error up to now.
+    std::string errorsSoFar() const;
     // Sends `signal` and waits up to `timeout` (then SIGKILL).
     ProgramEnd stop(int signal, std::chrono::milliseconds timeout);
     // Waits for the program to end by itself, up to `timeout` (then SIGKILL).
