@@ -71,6 +71,8 @@ bool PropGuide::init(int kind) {
     listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
 
+    // Tools list the screens and dialogs open by name.
+    setName("PropGuide");
     setPropKind(kind);
     setRearrangeBtnDn(false);
     setFileSrc(info->buttonImage);
