@@ -147,6 +147,18 @@ TEST_F(RankdProcessTest, NobodyActsForAnotherPlayerAndBadNamesAreRefused) {
     EXPECT_EQ(client->create("").userId, 0);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitizedBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitizedBuild = true;
+#else
+constexpr bool kSanitizedBuild = false;
+#endif
+#else
+constexpr bool kSanitizedBuild = false;
+#endif
+
 std::vector<std::string> keysFrom(const std::string& prefix, int from, int count) {
     std::vector<std::string> keys;
     for (int i = from; i < from + count; ++i)
@@ -203,10 +215,12 @@ TEST_F(RankdProcessTest, AFloodOfTableKeysLeavesMemoryFlat) {
         ASSERT_EQ(codes.size(), 300u);
         EXPECT_EQ(std::count(codes.begin(), codes.end(), 0), p < 125 ? 8 : 0) << p;
     }
-    // A table with one player in it costs a few hundred bytes, not a chunk reserved for a thousand.
-    EXPECT_LT(server->memoryKiB("VmData") - before, 8 * 1024) << before;
+    // A table with one player in it costs a few hundred bytes, not a chunk reserved for a thousand. The
+    // sanitizer's allocator keeps freed memory aside and pads every block: no measure of ours there.
+    const long allowedKiB = kSanitizedBuild ? 1L << 30 : 8 * 1024;
+    EXPECT_LT(server->memoryKiB("VmData") - before, allowedKiB) << before;
     restart();
-    EXPECT_LT(server->memoryKiB("VmData") - before, 8 * 1024) << before;
+    EXPECT_LT(server->memoryKiB("VmData") - before, allowedKiB) << before;
     Player late = client->create("flood-device-late");
     EXPECT_EQ(client->submitAll(late, {"f0_0", "late"}), (std::vector<int>{0, 2}));
 }
