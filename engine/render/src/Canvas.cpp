@@ -330,6 +330,18 @@ TexelBounds texelBounds(const ImageView& image, const TexelRect& rect) {
     return b;
 }
 
+// What every sampling row reads: the image and the texels it may fetch.
+void setTexels(RowJob& job, const ImageView& image, const TexelBounds& b) {
+    job.pixels = image.pixels;
+    job.stride = image.width * 4;
+    job.maxX = b.maxX;
+    job.maxY = b.maxY;
+    job.loU = static_cast<std::int64_t>(b.minX) << 16;
+    job.hiU = static_cast<std::int64_t>(b.maxX) << 16;
+    job.loV = static_cast<std::int64_t>(b.minY) << 16;
+    job.hiV = static_cast<std::int64_t>(b.maxY) << 16;
+}
+
 bool isUnitScale(const PixelTransform& inverse) {
     return inverse.a == 1.f && inverse.b == 0.f && inverse.c == 0.f && inverse.d == 1.f;
 }
@@ -759,14 +771,7 @@ PresampledImage Canvas::presample(const ImageView& image, const SampleKey& key) 
     out.key = key;
     out.pixels.resize(static_cast<std::size_t>(key.width) * key.rows.size() * 4);
     RowJob job;
-    job.pixels = image.pixels;
-    job.stride = image.width * 4;
-    job.maxX = key.maxX;
-    job.maxY = key.maxY;
-    job.loU = static_cast<std::int64_t>(key.minX) << 16;
-    job.hiU = static_cast<std::int64_t>(key.maxX) << 16;
-    job.loV = static_cast<std::int64_t>(key.minY) << 16;
-    job.hiV = static_cast<std::int64_t>(key.maxY) << 16;
+    setTexels(job, image, {key.minX, key.minY, key.maxX, key.maxY});
     std::uint8_t* to = out.pixels.data();
     for (const std::int64_t fv : key.rows) {
         std::int64_t fu = key.firstU;
@@ -798,14 +803,7 @@ void Canvas::drawImage(const PixelTransform& transform, const ImageView& image, 
     const PixelTransform& m = inv.m;
     RowJob job;
     const TexelBounds bounds = texelBounds(image, rect);
-    job.maxX = bounds.maxX;
-    job.maxY = bounds.maxY;
-    job.loU = static_cast<std::int64_t>(bounds.minX) << 16;
-    job.hiU = static_cast<std::int64_t>(job.maxX) << 16;
-    job.loV = static_cast<std::int64_t>(bounds.minY) << 16;
-    job.hiV = static_cast<std::int64_t>(job.maxY) << 16;
-    job.pixels = image.pixels;
-    job.stride = image.width * 4;
+    setTexels(job, image, bounds);
     job.testMask = clip.mask;
     job.testValue = clip.value;
     job.writeBit = m_writeBit;
