@@ -5,8 +5,9 @@
 // the game started them). Both the action and the target are retained while the entry lives: a
 // call-back may remove its own node or stop its own sequence without anything being freed under the
 // running step. During a tick only the entries present at its start advance; removal marks an entry
-// (and stops its action at once) and the list is swept after the tick. Pause state is per target.
-// Main thread only.
+// (and stops its action at once) and the list is swept after the tick, so no entry is destroyed while a
+// tick runs: its action and target stay alive without the tick taking references of its own. Pause
+// state is per target. Main thread only.
 #include "engine/ActionManager.hpp"
 
 #include "engine/Action.hpp"
@@ -14,7 +15,6 @@
 #include "engine/Node.hpp"
 
 #include <algorithm>
-#include <iterator>
 
 namespace engine {
 
@@ -154,11 +154,11 @@ void ActionManager::update(float dt) {
     ++m_updateDepth;
     const std::size_t count = m_entries.size();
     for (std::size_t i = 0; i < count; ++i) {
-        if (m_entries[i].removed || isTargetPaused(m_entries[i].target.get()))
+        // By index, never by reference: the step may add entries, which can move the list. The entry
+        // itself lives until the sweep after the tick and keeps the action and its node alive meanwhile.
+        if (m_entries[i].removed || (!m_pausedTargets.empty() && isTargetPaused(m_entries[i].target.get())))
             continue;
-        // Local references: the step may add entries (reallocating the list) or drop the node.
-        RefPtr<Action> action = m_entries[i].action;
-        RefPtr<Node> target = m_entries[i].target;
+        Action* action = m_entries[i].action.get();
         action->step(dt);
         if (!m_entries[i].removed && action->isDone()) {
             m_entries[i].removed = true;
@@ -173,13 +173,24 @@ void ActionManager::sweep() {
     if (m_updateDepth > 0)
         return;
     // Dropping an entry may free its node, whose destructor comes back here: take the dead entries out
-    // first, so the list is consistent by the time they are destroyed.
-    auto firstDead =
-        std::stable_partition(m_entries.begin(), m_entries.end(), [](const Entry& e) { return !e.removed; });
-    if (firstDead == m_entries.end())
+    // first, so the list is consistent by the time they are destroyed. The live ones close up in place
+    // and the dead ones wait in a list kept from sweep to sweep, so a frame's sweep allocates nothing.
+    auto live = m_entries.begin();
+    while (live != m_entries.end() && !live->removed)
+        ++live;
+    if (live == m_entries.end())
         return;
-    std::vector<Entry> dead(std::make_move_iterator(firstDead), std::make_move_iterator(m_entries.end()));
-    m_entries.erase(firstDead, m_entries.end());
+    std::vector<Entry> dead = std::move(m_spareEntries); // a sweep from a destructor below gets none
+    dead.clear();
+    for (auto it = live; it != m_entries.end(); ++it) {
+        if (it->removed)
+            dead.push_back(std::move(*it));
+        else
+            *live++ = std::move(*it);
+    }
+    m_entries.erase(live, m_entries.end());
+    dead.clear();
+    m_spareEntries = std::move(dead);
 }
 
 } // namespace engine

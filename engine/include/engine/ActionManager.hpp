@@ -57,7 +57,8 @@ private:
 
     void sweep();
 
-    std::vector<Entry> m_entries; // in order of starting
+    std::vector<Entry> m_entries;      // in order of starting
+    std::vector<Entry> m_spareEntries; // empty; its room serves the next sweep
     std::unordered_set<const Node*> m_pausedTargets;
     int m_updateDepth = 0;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <new>
 #include <utility>
 
@@ -18,10 +19,17 @@ public:
     virtual ~Object();
 
     /// Adds one reference.
-    void retain();
+    void retain() {
+        assert(m_referenceCount > 0 && "retain of a dead object");
+        ++m_referenceCount;
+    }
     /// Drops one reference; deletes the object when none is left. Releasing an object whose count is
     /// already 0 is a programmer error (asserted).
-    void release();
+    void release() {
+        assert(m_referenceCount > 0 && "release of a dead object");
+        if (--m_referenceCount == 0)
+            delete this;
+    }
     /// Hands one reference to the current autorelease pool, which releases it when the frame ends.
     Object* autorelease();
     /// The number of references held, including those held by the autorelease pool.
