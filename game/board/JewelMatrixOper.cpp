@@ -32,11 +32,6 @@ void JewelMatrixOper::allocateJewelMatrix() {
     m_jewelMatrix.reset(new _jewel_sprite_info[static_cast<std::size_t>(m_row * m_col)]());
 }
 
-_jewel_sprite_info& JewelMatrixOper::cell(int tag) {
-    assert(isOnBoard(tag));
-    return m_jewelMatrix[static_cast<std::size_t>(tag)];
-}
-
 int JewelMatrixOper::pieceKind(int tag) {
     JewelSprite* piece = cell(tag).sprite;
     return piece != nullptr ? piece->getElimitKind() : -1;

@@ -3,6 +3,8 @@
 #include "board/JewelSpriteInfo.h"
 #include "engine/Geometry.hpp"
 
+#include <cassert>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -190,6 +192,9 @@ public:
     void cmpHorizon(std::vector<_jewel_sprite_info>& list, int tag, int& count);
     /// The same along the column: downwards first, then upwards.
     void cmpVertical(std::vector<_jewel_sprite_info>& list, int tag, int& count);
+    /// True when the piece in `tag` stands in a line of three or more across or down, waiting groups aside:
+    /// what a plain swap needs, found without building the line.
+    bool formsLine(int tag);
     /// The cell `tag` followed by its horizontal and then its vertical line; counts start at 1.
     std::vector<_jewel_sprite_info> cmpJewel(int tag, int& hCount, int& vCount);
     /// What a cell with these line counts makes: 9, 10, 11 or 12, 13 for a plain three, 0 for no group.
@@ -211,7 +216,8 @@ public:
 
     // ---- swaps and special combinations -------------------------------------------------------------
     /// Legality of the swap that put the pieces into `a` (the cell moved onto) and `b`: the first special
-    /// combination that applies, else the line test. With `test` the combinations only report.
+    /// combination that applies, else the line test. With `test` it only reports: nothing starts and no
+    /// group is recorded.
     bool saveElimitTypeaAndSprite(int a, int b, bool test);
     bool swapFiveElimitAndNormal(int a, int b, bool test);
     bool swapHorizonAndVertical(int a, int b, bool test);
@@ -282,9 +288,15 @@ protected:
     /// size is set.
     void allocateJewelMatrix();
     /// The cell `tag`; asserts that it lies on the board.
-    _jewel_sprite_info& cell(int tag);
+    _jewel_sprite_info& cell(int tag) {
+        assert(isOnBoard(tag));
+        return m_jewelMatrix[static_cast<std::size_t>(tag)];
+    }
     /// The elimination kind of the piece in a cell, -1 for an empty cell.
     int pieceKind(int tag);
+    /// How many cells of `kind` follow `tag` without a gap along its row (right, then left) or its column
+    /// (down, then up), each appended to `list` when one is given.
+    int countEqualNeighbours(int tag, int kind, bool across, std::vector<_jewel_sprite_info>* list);
     /// A new piece of a random colour at virtual cell `tag` above the board, at the board's scale, its colour
     /// in its engine tag; no drops. Null when its picture cannot be loaded.
     JewelSprite* createFallingPiece(int tag);

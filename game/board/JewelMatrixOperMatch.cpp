@@ -48,6 +48,29 @@ void JewelMatrixOper::addElimitGroup(const std::vector<_jewel_sprite_info>& list
     m_elimitJewelsInfoMap.emplace(list, elimitKind);
 }
 
+int JewelMatrixOper::countEqualNeighbours(int tag, int kind, bool across,
+                                          std::vector<_jewel_sprite_info>* list) {
+    int count = 0;
+    auto take = [&](int t) {
+        ++count;
+        if (list != nullptr)
+            list->push_back(cell(t));
+    };
+    if (across) {
+        const int rowStart = tag - tag % m_col;
+        for (int t = tag + 1; t < rowStart + m_col && cell(t).kind == kind; ++t)
+            take(t);
+        for (int t = tag - 1; t >= rowStart && cell(t).kind == kind; --t)
+            take(t);
+    } else {
+        for (int t = tag - m_col; t >= 0 && cell(t).kind == kind; t -= m_col)
+            take(t);
+        for (int t = tag + m_col; isOnBoard(t) && cell(t).kind == kind; t += m_col)
+            take(t);
+    }
+    return count;
+}
+
 void JewelMatrixOper::cmpHorizon(std::vector<_jewel_sprite_info>& list, int tag, int& count) {
     if (checkTagInElimitMap(tag))
         return;
@@ -55,15 +78,7 @@ void JewelMatrixOper::cmpHorizon(std::vector<_jewel_sprite_info>& list, int tag,
     // Stones never line up, and an empty cell is no colour.
     if (kind == kCellStone || kind == kCellEmpty)
         return;
-    const int row = tag / m_col;
-    for (int t = tag + 1; isOnBoard(t) && t / m_col == row && cell(t).kind == kind; ++t) {
-        ++count;
-        list.push_back(cell(t));
-    }
-    for (int t = tag - 1; t >= 0 && t / m_col == row && cell(t).kind == kind; --t) {
-        ++count;
-        list.push_back(cell(t));
-    }
+    count += countEqualNeighbours(tag, kind, true, &list);
     finishLineSearch(*this, list, count);
 }
 
@@ -73,15 +88,16 @@ void JewelMatrixOper::cmpVertical(std::vector<_jewel_sprite_info>& list, int tag
     const int kind = cell(tag).kind;
     if (kind == kCellStone || kind == kCellEmpty)
         return;
-    for (int t = tag - m_col; t >= 0 && cell(t).kind == kind; t -= m_col) {
-        ++count;
-        list.push_back(cell(t));
-    }
-    for (int t = tag + m_col; isOnBoard(t) && cell(t).kind == kind; t += m_col) {
-        ++count;
-        list.push_back(cell(t));
-    }
+    count += countEqualNeighbours(tag, kind, false, &list);
     finishLineSearch(*this, list, count);
+}
+
+bool JewelMatrixOper::formsLine(int tag) {
+    const int kind = cell(tag).kind;
+    if (kind == kCellStone || kind == kCellEmpty)
+        return false;
+    return countEqualNeighbours(tag, kind, true, nullptr) >= 2 ||
+           countEqualNeighbours(tag, kind, false, nullptr) >= 2;
 }
 
 std::vector<_jewel_sprite_info> JewelMatrixOper::cmpJewel(int tag, int& hCount, int& vCount) {

@@ -25,6 +25,11 @@ bool isLinePiece(int elimitKind) {
     return elimitKind == kElimitRow || elimitKind == kElimitColumn;
 }
 
+// The pieces every special combination needs at least one of: colour, area, row and column pieces.
+bool isSpecialPiece(int elimitKind) {
+    return elimitKind >= kElimitColour && elimitKind <= kElimitColumn;
+}
+
 } // namespace
 
 bool JewelMatrixOper::moveAndCheckEliminate(int from, int to) {
@@ -74,10 +79,18 @@ bool JewelMatrixOper::moveAndCheckEliminate(int from, int to) {
 }
 
 bool JewelMatrixOper::saveElimitTypeaAndSprite(int a, int b, bool test) {
-    return swapFiveElimitAndNormal(a, b, test) || swapHorizonAndVertical(a, b, test) ||
-           swapRowAndColOrRowAndCol(a, b, test) || swapHorVerAndThree(a, b, test) ||
-           swapFiveElimitAndHorVer(a, b, test) || swapFiveElimitAndThree(a, b, test) ||
-           swapFiveAndFiveElimit(a, b, test) || swapNormalAndNormal(a, b);
+    // Two pieces of which neither is special match none of the combinations; the board is mostly such.
+    const bool special = isSpecialPiece(pieceKind(a)) || isSpecialPiece(pieceKind(b));
+    if (special && (swapFiveElimitAndNormal(a, b, test) || swapHorizonAndVertical(a, b, test) ||
+                    swapRowAndColOrRowAndCol(a, b, test) || swapHorVerAndThree(a, b, test) ||
+                    swapFiveElimitAndHorVer(a, b, test) || swapFiveElimitAndThree(a, b, test) ||
+                    swapFiveAndFiveElimit(a, b, test)))
+        return true;
+    if (!test)
+        return swapNormalAndNormal(a, b);
+    // A test asks only whether the plain match would find a group, which it does when a group already
+    // waits or either piece now stands in a line; the groups are not built, so nothing waits after it.
+    return !m_elimitJewelsInfoMap.empty() || formsLine(a) || formsLine(b);
 }
 
 bool JewelMatrixOper::swapFiveElimitAndNormal(int a, int b, bool test) {
