@@ -4,6 +4,11 @@ target_compile_options(glimmerdeep_defaults INTERFACE -Wall -Wextra)
 if(GLIMMERDEEP_WERROR)
   target_compile_options(glimmerdeep_defaults INTERFACE -Werror)
 endif()
+# An optimised build defines NDEBUG, which silences every assert; where the tests run a programmer error must
+# stop the program at the line that found it, so the dev presets keep them on.
+if(GLIMMERDEEP_ASSERTS)
+  target_compile_options(glimmerdeep_defaults INTERFACE -UNDEBUG)
+endif()
 if(GLIMMERDEEP_SANITIZE)
   target_compile_options(glimmerdeep_defaults INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
                                                         -fno-sanitize-recover=undefined)

@@ -1,5 +1,7 @@
 #include "ScenarioRunner.h"
 
+#include "board/JewelMatrixOper.h"
+
 int ScenarioRunner::run(const std::vector<ScenarioCommand>& commands) {
     for (const ScenarioCommand& command : commands) {
         const int code = runOne(command);
@@ -18,11 +20,27 @@ int ScenarioRunner::runOne(const ScenarioCommand& command) {
         return m_play.fail(kMalformed, "no game yet: 'start' comes first");
     }
     const int code = verb.play(m_play, command);
-    if (code != kOk || verb.needs != Needs::GameAndRest) {
+    if (code != kOk) {
         return code;
     }
-    if (!m_play.session.runUntilStill()) {
+    if (verb.needs == Needs::GameAndRest && !m_play.session.runUntilStill()) {
         return m_play.fail(kNotStill, "the board did not come to rest within 120 s");
     }
-    return kOk;
+    return checkBoardAtRest();
+}
+
+int ScenarioRunner::checkBoardAtRest() {
+    JewelMatrixOper* board = m_play.session.board();
+    if (board == nullptr || !m_play.session.isStill()) {
+        return kOk;
+    }
+    const std::vector<std::string> problems = board->validate();
+    if (problems.empty()) {
+        return kOk;
+    }
+    std::string what = "the board at rest breaks its rules:";
+    for (const std::string& problem : problems) {
+        what += (what.back() == ':' ? " " : "; ") + problem;
+    }
+    return m_play.fail(kBrokenBoard, what);
 }

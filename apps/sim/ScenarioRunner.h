@@ -15,6 +15,7 @@ public:
     static constexpr int kOk = 0;
     static constexpr int kMalformed = 2;
     static constexpr int kNotStill = 3;
+    static constexpr int kBrokenBoard = 4;
 
     ScenarioRunner(SimSession& session, std::ostream& out) : m_play(session, out) {}
 
@@ -24,6 +25,8 @@ public:
 
 private:
     int runOne(const ScenarioCommand& command);
+    // Once the board is at rest, it must hold its own rules (JewelMatrixOper::validate).
+    int checkBoardAtRest();
 
     ScenarioPlay m_play;
     std::string m_error;

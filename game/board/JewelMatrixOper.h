@@ -183,6 +183,12 @@ public:
     engine::Point toPlayLayer(const engine::Point& boardPoint);
     /// True when `tag` is a cell of the board.
     bool isOnBoard(int tag) { return tag >= 0 && tag < m_row * m_col; }
+    /// The invariants of a board at rest, once it is still and the effects on its board layer have ended:
+    /// every cell's tag field is its index; an empty cell has no piece and a filled one has; a stone cell
+    /// holds a stone with hit points left, a colour cell a piece of its colour in a resting state, a colour
+    /// piece's cell a colour piece; no piece is in two cells; every piece is on the board layer, and every
+    /// piece there is in a cell; no group waits to be cleared. One line per broken rule; none when sound.
+    std::vector<std::string> validate();
 
     // ---- match detection and clearing ---------------------------------------------------------------
     /// True when a waiting group holds a cell whose tag field is `tag`.

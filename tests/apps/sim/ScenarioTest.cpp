@@ -91,6 +91,14 @@ TEST_F(ScenarioRunnerTest, GivesUpOnABoardThatNeverRests) {
     EXPECT_EQ(m_out.str(), "") << "nothing after the failing command runs";
 }
 
+TEST_F(ScenarioRunnerTest, StopsWhenTheBoardAtRestBreaksItsRules) {
+    ASSERT_EQ(run("start\n"), ScenarioRunner::kOk);
+    board()->getJewelMatrix()[5].tag = 7;
+    EXPECT_EQ(run("frames 1\nprint\n"), ScenarioRunner::kBrokenBoard);
+    EXPECT_EQ(m_error, "line 1: the board at rest breaks its rules: cell 5: its tag field holds 7");
+    EXPECT_EQ(m_out.str(), "") << "nothing after the failing command runs";
+}
+
 TEST_F(ScenarioRunnerTest, BoardOfTheWrongShapeLeavesTheGameAsItWas) {
     ASSERT_EQ(run("mode 2\nstart\n"), ScenarioRunner::kOk);
     const std::string before = m_session->describe()[4];

@@ -79,28 +79,28 @@ struct Token {
 Token parseToken(const std::string& text) {
     Token t;
     if (text == "C") {
-        t.kind = 9;
-        t.elimitKind = 9;
+        t.kind = kCellColourPiece;
+        t.elimitKind = kElimitColour;
     } else if (text.size() == 2 && text[0] == 'S') {
-        t.kind = 8;
+        t.kind = kCellStone;
         t.blood = text[1] - '0';
     } else {
         t.kind = text[0] - '0';
         if (text.size() == 2)
-            t.elimitKind = text[1] == 'a' ? 10 : text[1] == 'h' ? 11 : 12;
+            t.elimitKind = text[1] == 'a' ? kElimitArea : text[1] == 'h' ? kElimitRow : kElimitColumn;
     }
     return t;
 }
 
 std::string imageFor(const Token& t) {
     switch (t.elimitKind) {
-    case 9:
+    case kElimitColour:
         return kColourJewelFile;
-    case 10:
+    case kElimitArea:
         return jewelFile(kAreaJewelFile, t.kind);
-    case 11:
+    case kElimitRow:
         return jewelFile(kRowJewelFile, t.kind);
-    case 12:
+    case kElimitColumn:
         return jewelFile(kColumnJewelFile, t.kind);
     default:
         return jewelFile(kNormalJewelFile, t.kind);
@@ -160,6 +160,14 @@ void BoardTest::runUntilStill() {
         step();
     }
     step(45);
+    expectValidBoard();
+}
+
+void BoardTest::expectValidBoard() {
+    std::string problems;
+    for (const std::string& problem : board().validate())
+        problems += "\n  " + problem;
+    ASSERT_TRUE(problems.empty()) << "the board at rest breaks its rules:" << problems;
 }
 
 void BoardTest::setBoard(const std::vector<std::string>& rows) {
@@ -236,11 +244,11 @@ std::string BoardTest::token(int tag) {
         return "C";
     const std::string colour = std::to_string(c.kind);
     switch (c.sprite->getElimitKind()) {
-    case 10:
+    case kElimitArea:
         return colour + "a";
-    case 11:
+    case kElimitRow:
         return colour + "h";
-    case 12:
+    case kElimitColumn:
         return colour + "v";
     default:
         return colour;
@@ -265,7 +273,7 @@ bool BoardTest::hasLineOfThree() {
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {
             const int k = kind(r, c);
-            if (k == 0 || k == 8)
+            if (k == kCellEmpty || k == kCellStone)
                 continue;
             if (c + 2 < cols && kind(r, c + 1) == k && kind(r, c + 2) == k)
                 return true;

@@ -42,9 +42,11 @@ protected:
     /// Seeds lrand48, creates the play scene of `mode` as a new game and runs it until the board is still.
     void startGame(int mode = 1, long seed = 1);
     void step(int frames = 1);
-    /// Frames until the board is still, then enough more for every burst and beam to end. Fails the test
-    /// after two minutes of game time.
+    /// Frames until the board is still, then enough more for every burst and beam to end; then the board
+    /// must hold its rules (`validate`). Fails the test after two minutes of game time.
     void runUntilStill();
+    /// Fails the test, listing them, when the board breaks any of its at-rest rules.
+    void expectValidBoard();
     /// Replaces every cell (top row first) with tokens: 1-6 a piece of that colour, 1h-6h a row piece,
     /// 1v-6v a column piece, 1a-6a an area piece, C a colour piece, S1-S3 a stone; the board is still after.
     void setBoard(const std::vector<std::string>& rows);
