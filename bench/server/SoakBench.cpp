@@ -128,11 +128,15 @@ Tally honestClient(unsigned short port, const std::string& from, int index, Cloc
     Tally tally;
     std::mt19937 random(static_cast<unsigned>(index) * 7919u + 1);
     std::vector<Player> players;
+    // Registering its players is part of what it tries.
     for (int i = 0; i < 20; ++i) {
-        Player player =
-            createPlayer(port, from.c_str(), "soak-" + std::to_string(index) + "-" + std::to_string(i));
-        if (player.userId > 0)
-            players.push_back(player);
+        tally.time([&] {
+            Player player =
+                createPlayer(port, from.c_str(), "soak-" + std::to_string(index) + "-" + std::to_string(i));
+            if (player.userId > 0)
+                players.push_back(player);
+            return player.userId > 0;
+        });
     }
     if (players.empty())
         return tally;
