@@ -5,11 +5,14 @@
 #include "support/ServiceProcess.h"
 #include "support/TempDir.h"
 
+#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace recommendd::testing {
@@ -210,6 +213,17 @@ TEST_F(RecommenddProcessTest, IconsComeOnlyFromRegularFilesDirectlyInTheFolder) 
         SCOPED_TRACE(c.request);
         EXPECT_EQ(httpExchange(port, c.request).status, c.status);
     }
+}
+
+TEST_F(RecommenddProcessTest, AHangUpSignalIsLoggedAndBothPortsServeOn) {
+    service->signal(SIGHUP);
+    // The signal reaches the other process in its own time; the log tells when it was taken.
+    for (int attempt = 0; attempt < 200 && service->log().find("hang-up") == std::string::npos; ++attempt)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_NE(service->log().find("signal 1 (hang-up) received, ignored"), std::string::npos);
+    EXPECT_EQ(openState("com.zelmora.after.hangup", 1.0f), 1);
+    EXPECT_EQ(httpGet(service->httpPort(), "/sample-tide.png").status, 200);
+    EXPECT_EQ(service->stop(), 0);
 }
 
 TEST_F(RecommenddProcessTest, WithoutAServiceBothQuestionsFail) {

@@ -22,6 +22,8 @@ public:
     bool start();
     // SIGTERM and wait; the exit status, or -1 when it had to be killed or was not running.
     int stop() { return m_process.stop(); }
+    // Sends the signal and returns at once.
+    void signal(int signal) { m_process.signal(signal); }
 
     unsigned short port() const { return m_port; }
     unsigned short httpPort() const { return m_httpPort; }
