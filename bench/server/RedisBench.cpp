@@ -1,0 +1,377 @@
+// The ranking server on its two stores, measured from outside as the game sees it: a new connection per
+// request from 8 client threads, against one server on SQLite, one on Redis, and two on Redis sharing
+// one address (--reuse-port); exchanges per second and latency percentiles, for a read (a player's
+// rank) and a durable write (a better value). Then the rank queries at one million players through the
+// service on Redis against the in-memory index alone, and redis-benchmark's ZADD and ZREVRANK against the
+// same Redis as the reference. Redis runs with appendonly yes and appendfsync always throughout, its
+// data and the SQLite file on the real disk of the temporary folder.
+#include "netlib/Frame.h"
+#include "netlib/RequestCodec.h"
+#include "netlib/TextField.h"
+#include "rankd/DeviceProof.h"
+#include "rankd/RankIndex.h"
+#include "rankd/RankService.h"
+#include "rankd/RedisStore.h"
+#include "srv/Log.h"
+#include "support/FreePort.h"
+#include "support/RankClient.h"
+#include "support/RawConnection.h"
+#include "support/RedisProcess.h"
+#include "support/ServerProcess.h"
+#include "support/TempDir.h"
+
+#include <algorithm>
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <hiredis/hiredis.h>
+#include <memory>
+#include <random>
+#include <thread>
+
+namespace {
+
+using namespace rankd;
+using Clock = std::chrono::steady_clock;
+
+constexpr uint32_t kKey = 0x6B3C29D1u;
+constexpr int kClientThreads = 8;
+constexpr auto kLoadTime = std::chrono::milliseconds(1500);
+constexpr int kPlayers = 1000000;
+constexpr const char* kTabKey = "14_1_1_score";
+
+struct Rig {
+    srv::testing::TempDir dir;
+    srv::testing::RedisProcess redis{dir.file("redis")};
+    Rig() {
+        srv::Logger::setLevel(srv::LogLevel::Error);
+        if (!redis.start())
+            std::fprintf(stderr, "redis-server did not start\n");
+    }
+    static Rig& get() {
+        static Rig rig;
+        return rig;
+    }
+};
+
+// N servers on one store, each with a player per client thread.
+class Servers {
+public:
+    Servers(bool redis, int count) {
+        Rig& rig = Rig::get();
+        const std::string tag = (redis ? "redis-" : "sqlite-") + std::to_string(count);
+        const std::string listen = "127.0.0.1:" + std::to_string(srv::testing::freeLoopbackPort());
+        for (int i = 0; i < count; ++i) {
+            std::string dir = rig.dir.file(tag + "-" + std::to_string(i));
+            std::filesystem::create_directories(dir);
+            std::vector<std::string> args = {
+                "--max-connections-per-peer", "100000", "--log-level", "error", "--listen", listen};
+            if (redis)
+                args.insert(args.end(), {"--store", rig.redis.url()});
+            if (count > 1)
+                args.push_back("--reuse-port");
+            m_servers.push_back(std::make_unique<testing::ServerProcess>(dir, args));
+            m_servers.back()->start();
+        }
+        testing::RankClient client(port());
+        for (int t = 0; t < kClientThreads; ++t) {
+            players.push_back(client.create(tag + "-bench-" + std::to_string(t)));
+            client.submit(players.back(), 1);
+        }
+    }
+    unsigned short port() const { return m_servers.front()->port(); }
+
+    std::vector<testing::Player> players;
+
+private:
+    std::vector<std::unique_ptr<testing::ServerProcess>> m_servers;
+};
+
+template <typename Param> void fillHead(Param& param, const testing::Player& player) {
+    param.nGameID = 14;
+    netlib::setText(param.szDevID, player.deviceId);
+    param.nUserID = player.userId;
+}
+
+std::vector<uint8_t> readRequest(const testing::Player& player) {
+    SPointSearchRankParam param;
+    fillHead(param, player);
+    param.vecTabKeys = {kTabKey};
+    std::vector<char> message = netlib::encodeSearchUserRankRequest(param);
+    return netlib::sealFrame(message.data(), message.size(), kKey);
+}
+
+std::vector<uint8_t> writeRequest(const testing::Player& player, int32_t value) {
+    SPointSetParam param;
+    fillHead(param, player);
+    SPointPerTab tab;
+    tab.nValue = value;
+    netlib::setText(tab.szTabKey, kTabKey);
+    tab.cProp = '1';
+    param.vecTabs.push_back(tab);
+    std::vector<char> message = netlib::encodeSetMissionPointsRequest(param);
+    return netlib::sealFrame(message.data(), message.size(), kKey);
+}
+
+// kClientThreads threads, each a connection per request from an address of its own, for kLoadTime.
+void runLoad(benchmark::State& state, Servers& servers, bool write) {
+    std::vector<std::vector<double>> latencies(kClientThreads);
+    std::atomic<int> failures{0};
+    auto started = Clock::now();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kClientThreads; ++t) {
+        threads.emplace_back([&, t] {
+            const std::string from = "127.0.0." + std::to_string(2 + t);
+            const testing::Player& player = servers.players[static_cast<size_t>(t)];
+            int32_t value = 2;
+            std::vector<uint8_t> read = readRequest(player);
+            std::vector<uint8_t> reply;
+            while (Clock::now() - started < kLoadTime) {
+                std::vector<uint8_t> request = write ? writeRequest(player, value++) : read;
+                auto sent = Clock::now();
+                srv::testing::RawConnection connection;
+                if (!connection.connect(servers.port(), from.c_str()) || !connection.send(request) ||
+                    !connection.readReply(kKey, reply)) {
+                    ++failures;
+                    continue;
+                }
+                latencies[static_cast<size_t>(t)].push_back(
+                    std::chrono::duration<double, std::micro>(Clock::now() - sent).count());
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    std::vector<double> all;
+    for (const auto& list : latencies)
+        all.insert(all.end(), list.begin(), list.end());
+    std::sort(all.begin(), all.end());
+    auto percentile = [&](double p) {
+        return all.empty() ? 0 : all[static_cast<size_t>(p * (all.size() - 1))];
+    };
+    state.counters["exchanges_per_s"] = static_cast<double>(all.size()) / seconds;
+    state.counters["p50_us"] = percentile(0.50);
+    state.counters["p90_us"] = percentile(0.90);
+    state.counters["p99_us"] = percentile(0.99);
+    state.counters["failures"] = failures.load();
+}
+
+void BM_Exchange(benchmark::State& state, bool redis, int servers, bool write) {
+    Servers running(redis, servers);
+    for (auto _ : state)
+        runLoad(state, running, write);
+}
+BENCHMARK_CAPTURE(BM_Exchange, SqliteOneServerRead, false, 1, false)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Exchange, RedisOneServerRead, true, 1, false)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Exchange, RedisTwoServersRead, true, 2, false)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Exchange, SqliteOneServerWrite, false, 1, true)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Exchange, RedisOneServerWrite, true, 1, true)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Exchange, RedisTwoServersWrite, true, 2, true)->Iterations(1)->UseRealTime();
+
+// A million ranked players written straight into the keys RedisStore reads (one keep-best script per
+// player would take minutes), with a device proof each so that the service's ownership check passes;
+// in database 1, apart from the exchanges' players.
+constexpr int kMillionDatabase = 1;
+class MillionOnRedis {
+public:
+    MillionOnRedis() {
+        Rig& rig = Rig::get();
+        rig.redis.command("CONFIG SET appendfsync no"); // the load only; measured with always again
+        redisContext* redis = redisConnect("127.0.0.1", rig.redis.port());
+        freeReplyObject(redisCommand(redis, "SELECT %d", kMillionDatabase));
+        std::mt19937 random(14);
+        const std::string table = "gd:{t:14:" + hexKey() + "}:";
+        for (int i = 1; i <= kPlayers; ++i) {
+            DeviceProof proof;
+            makeDeviceProof(device(i), proof);
+            int32_t value = static_cast<int32_t>(random() % 200000);
+            values.push_back(value);
+            char member[40];
+            std::snprintf(member, sizeof member, "%016d:%d", i, i);
+            std::string user = "gd:{users}:u:" + std::to_string(i);
+            std::string id = std::to_string(i);
+            std::string text = std::to_string(value);
+            std::string score = std::to_string(-value);
+            std::string best = text + " " + member;
+            const char* hset[] = {"HSET", user.c_str(),      "game", "14",    "salt", proof.salt.data(),
+                                  "hash", proof.hash.data(), "name", "player"};
+            size_t hsetLengths[] = {4, user.size(), 4, 2, 4, proof.salt.size(), 4, proof.hash.size(), 4, 6};
+            redisAppendCommandArgv(redis, 10, hset, hsetLengths);
+            redisAppendCommand(redis, "ZADD %s%s %s %s", table.c_str(), "rank", score.c_str(), member);
+            redisAppendCommand(redis, "HSET %s%s %s %s", table.c_str(), "best", id.c_str(), best.c_str());
+            if (i % 1000 == 0) // kPlayers is a multiple
+                drain(redis, 3000);
+        }
+        freeReplyObject(redisCommand(redis, "HSET %smeta order 1 seq %d", table.c_str(), kPlayers));
+        freeReplyObject(redisCommand(redis, "SET gd:{users}:next %d", kPlayers));
+        redisFree(redis);
+        rig.redis.command("CONFIG SET appendfsync always");
+        RedisAddress address;
+        parseRedisUrl(rig.redis.url(), address);
+        address.database = kMillionDatabase;
+        store = std::make_unique<RedisStore>(address);
+        service = std::make_unique<RankService>(*store, std::vector<int32_t>{14});
+    }
+    static MillionOnRedis& get() {
+        static MillionOnRedis million;
+        return million;
+    }
+    static std::string device(int userId) { return "bench-device-" + std::to_string(userId); }
+    static std::string hexKey() {
+        std::string hex;
+        char byte[3];
+        for (char c : std::string(kTabKey)) {
+            std::snprintf(byte, sizeof byte, "%02x", static_cast<unsigned char>(c));
+            hex += byte;
+        }
+        return hex;
+    }
+    std::string rankMember(int userId) const {
+        char member[40];
+        std::snprintf(member, sizeof member, "%016d:%d", userId, userId);
+        return member;
+    }
+
+    std::vector<int32_t> values;
+    std::unique_ptr<RedisStore> store;
+    std::unique_ptr<RankService> service;
+
+private:
+    static void drain(redisContext* redis, int replies) {
+        for (int r = 0; r < replies; ++r) {
+            void* reply = nullptr;
+            redisGetReply(redis, &reply);
+            freeReplyObject(reply);
+        }
+    }
+};
+
+void BM_RedisMillionUserRank(benchmark::State& state) {
+    MillionOnRedis& million = MillionOnRedis::get();
+    std::string_view key = kTabKey;
+    std::vector<UserRank> ranks;
+    int32_t user = 0;
+    for (auto _ : state) {
+        user = (user + 7919) % kPlayers;
+        std::string device = MillionOnRedis::device(user + 1);
+        ranks.clear();
+        benchmark::DoNotOptimize(million.service->searchUserRank(
+            {14, device, user + 1}, std::span<const std::string_view>(&key, 1), ranks));
+    }
+}
+BENCHMARK(BM_RedisMillionUserRank)->Unit(benchmark::kMicrosecond);
+
+void BM_RedisMillionNearby7(benchmark::State& state) {
+    MillionOnRedis& million = MillionOnRedis::get();
+    std::vector<RankRow> rows;
+    int32_t user = 0;
+    for (auto _ : state) {
+        user = (user + 7919) % kPlayers;
+        std::string device = MillionOnRedis::device(user + 1);
+        rows.clear();
+        benchmark::DoNotOptimize(million.service->searchNearBy({14, device, user + 1}, 7, kTabKey, rows));
+    }
+}
+BENCHMARK(BM_RedisMillionNearby7)->Unit(benchmark::kMicrosecond);
+
+void BM_RedisMillionRankOnce(benchmark::State& state) {
+    MillionOnRedis& million = MillionOnRedis::get();
+    RankCounts counts;
+    int32_t user = 0;
+    for (auto _ : state) {
+        user = (user + 7919) % kPlayers;
+        std::string device = MillionOnRedis::device(user + 1);
+        benchmark::DoNotOptimize(
+            million.service->searchRankOnce({14, device, user + 1}, user % 200000, kTabKey, counts));
+    }
+}
+BENCHMARK(BM_RedisMillionRankOnce)->Unit(benchmark::kMicrosecond);
+
+// The same million in the in-memory index the SQLite store answers from: the index alone.
+RankIndex& millionIndex() {
+    static RankIndex index = [] {
+        const std::vector<int32_t>& values = MillionOnRedis::get().values;
+        std::vector<RankEntry> entries;
+        for (int i = 0; i < kPlayers; ++i)
+            entries.push_back({RankEntry::normalisedKey(values[static_cast<size_t>(i)], true), i + 1, i + 1});
+        RankIndex built;
+        built.assign(std::move(entries));
+        return built;
+    }();
+    return index;
+}
+
+void BM_IndexMillionUserRank(benchmark::State& state) {
+    RankIndex& index = millionIndex();
+    const std::vector<int32_t>& values = MillionOnRedis::get().values;
+    int32_t user = 0;
+    for (auto _ : state) {
+        user = (user + 7919) % kPlayers;
+        benchmark::DoNotOptimize(index.countBefore(
+            {RankEntry::normalisedKey(values[static_cast<size_t>(user)], true), user + 1, user + 1}));
+    }
+}
+BENCHMARK(BM_IndexMillionUserRank)->Unit(benchmark::kMicrosecond);
+
+void BM_IndexMillionNearby7(benchmark::State& state) {
+    RankIndex& index = millionIndex();
+    std::vector<RankEntry> rows;
+    int64_t position = 0;
+    for (auto _ : state) {
+        position = (position + 7919) % kPlayers;
+        rows.clear();
+        index.range(std::max<int64_t>(0, position - 3), 7, rows);
+        benchmark::DoNotOptimize(rows.data());
+    }
+}
+BENCHMARK(BM_IndexMillionNearby7)->Unit(benchmark::kMicrosecond);
+
+void BM_IndexMillionRankOnce(benchmark::State& state) {
+    RankIndex& index = millionIndex();
+    int64_t key = 0;
+    for (auto _ : state) {
+        key = (key + 7919) % 200000;
+        benchmark::DoNotOptimize(index.countKeyBelow(-key));
+        benchmark::DoNotOptimize(index.countKeyAtMost(-key));
+    }
+}
+BENCHMARK(BM_IndexMillionRankOnce)->Unit(benchmark::kMicrosecond);
+
+// Redis' own client against the same Redis: ZADD (a synced write each, 8 clients) and ZREVRANK on the
+// million-player set. The requests per second it reports become the counter.
+void BM_RedisBenchmarkReference(benchmark::State& state, const char* what) {
+    MillionOnRedis& million = MillionOnRedis::get();
+    Rig& rig = Rig::get();
+    std::string command =
+        std::string("redis-benchmark -p ") + std::to_string(rig.redis.port()) + " -c 8 -r 1000000 -q --csv ";
+    if (std::string(what) == "zadd")
+        command += "-n 5000 ZADD bench:zadd __rand_int__ m:__rand_int__";
+    else
+        command += "-n 20000 --dbnum " + std::to_string(kMillionDatabase) +
+                   " ZREVRANK gd:{t:14:" + MillionOnRedis::hexKey() + "}:rank " + million.rankMember(4242);
+    for (auto _ : state) {
+        FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
+        char line[512];
+        std::vector<double> fields; // of the last line: rps, avg, min, p50, p95, p99, max latency (ms)
+        while (pipe && std::fgets(line, sizeof line, pipe)) {
+            fields.clear();
+            for (const char* at = std::strchr(line, ','); at; at = std::strchr(at + 1, ','))
+                fields.push_back(std::atof(at + (at[1] == '"' ? 2 : 1)));
+        }
+        if (pipe)
+            pclose(pipe);
+        if (fields.size() >= 6) {
+            state.counters["requests_per_s"] = fields[0];
+            state.counters["p50_us"] = fields[3] * 1000;
+            state.counters["p99_us"] = fields[5] * 1000;
+        }
+    }
+}
+BENCHMARK_CAPTURE(BM_RedisBenchmarkReference, Zadd, "zadd")->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(BM_RedisBenchmarkReference, Zrevrank, "zrevrank")->Iterations(1)->UseRealTime();
+
+} // namespace
