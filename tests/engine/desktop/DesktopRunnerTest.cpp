@@ -56,6 +56,9 @@ struct RunnerTest : testing::Test {
         Director::getInstance()->reset();
         m_dir = fs::temp_directory_path() / ("runner-test-" + std::to_string(::getpid()));
         fs::create_directories(m_dir);
+        // A folder of the test's own even where the options name none: the runner keeps a second copy out of
+        // a writable folder, and tests running side by side must not meet in the player's default one.
+        FileUtils::getInstance().setWritablePath((m_dir / "writable").string());
     }
     void TearDown() override {
         Director::getInstance()->reset();
