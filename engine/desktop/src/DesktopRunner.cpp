@@ -36,6 +36,23 @@ extern "C" void requestStop(int) {
     g_stopRequested = 1;
 }
 
+// SIGINT and SIGTERM ask for a normal end while it lives; the previous handlers come back after.
+struct StopSignals {
+    StopSignals() {
+        g_stopRequested = 0;
+        previousInt = std::signal(SIGINT, requestStop);
+        previousTerm = std::signal(SIGTERM, requestStop);
+    }
+    ~StopSignals() {
+        std::signal(SIGINT, previousInt);
+        std::signal(SIGTERM, previousTerm);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+    void (*previousInt)(int) = nullptr;
+    void (*previousTerm)(int) = nullptr;
+};
+
 bool parseNumber(const std::string& text, double& out) {
     char* end = nullptr;
     out = std::strtod(text.c_str(), &end);
@@ -181,6 +198,8 @@ int runDesktopApp(const DesktopOptions& options, ApplicationDelegate& delegate) 
     if (!options.writableDir.empty()) {
         files.setWritablePath(options.writableDir);
     }
+    // From the first moment the folder is ours, a stop request ends the run normally, teardown included.
+    const StopSignals stopSignals;
     WritableFolderLock folderLock;
     if (const int refused = claimWritableFolder(files, folderLock, options.headless); refused != 0) {
         return refused;
@@ -226,10 +245,6 @@ int runDesktopApp(const DesktopOptions& options, ApplicationDelegate& delegate) 
         }
     }
 
-    g_stopRequested = 0;
-    auto previousInt = std::signal(SIGINT, requestStop);
-    auto previousTerm = std::signal(SIGTERM, requestStop);
-
     Application& app = Application::getInstance();
     app.setDelegate(&delegate);
     int exitCode = 0;
@@ -266,8 +281,6 @@ int runDesktopApp(const DesktopOptions& options, ApplicationDelegate& delegate) 
     }
     app.terminate();
     app.setDelegate(nullptr);
-    std::signal(SIGINT, previousInt);
-    std::signal(SIGTERM, previousTerm);
 
     // Backends go before SDL does.
     director->setRenderer(nullptr);
