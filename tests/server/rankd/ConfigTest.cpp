@@ -146,6 +146,11 @@ TEST(Config, OperatorCommandsTakeTheirArguments) {
     ASSERT_TRUE(parse({{"--add-chapter", "1", "2", "3", "4", "1", "0", "a", "b", "c"}, {}}, command, error));
     EXPECT_EQ(command.action, CommandAction::AddChapter);
     EXPECT_EQ(command.args.size(), 9u);
+    ASSERT_TRUE(
+        parse({{"--set-table-limit", "14", "5000", "--max-tables-per-game", "200"}, {}}, command, error));
+    EXPECT_EQ(command.action, CommandAction::SetTableLimit);
+    EXPECT_EQ(command.args, (std::vector<std::string>{"14", "5000"}));
+    EXPECT_EQ(command.config.maxTablesPerGame, 200);
 }
 
 TEST(Config, ValuesThatDoNotParseAreRefusedWithTheSettingsName) {
@@ -162,6 +167,13 @@ TEST(Config, ValuesThatDoNotParseAreRefusedWithTheSettingsName) {
         {{{"--max-connections", "0"}, {}}, "max-connections"},
         {{{"--max-request-bytes", "12"}, {}}, "max-request-bytes"},
         {{{"--idle-timeout-ms", "soon"}, {}}, "idle-timeout-ms"},
+        {{{"--max-connections-per-peer", "0"}, {}}, "max-connections-per-peer"},
+        {{{"--request-deadline-ms", "5"}, {}}, "request-deadline-ms"},
+        {{{}, {{"GLIMMERDEEP_RANKD_DRAIN_DEADLINE_MS", "-1"}}}, "drain-deadline-ms"},
+        {{{"--max-tables-per-game", "0"}, {}}, "max-tables-per-game"},
+        {{{"--max-tables-per-game", "100000001"}, {}}, "max-tables-per-game"},
+        {{{"--gift-asks-per-minute", "many"}, {}}, "gift-asks-per-minute"},
+        {{{"--set-table-limit", "14"}, {}}, "--set-table-limit"},
         {{{"--log-level", "loud"}, {}}, "log-level"},
         {{{"--store", "redis://host"}, {}}, "store"},
         {{{"--store", "redis://host:0"}, {}}, "store"},
