@@ -39,7 +39,7 @@ const std::string* CommandLine::value(std::string_view name) const {
     return nullptr;
 }
 
-std::string CommandLine::valueOr(std::string_view name, std::string fallback) const {
+std::string CommandLine::valueOr(std::string_view name, const std::string& fallback) const {
     const std::string* given = value(name);
     return given != nullptr ? *given : fallback;
 }

@@ -50,7 +50,7 @@ struct CommandLine {
     // The first value of the last `name` given, or nullptr.
     const std::string* value(std::string_view name) const;
     // That value, or `fallback` when the option was not given.
-    std::string valueOr(std::string_view name, std::string fallback) const;
+    std::string valueOr(std::string_view name, const std::string& fallback) const;
 };
 
 // Reads the arguments after the program's name. --help or --version ends the reading at once.
