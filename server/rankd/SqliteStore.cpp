@@ -160,8 +160,8 @@ bool SqliteStore::prepareAll() {
         "SELECT chapter FROM chapters WHERE chapter_set = ?1 AND chapter > ?2 ORDER BY chapter LIMIT ?3",
         "SELECT flag, value, url1, url2, url3 FROM chapters WHERE chapter_set = ?1 AND chapter = ?2",
         "SELECT max_tables FROM table_limits WHERE game_id = ?1",
-        "INSERT INTO table_limits(game_id, max_tables) VALUES(?1, ?2) "
-        "ON CONFLICT(game_id) DO UPDATE SET max_tables = excluded.max_tables",
+        std::string("INSERT INTO table_limits(game_id, max_tables) VALUES(?1, ?2) ") +
+            "ON CONFLICT(game_id) DO UPDATE SET max_tables = excluded.max_tables",
     };
     for (int i = 0; i < kStatementCount; ++i) {
         if (sqlite3_prepare_v3(m_db, sql[i].c_str(), -1, SQLITE_PREPARE_PERSISTENT, &m_statements[i],

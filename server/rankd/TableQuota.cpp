@@ -63,7 +63,8 @@ bool TableQuota::admit(int32_t gameId, int32_t userId, std::span<const BestValue
         srv::logWarning(
             "refused: %d new tables of user %d for game %d (the game has %lld of %lld, the player made "
             "%d, %d at most per request)",
-            refusals, userId, gameId, static_cast<long long>(gameTables + made.size()),
+            refusals, userId, gameId,
+            static_cast<long long>(gameTables) + static_cast<long long>(made.size()),
             static_cast<long long>(limit), byPlayer + static_cast<int>(made.size()), m_limits.perRequest);
     return true;
 }
