@@ -15,7 +15,6 @@
 
 #include <cstdio>
 #include <string>
-#include <thread>
 
 using namespace rankd;
 
@@ -122,16 +121,9 @@ int serve(const ServerConfig& config, RankStore& store) {
     srv::logInfo("listening on %s:%u%s, store %s", config.listenHost.c_str(), server.port(),
                  config.reusePort ? " (shared)" : "",
                  config.redis ? config.redis->name().c_str() : config.dbPath.c_str());
-    std::thread metricsThread;
-    if (withMetrics) {
-        srv::logInfo("metrics on http://%s:%u/metrics", config.metricsHost.c_str(), metricsPort.port());
-        metricsThread = std::thread([&metricsPort] { metricsPort.run(); });
-    }
+    if (withMetrics)
+        metricsPort.serveInBackground();
     bool ok = server.run();
-    if (withMetrics) {
-        metricsPort.requestStop();
-        metricsThread.join();
-    }
     srv::logInfo("stopped");
     return ok ? 0 : 1;
 }

@@ -7,7 +7,9 @@
 #include "recommend/RecommendRequestHandler.h"
 #include "recommend/SampleApps.h"
 #include "srv/Log.h"
+#include "srv/MetricsHttpServer.h"
 #include "srv/Server.h"
+#include "srv/ServiceMetrics.h"
 #include "srv/ServiceStart.h"
 #include "srv/SharedSettings.h"
 
@@ -120,15 +122,29 @@ int serve(const ServiceConfig& config, AppStore& store) {
         std::string host = config.httpHost == "0.0.0.0" ? "127.0.0.1" : config.httpHost;
         iconBase = "http://" + host + ":" + std::to_string(http.port()) + "/";
     }
-    RecommendRequestHandler handler(store, config.cipherKey, config.defaultOpen, sampleApps(iconBase));
+    const bool withMetrics = !config.metricsHost.empty();
+    srv::ServiceMetrics metrics("glimmerdeep_recommendd");
+    RecommendRequestHandler handler(store, config.cipherKey, config.defaultOpen, sampleApps(iconBase),
+                                    withMetrics ? &metrics : nullptr);
     srv::ServerLimits limits;
     srv::copyConnectionLimits(config, limits);
     limits.maxRequestBytes = config.maxRequestBytes;
     srv::Server server(limits, handler);
     if (!server.open(config.listenHost, config.listenPort) || !server.watchSignals())
         return 1;
+    srv::LoopLimits metricsLimits;
+    srv::copyConnectionLimits(config, metricsLimits);
+    srv::MetricsHttpServer metricsPort(metricsLimits, [&metrics, &server] {
+        metrics.setGauge("open_connections", "Connections open on the request port.",
+                         server.connectionCount());
+        return metrics.text();
+    });
+    if (withMetrics && !metricsPort.open(config.metricsHost, config.metricsPort))
+        return 1;
     if ((!config.portFile.empty() && !srv::writePortFile(config.portFile, server.port())) ||
-        (!config.httpPortFile.empty() && !srv::writePortFile(config.httpPortFile, http.port()))) {
+        (!config.httpPortFile.empty() && !srv::writePortFile(config.httpPortFile, http.port())) ||
+        (withMetrics && !config.metricsPortFile.empty() &&
+         !srv::writePortFile(config.metricsPortFile, metricsPort.port()))) {
         logError("cannot write the port files");
         return 1;
     }
@@ -142,6 +158,8 @@ int serve(const ServiceConfig& config, AppStore& store) {
     logInfo("listening on %s:%u, icons on http://%s:%u/ (%s), database %s", config.listenHost.c_str(),
             server.port(), config.httpHost.c_str(), http.port(),
             config.iconDir.empty() ? "built-in samples only" : config.iconDir.c_str(), config.dbPath.c_str());
+    if (withMetrics)
+        metricsPort.serveInBackground();
     bool ok = server.run();
     http.requestStop();
     httpThread.join();

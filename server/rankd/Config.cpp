@@ -78,11 +78,6 @@ bool applySetting(const std::string& name, const std::string& value, ServerConfi
     } else if (name == "reuse-port") {
         if (!srv::parseSwitch(value, config.reusePort))
             return bad("yes or no");
-    } else if (name == "metrics-listen") {
-        if (!srv::parseListenAddress(value, config.metricsHost, config.metricsPort))
-            return bad("an IPv4 ADDR:PORT such as 127.0.0.1:9600");
-    } else if (name == "metrics-port-file") {
-        config.metricsPortFile = value;
     }
     return true;
 }

@@ -35,9 +35,13 @@ void RankMetrics::request(std::string_view command, int32_t commandId, const std
     m_metrics.countRequest(command.empty() ? "unknown" : command, result, seconds);
     if (result == std::to_string(kResultServerError))
         m_metrics.countStoreError();
-    m_metrics.setGauge("open_connections", "Connections open on the request port.", m_openConnections());
     if (std::chrono::steady_clock::now() - m_totalsAt >= std::chrono::milliseconds(kTotalsEveryMs))
         refreshTotals();
+}
+
+std::string RankMetrics::text() {
+    m_metrics.setGauge("open_connections", "Connections open on the request port.", m_openConnections());
+    return m_metrics.text();
 }
 
 void RankMetrics::refreshTotals() {

@@ -25,7 +25,9 @@ const char* const kSettingNames[] = {"listen",
                                      "max-request-bytes",
                                      "log-level",
                                      "port-file",
-                                     "http-port-file"};
+                                     "http-port-file",
+                                     "metrics-listen",
+                                     "metrics-port-file"};
 
 const srv::OperatorFlag<CommandAction> kOperatorCommands[] = {
     {"--add-app", CommandAction::AddApp, 5},
@@ -116,6 +118,8 @@ const char* usageText() {
            "  --log-level LEVEL         error, warn, info or debug (info)\n"
            "  --port-file PATH          write the request port listened on to PATH\n"
            "  --http-port-file PATH     write the HTTP port listened on to PATH\n"
+           "  --metrics-listen ADDR:PORT  serve Prometheus metrics over HTTP there (off)\n"
+           "  --metrics-port-file PATH  write the metrics port listened on to PATH\n"
            "  --config PATH             read settings from PATH first\n"
            "  --help, --version         show this, or the version, and exit\n";
 }

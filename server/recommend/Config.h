@@ -4,7 +4,8 @@
 // (default, config file, environment, command line), the environment under GLIMMERDEEP_RECOMMENDD_.
 // Names: listen, http-listen, db, key, icon-dir, icon-base-url, default-open, max-connections,
 // max-connections-per-peer, idle-timeout-ms, request-deadline-ms, drain-deadline-ms, max-request-bytes,
-// log-level, port-file, http-port-file, config (the file itself: flag or environment only).
+// log-level, port-file, http-port-file, metrics-listen, metrics-port-file, config (the file itself: flag or
+// environment only).
 
 #include "netlib/NetSettings.h"
 #include "srv/CommandLine.h"
@@ -37,6 +38,9 @@ struct ServiceConfig {
     srv::LogLevel logLevel = srv::LogLevel::Info;
     std::string portFile;     // when set, the bound request port is written there once the server listens
     std::string httpPortFile; // the same for the HTTP port
+    std::string metricsHost;  // empty: no metrics port
+    uint16_t metricsPort = 0;
+    std::string metricsPortFile; // the same as portFile for the metrics port
 };
 
 enum class CommandAction {

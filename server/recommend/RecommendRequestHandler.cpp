@@ -3,6 +3,7 @@
 #include "netlib/TextField.h"
 #include "srv/Log.h"
 
+#include <chrono>
 #include <cstring>
 
 namespace recommendd {
@@ -22,7 +23,21 @@ size_t entryBytes(const netlib::RecommendedApp& app) {
 
 bool RecommendRequestHandler::answer(const uint8_t* message, size_t length, std::vector<char>& reply,
                                      std::string& why) {
+    auto started = std::chrono::steady_clock::now();
     const int command = netlib::recommendRequestCommand(message, length);
+    bool answered = answerMessage(command, message, length, reply, why);
+    if (m_metrics) {
+        std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+        m_metrics->countRequest(command == netlib::kCmdOpenState ? "open_state"
+                                : command == netlib::kCmdAppList ? "app_list"
+                                                                 : "unknown",
+                                answered ? "0" : "refused", took.count());
+    }
+    return answered;
+}
+
+bool RecommendRequestHandler::answerMessage(int command, const uint8_t* message, size_t length,
+                                            std::vector<char>& reply, std::string& why) {
     if (command == netlib::kCmdOpenState) {
         SOpenAppParam param;
         if (!netlib::decodeOpenStateRequest(message, length, param)) {
@@ -47,6 +62,8 @@ bool RecommendRequestHandler::answer(const uint8_t* message, size_t length, std:
         }
         std::vector<netlib::RecommendedApp> apps;
         if (!m_store.listApps(apps)) {
+            if (m_metrics)
+                m_metrics->countStoreError();
             why = "the app list cannot be read";
             return false;
         }

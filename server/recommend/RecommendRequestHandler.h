@@ -11,6 +11,7 @@
 
 #include "recommend/AppStore.h"
 #include "srv/CipheredRequestHandler.h"
+#include "srv/ServiceMetrics.h"
 
 #include <cstdint>
 #include <vector>
@@ -19,18 +20,24 @@ namespace recommendd {
 
 class RecommendRequestHandler final : public srv::CipheredRequestHandler {
 public:
+    // metrics: counts every request (open_state, app_list or unknown; 0 or refused) when given.
     RecommendRequestHandler(AppStore& store, uint32_t cipherKey, bool defaultOpen,
-                            std::vector<netlib::RecommendedApp> sampleApps)
+                            std::vector<netlib::RecommendedApp> sampleApps,
+                            srv::ServiceMetrics* metrics = nullptr)
         : CipheredRequestHandler(cipherKey), m_store(store), m_defaultOpen(defaultOpen),
-          m_sampleApps(std::move(sampleApps)) {}
+          m_sampleApps(std::move(sampleApps)), m_metrics(metrics) {}
 
     // The answer to one deciphered message, unsealed; false with `why` when refused.
     bool answer(const uint8_t* message, size_t length, std::vector<char>& reply, std::string& why) override;
 
 private:
+    bool answerMessage(int command, const uint8_t* message, size_t length, std::vector<char>& reply,
+                       std::string& why);
+
     AppStore& m_store;
     bool m_defaultOpen;
     std::vector<netlib::RecommendedApp> m_sampleApps;
+    srv::ServiceMetrics* m_metrics;
 };
 
 } // namespace recommendd

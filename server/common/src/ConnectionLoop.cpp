@@ -271,7 +271,7 @@ void ConnectionLoop::noteRefusal(const char* why, const std::string& peer, int64
     if (m_lastRefusalLog >= 0 && now - m_lastRefusalLog < kRefusalLogIntervalMs)
         return;
     logWarning("%s %s: refused, %s (%d connections refused since the last such line, %d open)", m_label,
-               peer.c_str(), why, m_refusedSinceLog, m_connectionCount);
+               peer.c_str(), why, m_refusedSinceLog, m_connectionCount.load());
     m_refusedSinceLog = 0;
     m_lastRefusalLog = now;
 }

@@ -14,6 +14,18 @@ struct MetricsHttpServer::Connection : LoopConnection {
 MetricsHttpServer::MetricsHttpServer(const LoopLimits& limits, std::function<std::string()> metricsText)
     : m_metricsText(std::move(metricsText)), m_loop(limits, *this, "metrics", "metrics") {}
 
+MetricsHttpServer::~MetricsHttpServer() {
+    if (m_thread.joinable()) {
+        m_loop.requestStop();
+        m_thread.join();
+    }
+}
+
+void MetricsHttpServer::serveInBackground() {
+    logInfo("metrics on http port %u, GET /metrics", m_loop.port());
+    m_thread = std::thread([this] { m_loop.run(); });
+}
+
 std::unique_ptr<LoopConnection> MetricsHttpServer::newConnection() {
     return std::make_unique<Connection>();
 }

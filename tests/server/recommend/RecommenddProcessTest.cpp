@@ -237,5 +237,27 @@ TEST_F(RecommenddProcessTest, WithoutAServiceBothQuestionsFail) {
     EXPECT_TRUE(list.empty());
 }
 
+TEST_F(RecommenddProcessTest, MetricsCountRequestsByCommandOnTheirOwnPort) {
+    ASSERT_EQ(service->stop(), 0);
+    startService({"--metrics-listen", "127.0.0.1:0", "--metrics-port-file", dir.file("metrics.port")});
+    EXPECT_EQ(openState(kPackage, 1.2f), 1);
+    EXPECT_EQ(openState(kPackage, 1.3f), 1);
+    EXPECT_FALSE(appList().empty());
+    unsigned short port = 0;
+    for (int i = 0; i < 500 && port == 0; ++i) { // written just after the request port's file
+        std::ifstream(dir.file("metrics.port")) >> port;
+        if (port == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    HttpAnswer metrics = httpGet(port, "/metrics");
+    ASSERT_EQ(metrics.status, 200);
+    for (const char* line : {"glimmerdeep_recommendd_requests_total{command=\"open_state\",result=\"0\"} 2\n",
+                             "glimmerdeep_recommendd_requests_total{command=\"app_list\",result=\"0\"} 1\n",
+                             "glimmerdeep_recommendd_request_duration_seconds_count 3\n",
+                             "glimmerdeep_recommendd_store_errors_total 0\n",
+                             "# TYPE glimmerdeep_recommendd_open_connections gauge\n"})
+        EXPECT_NE(metrics.body.find(line), std::string::npos) << line << metrics.body;
+}
+
 } // namespace
 } // namespace recommendd::testing

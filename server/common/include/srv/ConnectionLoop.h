@@ -35,6 +35,7 @@
 // rotates it). A stop closes the listener and every connection not writing its answer; those that are
 // get shutdownGraceMs to finish.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <list>
@@ -126,7 +127,8 @@ public:
     void touch(LoopConnection& connection, int64_t now);
     void close(LoopConnection& connection);
 
-    int connectionCount() const { return m_connectionCount; }
+    // Safe from any thread (a metrics port reads it).
+    int connectionCount() const { return m_connectionCount.load(std::memory_order_relaxed); }
 
 private:
     void acceptAll(int64_t now);
@@ -163,7 +165,7 @@ private:
     std::multimap<int64_t, LoopConnection*> m_deadlines;        // soonest first
     std::list<LoopConnection*> m_acceptOrder;                   // oldest first
     std::unordered_map<uint32_t, PeerSlots> m_peers;            // by IPv4 address
-    int m_connectionCount = 0;
+    std::atomic<int> m_connectionCount{0};
     int m_refusedSinceLog = 0;
     int64_t m_lastRefusalLog = -1;
     bool m_stopping = false;

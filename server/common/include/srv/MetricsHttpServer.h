@@ -14,12 +14,15 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace srv {
 
 class MetricsHttpServer final : private ConnectionProtocol {
 public:
     MetricsHttpServer(const LoopLimits& limits, std::function<std::string()> metricsText);
+    // Stops the thread of serveInBackground() and waits for it.
+    ~MetricsHttpServer();
     MetricsHttpServer(const MetricsHttpServer&) = delete;
     MetricsHttpServer& operator=(const MetricsHttpServer&) = delete;
 
@@ -29,6 +32,8 @@ public:
 
     // Serves until a stop is requested; false on a fatal error.
     bool run() { return m_loop.run(); }
+    // run() on a thread of its own, beside the service's request port, until this object goes.
+    void serveInBackground();
     // Safe from any thread.
     void requestStop() { m_loop.requestStop(); }
 
@@ -43,6 +48,7 @@ private:
 
     std::function<std::string()> m_metricsText;
     ConnectionLoop m_loop;
+    std::thread m_thread;
 };
 
 } // namespace srv

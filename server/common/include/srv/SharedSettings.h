@@ -2,10 +2,11 @@
 
 // The settings every server reads alike, with the same checks and messages: listen, db, key,
 // max-connections, max-connections-per-peer, idle-timeout-ms, request-deadline-ms, drain-deadline-ms,
-// log-level and port-file. A service's settings struct has fields of the same names (listenHost and
-// listenPort, dbPath, cipherKey, maxConnections, maxConnectionsPerPeer, idleTimeoutMs,
-// requestDeadlineMs, drainDeadlineMs, logLevel, portFile); its other settings, and those whose limits
-// differ from service to service, stay its own.
+// log-level, port-file, metrics-listen and metrics-port-file. A service's settings struct has fields of
+// the same names (listenHost and listenPort, dbPath, cipherKey, maxConnections, maxConnectionsPerPeer,
+// idleTimeoutMs, requestDeadlineMs, drainDeadlineMs, logLevel, portFile, metricsHost and metricsPort,
+// metricsPortFile); its other settings, and those whose limits differ from service to service, stay its
+// own.
 
 #include "netlib/NetSettings.h"
 #include "srv/Log.h"
@@ -64,6 +65,11 @@ SettingUse applySharedSetting(const std::string& name, const std::string& value,
             return bad("one of error, warn, info, debug");
     } else if (name == "port-file") {
         config.portFile = value;
+    } else if (name == "metrics-listen") {
+        if (!parseListenAddress(value, config.metricsHost, config.metricsPort))
+            return bad("an IPv4 ADDR:PORT such as 127.0.0.1:9600");
+    } else if (name == "metrics-port-file") {
+        config.metricsPortFile = value;
     } else {
         return SettingUse::NotShared;
     }
