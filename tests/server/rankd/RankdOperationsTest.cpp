@@ -3,6 +3,7 @@
 #include "support/FreePort.h"
 #include "support/HttpGet.h"
 #include "support/RankClient.h"
+#include "support/RawConnection.h"
 #include "support/RedisProcess.h"
 #include "support/ServerProcess.h"
 #include "support/TempDir.h"
@@ -103,7 +104,15 @@ TEST(RankdOperations, MetricsCountRequestsByCommandAndResultWithLatencyAndTotals
     ASSERT_EQ(client.submit(player, 10, 'x'), std::vector<int>{2}); // a bad order: invalid argument
     EXPECT_EQ(client.rename({player.deviceId, player.userId + 7}, "Thief"), 1);
 
-    srv::testing::HttpAnswer answer = httpGet(metrics, "/metrics");
+    // A connection that has sent nothing yet is open while the metrics are read.
+    srv::testing::RawConnection waiting;
+    ASSERT_TRUE(waiting.connect(server.port()));
+    srv::testing::HttpAnswer answer;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    do // until the server has accepted it
+        answer = httpGet(metrics, "/metrics");
+    while (sample(answer.body, "glimmerdeep_rankd_open_connections") < 1 &&
+           std::chrono::steady_clock::now() < deadline);
     ASSERT_EQ(answer.status, 200);
     EXPECT_NE(answer.headers.find("text/plain; version=0.0.4"), std::string::npos) << answer.headers;
     const std::string& text = answer.body;
@@ -122,7 +131,7 @@ TEST(RankdOperations, MetricsCountRequestsByCommandAndResultWithLatencyAndTotals
     };
     for (const Case& c : cases)
         EXPECT_EQ(sample(text, c.name), c.value) << c.name << "\n" << text;
-    // At least the connection of the last request; the totals as they were at the last refresh.
+    // The waiting connection; the totals as they were at the last refresh.
     EXPECT_GE(sample(text, "glimmerdeep_rankd_open_connections"), 1) << text;
     EXPECT_GE(sample(text, "glimmerdeep_rankd_players"), 0) << text;
     EXPECT_GE(sample(text, "glimmerdeep_rankd_ranking_tables"), 0) << text;
