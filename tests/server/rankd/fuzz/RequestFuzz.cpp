@@ -23,7 +23,9 @@ template <typename Param> void fillHead(Param& param, int32_t userId) {
 RequestFuzzer::RequestFuzzer() {
     srv::Logger::setLevel(srv::LogLevel::Error); // refusals are the point here; keep the output readable
     m_store = SqliteStore::open(":memory:");
-    m_service = std::make_unique<RankService>(*m_store, std::vector<int32_t>{14});
+    // Gift asks come far faster than a guesser may make them: past the rate every gift path would be the
+    // refusal alone.
+    m_service = std::make_unique<RankService>(*m_store, std::vector<int32_t>{14}, TableLimits{}, 1000000);
     m_handler = std::make_unique<RankRequestHandler>(*m_service, 0x6B3C29D1u);
     int32_t userId = 0;
     m_service->createUser(14, "fuzz-device", userId);
