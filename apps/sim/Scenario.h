@@ -20,7 +20,17 @@ struct ScenarioCommand {
         Prop,
         Save,
         Continue,
-        Drop
+        Drop,
+        // The front end.
+        App,
+        Language,
+        Touch,
+        Press,
+        Move,
+        Release,
+        KeyBack,
+        Background,
+        Foreground
     };
 
     Kind kind = Kind::Print;
@@ -31,6 +41,10 @@ struct ScenarioCommand {
     std::string direction; // left, right, up or down for a drag
     std::string file;      // where a snapshot goes
     std::string drop;      // gold, prop or time for a drop
+    float x = 0.f;         // design-canvas point of a touch, press, move or release
+    float y = 0.f;
+    int language = 1;      // 1 Chinese, 0 English
+    bool labels = false;   // print labels rather than the state
     // Cell tokens of a board command, top row first; each token is checked when the board is parsed.
     std::vector<std::vector<std::string>> rows;
 };
@@ -44,6 +58,12 @@ struct ScenarioParseResult {
 // Parses a whole scenario text. Comments start with '#', blank lines are ignored; every other line is one
 // command. Board dimensions are not known here (they depend on the mode), so only the tokens are checked.
 ScenarioParseResult parseScenario(const std::string& text);
+
+// Parses one of the front end's commands (app, language, touch, press, move, release, key, background,
+// foreground, print labels). False when `words` is not one of them; otherwise true, with `error` set when
+// the command is malformed.
+bool parseFrontendCommand(const std::vector<std::string>& words, ScenarioCommand& command,
+                          std::string& error);
 
 // True when the token names something a board command may place: 1-6 with an optional h, v or a suffix,
 // C, or S1-S3.

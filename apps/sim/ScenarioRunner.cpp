@@ -16,8 +16,12 @@ int ScenarioRunner::run(const std::vector<ScenarioCommand>& commands) {
 int ScenarioRunner::runOne(const ScenarioCommand& command) {
     using Needs = ScenarioVerb::Needs;
     const ScenarioVerb& verb = scenarioVerb(command.kind);
-    if (verb.needs != Needs::Nothing && !m_play.session.hasGame()) {
+    const bool needsGame = verb.needs == Needs::Game || verb.needs == Needs::GameAndRest;
+    if ((needsGame && !m_play.session.hasGame()) || (verb.needs == Needs::Scene && !m_play.session.hasScene())) {
         return m_play.fail(kMalformed, "no game yet: 'start' comes first");
+    }
+    if (verb.needs == Needs::SceneAndIdle && !m_play.session.hasScene()) {
+        return m_play.fail(kMalformed, "no scene yet: 'app' or 'start' comes first");
     }
     const int code = verb.play(m_play, command);
     if (code != kOk) {
@@ -25,6 +29,9 @@ int ScenarioRunner::runOne(const ScenarioCommand& command) {
     }
     if (verb.needs == Needs::GameAndRest && !m_play.session.runUntilStill()) {
         return m_play.fail(kNotStill, "the board did not come to rest within 120 s");
+    }
+    if (verb.needs == Needs::SceneAndIdle && !m_play.session.runUntilIdle()) {
+        return m_play.fail(kNotStill, "the scene did not come to rest within 120 s");
     }
     return checkBoardAtRest();
 }

@@ -5,9 +5,11 @@
 #include "board/JewelMatrixOper.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cerrno>
 #include <cstdlib>
 #include <iterator>
+#include <optional>
 
 namespace {
 
@@ -132,6 +134,39 @@ std::string readDrop(std::string_view, const Args& args, ScenarioCommand& comman
     return {};
 }
 
+std::string readPrint(std::string_view name, const Args& args, ScenarioCommand& command) {
+    if (args.size() == 1 && args[0] == "labels") {
+        command.labels = true;
+        return {};
+    }
+    return readNothing(name, args, command);
+}
+
+// A design-canvas point: 720 x 1280, origin at the lower left.
+std::string readPoint(std::string_view name, const Args& args, ScenarioCommand& command) {
+    double x = 0.0;
+    double y = 0.0;
+    if (args.size() != 2 || !parseNumber(args[0], x) || !parseNumber(args[1], y) || !std::isfinite(x) ||
+        !std::isfinite(y)) {
+        return std::string(name) + " needs two design coordinates X Y";
+    }
+    command.x = static_cast<float>(x);
+    command.y = static_cast<float>(y);
+    return {};
+}
+
+std::string readLanguage(std::string_view, const Args& args, ScenarioCommand& command) {
+    if (args.size() != 1 || (args[0] != "zh" && args[0] != "en")) {
+        return "language needs zh or en";
+    }
+    command.language = args[0] == "zh" ? 1 : 0;
+    return {};
+}
+
+std::string readKey(std::string_view, const Args& args, ScenarioCommand&) {
+    return args.size() == 1 && args[0] == "back" ? "" : "key knows only back";
+}
+
 std::string readFileName(std::string_view, const Args& args, ScenarioCommand& command) {
     if (args.size() != 1) {
         return "snapshot needs one file name";
@@ -158,6 +193,7 @@ int playMode(ScenarioPlay& play, const ScenarioCommand& command) {
 
 int playSeed(ScenarioPlay& play, const ScenarioCommand& command) {
     play.seed = static_cast<long>(command.number);
+    play.seedGiven = true;
     return ScenarioRunner::kOk;
 }
 
@@ -246,15 +282,80 @@ int playDrag(ScenarioPlay& play, const ScenarioCommand& command) {
     return ScenarioRunner::kOk;
 }
 
-// The state block, then the events heard since the last print.
-int playPrint(ScenarioPlay& play, const ScenarioCommand&) {
-    for (const std::string& line : play.session.describe()) {
+void write(ScenarioPlay& play, const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
         play.out << line << '\n';
     }
-    for (const std::string& line : play.session.events().take()) {
-        play.out << line << '\n';
+}
+
+// The state block while a game runs, the events heard since the last print, then the scene, its dialogs
+// and the counters; or, for print labels, the labels of the top-most dialog.
+int playPrint(ScenarioPlay& play, const ScenarioCommand& command) {
+    if (command.labels) {
+        write(play, play.session.describeLabels());
+    } else {
+        if (play.session.hasGame()) {
+            write(play, play.session.describe());
+        }
+        write(play, play.session.events().take());
+        write(play, play.session.describeFrontend());
     }
     play.out.flush();
+    return ScenarioRunner::kOk;
+}
+
+// ---- the front end ----
+
+int playLanguage(ScenarioPlay& play, const ScenarioCommand& command) {
+    play.session.setLanguage(command.language);
+    return ScenarioRunner::kOk;
+}
+
+int playApp(ScenarioPlay& play, const ScenarioCommand&) {
+    if (!play.session.launchApp(play.seedGiven ? std::optional<long>(play.seed) : std::nullopt)) {
+        return play.fail(ScenarioRunner::kNotStill, "the game did not show its first scene within 120 s");
+    }
+    return ScenarioRunner::kOk;
+}
+
+engine::Point pointOf(const ScenarioCommand& command) {
+    return {command.x, command.y};
+}
+
+int playTouch(ScenarioPlay& play, const ScenarioCommand& command) {
+    play.session.touch(pointOf(command));
+    return ScenarioRunner::kOk;
+}
+
+int playPress(ScenarioPlay& play, const ScenarioCommand& command) {
+    play.session.press(pointOf(command));
+    return ScenarioRunner::kOk;
+}
+
+int noTouchDown(ScenarioPlay& play) {
+    return play.fail(ScenarioRunner::kMalformed, "no touch is down: 'press' comes first");
+}
+
+int playMove(ScenarioPlay& play, const ScenarioCommand& command) {
+    return play.session.move(pointOf(command)) ? ScenarioRunner::kOk : noTouchDown(play);
+}
+
+int playRelease(ScenarioPlay& play, const ScenarioCommand& command) {
+    return play.session.release(pointOf(command)) ? ScenarioRunner::kOk : noTouchDown(play);
+}
+
+int playKey(ScenarioPlay& play, const ScenarioCommand&) {
+    play.session.keyBack();
+    return ScenarioRunner::kOk;
+}
+
+int playBackground(ScenarioPlay& play, const ScenarioCommand&) {
+    play.session.background();
+    return ScenarioRunner::kOk;
+}
+
+int playForeground(ScenarioPlay& play, const ScenarioCommand&) {
+    play.session.foreground();
     return ScenarioRunner::kOk;
 }
 
@@ -280,10 +381,19 @@ constexpr ScenarioVerb kVerbs[] = {
     {"tap", Kind::Tap, readInteger, playTap, Needs::GameAndRest},
     {"prop", Kind::Prop, readPropAndCell, playProp, Needs::GameAndRest},
     {"drag", Kind::Drag, readCellAndDirection, playDrag, Needs::GameAndRest},
-    {"print", Kind::Print, readNothing, playPrint, Needs::Game},
+    {"print", Kind::Print, readPrint, playPrint, Needs::Scene},
     {"save", Kind::Save, readNothing, playSave, Needs::Game},
-    {"snapshot", Kind::Snapshot, readFileName, playSnapshot, Needs::Game},
+    {"snapshot", Kind::Snapshot, readFileName, playSnapshot, Needs::Scene},
     {"drop", Kind::Drop, readDrop, playDrop, Needs::Game},
+    {"language", Kind::Language, readLanguage, playLanguage, Needs::Nothing},
+    {"app", Kind::App, readNothing, playApp, Needs::Nothing},
+    {"touch", Kind::Touch, readPoint, playTouch, Needs::SceneAndIdle},
+    {"press", Kind::Press, readPoint, playPress, Needs::SceneAndIdle},
+    {"move", Kind::Move, readPoint, playMove, Needs::SceneAndIdle},
+    {"release", Kind::Release, readPoint, playRelease, Needs::SceneAndIdle},
+    {"key", Kind::KeyBack, readKey, playKey, Needs::SceneAndIdle},
+    {"background", Kind::Background, readNothing, playBackground, Needs::SceneAndIdle},
+    {"foreground", Kind::Foreground, readNothing, playForeground, Needs::SceneAndIdle},
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "SimEvents.h"
 
 #include "board/JewelKinds.h"
+#include "frontend/GameDialogs.h"
 
 void SimEvents::install() {
     SoundManager::getInstance()->setObserver(this);
@@ -54,18 +55,19 @@ void SimEvents::onEventDuration(const std::string& event, const std::string& lab
     m_lines.push_back("analytics " + event + " " + label + " " + std::to_string(value));
 }
 
-// The runner has no dialogs: opening the pause dialog is not an event of the format, so it is dropped.
-void SimEvents::openPauseDialog(PlayUI* /*playLayer*/, int /*caterogyID*/, int /*hurdleID*/) {}
-
-void SimEvents::openGameOverDialog(PlayUI* /*playLayer*/, int /*score*/, int /*caterogyID*/,
-                                   int /*hurdleID*/) {
-    m_lines.push_back("gameover");
-    m_gameOver = true;
+// Opening the pause dialog is not an event of the format; the dialog shows in print's dialogs line.
+void SimEvents::openPauseDialog(PlayUI* playLayer, int caterogyID, int hurdleID) {
+    gameDialogs().openPauseDialog(playLayer, caterogyID, hurdleID);
 }
 
-// Nor is the rating request: the runner reports it as not shown.
-bool SimEvents::showReputationDialog(engine::Node* /*scene*/, int /*first*/, int /*second*/) {
-    return false;
+void SimEvents::openGameOverDialog(PlayUI* playLayer, int score, int caterogyID, int hurdleID) {
+    m_lines.push_back("gameover");
+    m_gameOver = true;
+    gameDialogs().openGameOverDialog(playLayer, score, caterogyID, hurdleID);
+}
+
+bool SimEvents::showReputationDialog(engine::Node* scene, int first, int second) {
+    return gameDialogs().showReputationDialog(scene, first, second);
 }
 
 void SimEvents::scored(int groupElimit, int count, int bonus, int kind, int points) {

@@ -7,7 +7,8 @@
 #include <vector>
 
 // Collects, in order, what a scenario made the game do: sounds, music, analytics, scores, the end of the
-// game. Each event is one line of the runner's output, in the form the runner prints.
+// game. Each event is one line of the runner's output, in the form the runner prints. The dialogs asked
+// for are the game's own: the recorder notes the end of a game and passes each request on.
 class SimEvents : public SoundObserver,
                   public Analytics,
                   public PlayDialogs,
@@ -19,6 +20,8 @@ public:
     // Unplugs itself (only where it is still the one plugged in).
     void uninstall();
 
+    // Adds one line of the runner's output.
+    void add(std::string line) { m_lines.push_back(std::move(line)); }
     // The lines gathered since the last call, which empties the list.
     std::vector<std::string> take();
     const std::vector<std::string>& pending() const { return m_lines; }

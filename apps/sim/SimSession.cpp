@@ -4,14 +4,21 @@
 #include "board/JewelKinds.h"
 #include "board/JewelMatrixOper.h"
 #include "board/PieceDrops.h"
+#include "common/Bridge.h"
 #include "engine/ActionManager.hpp"
+#include "engine/Application.hpp"
 #include "engine/Director.hpp"
 #include "engine/EventDispatcher.hpp"
 #include "engine/FileUtils.hpp"
+#include "engine/KeyCode.hpp"
+#include "engine/Label.hpp"
+#include "engine/Layer.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SettingsStore.hpp"
 #include "engine/TextureCache.hpp"
 #include "engine/render/SoftwareRenderer.hpp"
+#include "frontend/AppDelegate.h"
+#include "frontend/StartUI.h"
 #include "modes/AgainstTimeLayer.h"
 #include "modes/ExploreEarth.h"
 #include "persistence/FilePath.h"
@@ -30,24 +37,53 @@ engine::Director* director() {
     return engine::Director::getInstance();
 }
 
-// Actions in the subtree that will end by themselves.
-bool hasFiniteActions(const engine::Node* node) {
-    if (director()->getActionManager()->getNumberOfFiniteActionsInTarget(node) > 0) {
+// Actions in the subtree that will end by themselves; with `skipFrozen`, those of paused nodes (a game
+// under its pause dialog) do not count, as they cannot end until the node is thawed.
+bool hasFiniteActions(const engine::Node* node, bool skipFrozen = false) {
+    engine::ActionManager* actions = director()->getActionManager();
+    if (actions->getNumberOfFiniteActionsInTarget(node) > 0 &&
+        !(skipFrozen && actions->isTargetPaused(node))) {
         return true;
     }
     for (const engine::Node* child : node->getChildren()) {
-        if (hasFiniteActions(child)) {
+        if (hasFiniteActions(child, skipFrozen)) {
             return true;
         }
     }
     return false;
 }
 
+// The screens of a scene in drawing order: its main layer first, then the dialogs and layers above it.
+// Screens are the layers that carry their class name.
+void collectScreens(engine::Node* node, std::vector<engine::Node*>& screens) {
+    if (dynamic_cast<engine::Layer*>(node) != nullptr && !node->getName().empty()) {
+        screens.push_back(node);
+    }
+    for (engine::Node* child : node->getChildren()) {
+        collectScreens(child, screens);
+    }
+}
+
+void collectLabels(const engine::Node* node, std::vector<std::string>& lines) {
+    if (!node->isVisible()) {
+        return;
+    }
+    if (const auto* label = dynamic_cast<const engine::Label*>(node)) {
+        lines.push_back("label " + label->getString());
+    }
+    for (const engine::Node* child : node->getChildren()) {
+        collectLabels(child, lines);
+    }
+}
+
 } // namespace
 
 SimSession::SimSession(const std::string& writableDir) {
     engine::FileUtils::getInstance().setWritablePath(writableDir);
-    FilePath::initPath();
+    zelmora::common::setBridgePlatform(&m_platform);
+    // There is no recommendation service in a headless run: the more-games button stays hidden.
+    StartUI::setOpenAppInfo([](const std::string&, float) { return 0; });
+    setLanguage(1);
     engine::SettingsStore::getInstance().setFilePath(engine::FileUtils::getInstance().getWritablePath() +
                                                      "settings.json");
     SoundManager::getInstance()->reload();
@@ -55,8 +91,158 @@ SimSession::SimSession(const std::string& writableDir) {
 }
 
 SimSession::~SimSession() {
+    if (m_app) {
+        // As the desktop ends: teardown, then the application object writes the counters back.
+        engine::Application::getInstance().terminate();
+        engine::Application::getInstance().setDelegate(nullptr);
+        m_app.reset();
+    }
     m_events.uninstall();
     director()->reset();
+    StartUI::setOpenAppInfo({});
+    zelmora::common::setBridgePlatform(nullptr);
+}
+
+void SimSession::setLanguage(int code) {
+    m_platform.setLanguage(code);
+    FilePath::setLanguageType(code);
+    FilePath::initPath();
+}
+
+bool SimSession::launchApp(std::optional<long> seed) {
+    director()->getTextureCache()->setMissingImagePlaceholder(true);
+    AppStartOptions options;
+    options.seed = seed;
+    options.startRankingService = false;
+    m_app = std::make_unique<AppDelegate>(options);
+    engine::Application& app = engine::Application::getInstance();
+    app.setDelegate(m_app.get());
+    if (!app.launch()) {
+        return false;
+    }
+    return runUntilIdle() && hasScene();
+}
+
+bool SimSession::hasScene() const {
+    return director()->getRunningScene() != nullptr;
+}
+
+void SimSession::touch(const engine::Point& at) {
+    engine::EventDispatcher* dispatcher = director()->getEventDispatcher();
+    const int id = m_nextTouchId++;
+    dispatcher->dispatchTouchBegan(id, at);
+    dispatcher->dispatchTouchEnded(id, at);
+}
+
+void SimSession::press(const engine::Point& at) {
+    m_gestureTouch = m_nextTouchId++;
+    director()->getEventDispatcher()->dispatchTouchBegan(m_gestureTouch, at);
+}
+
+bool SimSession::move(const engine::Point& at) {
+    if (m_gestureTouch < 0) {
+        return false;
+    }
+    director()->getEventDispatcher()->dispatchTouchMoved(m_gestureTouch, at);
+    return true;
+}
+
+bool SimSession::release(const engine::Point& at) {
+    if (m_gestureTouch < 0) {
+        return false;
+    }
+    director()->getEventDispatcher()->dispatchTouchEnded(m_gestureTouch, at);
+    m_gestureTouch = -1;
+    return true;
+}
+
+void SimSession::keyBack() {
+    engine::EventDispatcher* dispatcher = director()->getEventDispatcher();
+    dispatcher->dispatchKeyPressed(engine::KeyCode::Back);
+    dispatcher->dispatchKeyReleased(engine::KeyCode::Back);
+}
+
+void SimSession::background() {
+    if (m_app) {
+        engine::Application::getInstance().enterBackground();
+    } else {
+        AppDelegate::enterBackground();
+    }
+}
+
+void SimSession::foreground() {
+    if (m_app) {
+        engine::Application::getInstance().enterForeground();
+    } else {
+        AppDelegate::enterForeground();
+    }
+}
+
+bool SimSession::isIdle() const {
+    engine::Director* d = director();
+    if (!d->isAnimating()) {
+        return true;
+    }
+    if (d->hasPendingSceneChange() || d->getTextureCache()->getPendingAsyncCount() > 0) {
+        return false;
+    }
+    engine::Scene* scene = d->getRunningScene();
+    if (scene == nullptr) {
+        // A launched game shows its first scene once its preloads are in.
+        return !m_app;
+    }
+    PlayUI* play = layer();
+    const bool frozen = play != nullptr && d->getActionManager()->isTargetPaused(play);
+    return (frozen || isStill()) && !hasFiniteActions(scene, true);
+}
+
+bool SimSession::runUntilIdle() {
+    const long limit = std::lround(kStillLimitSeconds / kFrame);
+    for (long count = 0; count < limit; ++count) {
+        frame();
+        if (isIdle()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<std::string> SimSession::describeFrontend() const {
+    std::vector<engine::Node*> screens;
+    if (engine::Scene* scene = director()->getRunningScene()) {
+        collectScreens(scene, screens);
+    }
+    std::vector<std::string> lines;
+    lines.push_back("scene " + (screens.empty() ? std::string("-") : screens.front()->getName()));
+    std::string dialogs = "dialogs";
+    for (std::size_t i = 1; i < screens.size(); ++i) {
+        dialogs += " " + screens[i]->getName();
+    }
+    lines.push_back(screens.size() > 1 ? dialogs : "dialogs -");
+    lines.push_back("gold " + std::to_string(g_nGoldNum) + " props " + std::to_string(g_nPropNum[0]) + " " +
+                    std::to_string(g_nPropNum[1]) + " " + std::to_string(g_nPropNum[2]) + " " +
+                    std::to_string(g_nPropNum[3]));
+    return lines;
+}
+
+std::vector<std::string> SimSession::describeLabels() const {
+    std::vector<engine::Node*> screens;
+    if (engine::Scene* scene = director()->getRunningScene()) {
+        collectScreens(scene, screens);
+    }
+    std::vector<std::string> lines;
+    if (!screens.empty()) {
+        collectLabels(screens.back(), lines);
+    }
+    return lines;
+}
+
+void SimSession::frame() {
+    engine::TextureCache* cache = director()->getTextureCache();
+    if (cache->getPendingAsyncCount() > 0) {
+        cache->waitForAsyncLoads();
+    }
+    director()->mainLoop(kFrame);
 }
 
 PlayUI* SimSession::layer() const {
@@ -108,7 +294,7 @@ bool SimSession::enterPlayScene(int mode, bool newGame) {
 
 void SimSession::stepFrames(long frames) {
     for (long i = 0; i < frames; ++i) {
-        director()->mainLoop(kFrame);
+        frame();
     }
 }
 
@@ -128,11 +314,11 @@ bool SimSession::isStill() const {
 
 bool SimSession::runUntilStill() {
     const long limit = std::lround(kStillLimitSeconds / kFrame);
-    for (long frame = 0; frame < limit; ++frame) {
+    for (long count = 0; count < limit; ++count) {
         if (isStill()) {
             return true;
         }
-        director()->mainLoop(kFrame);
+        frame();
     }
     return isStill();
 }

@@ -1,15 +1,20 @@
 #pragma once
 
 #include "SimEvents.h"
+#include "SimPlatform.h"
 #include "engine/Geometry.hpp"
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+class AppDelegate;
 class JewelMatrixOper;
 class PlayUI;
 
-// A headless game session: one play scene at a time, driven by 1/60 s frames, touches and board requests.
+// A headless game session: one play scene at a time, or the whole front end started as the game starts,
+// driven by 1/60 s frames, touches, keys and board requests.
 // The scenario runner is built on it, and so is anything else that wants to play the game without a
 // window (benchmarks, bots). It uses the process's director and sound manager: one session at a time.
 class SimSession {
@@ -66,6 +71,35 @@ public:
     // The centre of a cell in design-canvas (touch) coordinates.
     engine::Point cellCentreOnCanvas(int tag) const;
 
+    // ---- the front end ------------------------------------------------------------------------------------
+    // 1 Chinese, 0 English: the pictures, texts and platform language from now on.
+    void setLanguage(int code);
+    // Starts the game as the desktop does (application object, preloads, start scene) and runs until the
+    // scene is idle; the generator gets `seed`, or the clock when none is given. False when no scene came
+    // up in time.
+    bool launchApp(std::optional<long> seed);
+    bool hasScene() const;
+    // A press and a release at design-canvas coordinates.
+    void touch(const engine::Point& at);
+    // The pieces of a gesture; move and release are false when no touch is down.
+    void press(const engine::Point& at);
+    bool move(const engine::Point& at);
+    bool release(const engine::Point& at);
+    void keyBack();
+    // The app going to the background and coming back, as the platform reports it.
+    void background();
+    void foreground();
+    // Nothing left to happen by itself: no scene change or preload waiting, no action that will end by
+    // itself running on an unfrozen node, the board (if any) still or frozen. With the frame loop stopped
+    // (in the background) nothing can happen, so that is idle too.
+    bool isIdle() const;
+    // At least one frame, then frames until idle, at most kStillLimitSeconds of game time.
+    bool runUntilIdle();
+    // The lines print adds: the scene's main layer, the dialogs above it, the counters.
+    std::vector<std::string> describeFrontend() const;
+    // "label TEXT" for every visible label of the top-most dialog (of the main layer when none is open).
+    std::vector<std::string> describeLabels() const;
+
     // Draws the running scene as it stands (no time passes) and writes it as a PNG; "" on success, else what
     // went wrong.
     std::string snapshot(const std::string& pngPath) const;
@@ -76,7 +110,13 @@ public:
 
 private:
     bool enterPlayScene(int mode, bool newGame);
+    // One frame, after every preload asked for so far has been decoded, so that their completions come
+    // at the same frame on every run.
+    void frame();
 
     SimEvents m_events;
+    SimPlatform m_platform{m_events};
+    std::unique_ptr<AppDelegate> m_app;
     int m_nextTouchId = 0;
+    int m_gestureTouch = -1; // the touch of press/move/release while it is down
 };

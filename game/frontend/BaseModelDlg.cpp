@@ -5,13 +5,8 @@
 #include "engine/EventListenerTouchOneByOne.hpp"
 #include "engine/Logger.hpp"
 #include "engine/Scene.hpp"
-#include "frontend/FrontendHooks.h"
+#include "frontend/StartUI.h"
 #include "play/PlayUI.h"
-
-FrontendHooks& frontendHooks() {
-    static FrontendHooks hooks;
-    return hooks;
-}
 
 BaseModelDlg::~BaseModelDlg() = default;
 
@@ -27,6 +22,9 @@ bool BaseModelDlg::init() {
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
     setColour(engine::Colour{0, 0, 0});
     setOpacity(128);
+    // The veil dims what lies under the dialog, never the dialog's own pictures.
+    setCascadeColourEnabled(false);
+    setCascadeOpacityEnabled(false);
     closeRequested = false;
     scheduleUpdate();
     pendingAction = [this] { doNothing(); };
@@ -59,14 +57,8 @@ int BaseModelDlg::hitButton(const engine::Point& p) const {
 }
 
 void BaseModelDlg::backHome() {
-    engine::Director* director = engine::Director::getInstance();
-    const FrontendHooks& hooks = frontendHooks();
-    if (!hooks.homeScene) {
-        director->end();
-        return;
-    }
-    if (engine::Scene* scene = hooks.homeScene()) {
-        director->replaceScene(scene);
+    if (engine::Scene* scene = StartUI::createScene()) {
+        engine::Director::getInstance()->replaceScene(scene);
     } else {
         engine::logError("BaseModelDlg: no start scene could be made; staying in the game");
     }

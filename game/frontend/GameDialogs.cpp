@@ -24,8 +24,13 @@ void GameDialogs::openPauseDialog(PlayUI* playLayer, int caterogyID, int hurdleI
     }
 }
 
-void GameDialogs::openGameOverDialog(PlayUI* /*playLayer*/, int /*score*/, int /*caterogyID*/,
-                                     int /*hurdleID*/) {}
+void GameDialogs::openGameOverDialog(PlayUI* playLayer, int /*score*/, int /*caterogyID*/, int /*hurdleID*/) {
+    // What the game-over dialog does as it opens: the best score and the counters stored, the saved game
+    // emptied (the game is over). The dialog itself is not part of the game yet.
+    if (playLayer != nullptr) {
+        playLayer->writeHighScoreAndSaveGameInfo();
+    }
+}
 
 bool GameDialogs::showReputationDialog(engine::Node* /*scene*/, int /*first*/, int /*second*/) {
     return false;

@@ -3,7 +3,7 @@
 #include "play/PlayServices.h"
 
 // The front end's dialogs as the play scene asks for them. The game-over dialog and the rating request are
-// not part of it yet: asking for them opens nothing.
+// not part of it yet: the end of a game stores what it must and opens nothing.
 class GameDialogs : public PlayDialogs {
 public:
     // Adds the pause dialog to the play layer's scene at z-order 2 with tag 50, unless one is open there.

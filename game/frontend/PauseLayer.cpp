@@ -2,9 +2,12 @@
 
 #include "engine/Button.hpp"
 #include "engine/Director.hpp"
+#include "engine/Logger.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/Touch.hpp"
-#include "frontend/FrontendHooks.h"
+#include "frontend/HelpText.h"
+#include "frontend/ShoppingLayer.h"
+#include "frontend/SoundSetUI.h"
 #include "persistence/SoundManager.h"
 #include "play/PlayUI.h"
 
@@ -20,11 +23,16 @@ struct SmallButton {
     engine::Point position; // in the background picture's own coordinates
 };
 
+constexpr int kSoundTag = 0;
+constexpr int kShopTag = 6;
+constexpr int kHelpTag = 1;
+constexpr int kRankTag = 4;
+
 constexpr SmallButton kSmallButtons[] = {
-    {0, "playui/pause/music.png", {110.f, 125.f}},
-    {6, "playui/pause/shopping.png", {240.f, 125.f}},
-    {1, "playui/pause/help.png", {370.f, 125.f}},
-    {4, "playui/pause/rank.png", {500.f, 125.f}},
+    {kSoundTag, "playui/pause/music.png", {110.f, 125.f}},
+    {kShopTag, "playui/pause/shopping.png", {240.f, 125.f}},
+    {kHelpTag, "playui/pause/help.png", {370.f, 125.f}},
+    {kRankTag, "playui/pause/rank.png", {500.f, 125.f}},
 };
 
 // A small-button tag no button carries: it continues the game, as the continue button does.
@@ -41,6 +49,7 @@ bool PauseLayer::init(PlayUI* playLayer, int caterogyIDIn, int hurdleIDIn) {
     if (!BaseModelDlg::init()) {
         return false;
     }
+    setName("PauseLayer");
     setLayer(playLayer);
     if (layer != nullptr) {
         // Saved first, so that what is on disk is the board as the player left it.
@@ -151,12 +160,28 @@ void PauseLayer::touchBtn(engine::Object* sender, engine::TouchEvent eventType) 
         contineu();
         return;
     }
-    const FrontendHooks& hooks = frontendHooks();
-    if (!hooks.pauseSubDialog || getParent() == nullptr) {
+    engine::Node* scene = getParent();
+    if (scene == nullptr) {
         return;
     }
+    engine::Node* opened = nullptr;
+    switch (tag) {
+    case kSoundTag:
+        opened = SoundSetUI::create();
+        break;
+    case kShopTag:
+        opened = ShoppingLayer::create();
+        break;
+    case kHelpTag:
+        opened = HelpText::create(getCaterogyID(), getHurdleID());
+        break;
+    default:
+        // The rank list comes with the online rankings screen.
+        engine::logInfo("PauseLayer: the rank list is not available");
+        break;
+    }
     // Above the pause dialog, which stays open under it.
-    if (engine::Node* dialog = hooks.pauseSubDialog(tag, getCaterogyID(), getHurdleID())) {
-        getParent()->addChild(dialog, 2);
+    if (opened != nullptr) {
+        scene->addChild(opened, 2);
     }
 }

@@ -5,3 +5,16 @@ PlayServices& playServices() {
     static PlayServices services;
     return services;
 }
+
+const char* modeAnalyticsLabel(int mode) {
+    switch (mode) {
+    case 1:
+        return "siwangjushi";
+    case 2:
+        return "dixintanxiang";
+    case 3:
+        return "zhengfenduomiao";
+    default:
+        return "";
+    }
+}

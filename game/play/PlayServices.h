@@ -31,6 +31,10 @@ public:
     virtual void onEventDuration(const std::string& event, const std::string& label, long value) = 0;
 };
 
+// The label a mode's analytics events carry: "siwangjushi", "dixintanxiang", "zhengfenduomiao" for modes
+// 1 to 3, "" for any other id.
+const char* modeAnalyticsLabel(int mode);
+
 // The dialogs the play layer opens. Each adds itself to the play scene with its tag.
 class PlayDialogs {
 public:
@@ -48,6 +52,9 @@ public:
     virtual void hideBanner() = 0;
     virtual void showBanner(int position) = 0;
     virtual void showInterstitial(int position) = 0;
+    // The offer wall where players earn gold; only some ad networks have one.
+    virtual bool isSupportAdsWall() { return false; }
+    virtual void showAdsWall() {}
 };
 
 // Told of every group the play layer scores (tools and tests print or check it).

@@ -90,6 +90,8 @@ bool PlayUI::init(bool isNew) {
     if (!engine::Layer::init()) {
         return false;
     }
+    // Tools find the screens of a scene by their class names.
+    setName("PlayUI");
     SoundManager::getInstance()->playEffect("sound/rearrange.mp3");
 
     engine::EventDispatcher* dispatcher = engine::Director::getInstance()->getEventDispatcher();
@@ -437,10 +439,7 @@ void PlayUI::gameOver() {
     }
     const int mode = jewelMatrixOper != nullptr ? jewelMatrixOper->getCaterogyID() : 0;
     const int hurdle = jewelMatrixOper != nullptr ? jewelMatrixOper->getHurdleID() : 1;
-    const char* label = mode == 1   ? "siwangjushi"
-                        : mode == 2 ? "dixintanxiang"
-                        : mode == 3 ? "zhengfenduomiao"
-                                    : "";
+    const char* label = modeAnalyticsLabel(mode);
     const PlayServices& services = playServices();
     if (services.analytics != nullptr) {
         services.analytics->onEventDuration("GameSuccess", label, static_cast<long>(playTime * 1000.f));

@@ -57,6 +57,8 @@ public:
     void popScene();
     /// The scene on stage (the one being replaced, until the next frame). Null before the first.
     Scene* getRunningScene() const { return m_runningScene.get(); }
+    /// True while a scene change waits for the next frame.
+    bool hasPendingSceneChange() const { return !m_pendingChanges.empty(); }
     /// Scenes on the stack, the running one included.
     std::size_t getSceneCount() const { return m_sceneStack.size(); }
 

@@ -114,7 +114,8 @@ TEST_F(ScenarioRunnerTest, PrintShowsStateThenTheEventsSinceTheLastPrint) {
     for (std::string line; std::getline(lines, line);) {
         out.push_back(line);
     }
-    ASSERT_EQ(out.size(), 2u * 13u + 2u);
+    // Each print: 13 lines of the play scene, the events, then the scene, its dialogs and the counters.
+    ASSERT_EQ(out.size(), 2u * 13u + 2u + 2u * 3u);
     EXPECT_EQ(out[0], "score 0 best 0 still 1 over 0 depth 0");
     EXPECT_EQ(out[1], "counters 0 0 0 0");
     EXPECT_EQ(out[2], "mode 1 step 0 pusher - clock -");
@@ -122,8 +123,12 @@ TEST_F(ScenarioRunnerTest, PrintShowsStateThenTheEventsSinceTheLastPrint) {
     EXPECT_EQ(out[12], "end");
     EXPECT_EQ(out[13], "sound sound/rearrange.mp3");
     EXPECT_EQ(out[14], "music 3");
-    EXPECT_EQ(out[15], out[0]);
-    EXPECT_EQ(out[27], "end") << "the second print has no events left";
+    EXPECT_EQ(out[15], "scene PlayUI");
+    EXPECT_EQ(out[16], "dialogs -");
+    EXPECT_EQ(out[17].rfind("gold ", 0), 0u);
+    EXPECT_EQ(out[18], out[0]);
+    EXPECT_EQ(out[30], "end");
+    EXPECT_EQ(out[31], "scene PlayUI") << "the second print has no events left";
 }
 
 } // namespace

@@ -8,9 +8,10 @@
 #include "engine/RecordingAudioEngine.hpp"
 #include "engine/RefPtr.hpp"
 #include "engine/Scene.hpp"
-#include "frontend/FrontendHooks.h"
 #include "frontend/GameDialogs.h"
+#include "frontend/HelpText.h"
 #include "frontend/PauseLayer.h"
+#include "frontend/StartUI.h"
 #include "persistence/SaveFileManager.h"
 #include "persistence/SoundManager.h"
 #include "play/MyLabel.h"
@@ -168,41 +169,23 @@ TEST_F(PauseTest, ReplayStartsANewGameOfTheModeAndKeepsTheSavedOne) {
     EXPECT_TRUE(SaveFileManager::getInstance()->isFileExist(3));
 }
 
-TEST_F(PauseTest, HomeGoesToTheInstalledStartSceneOrEndsTheGame) {
+TEST_F(PauseTest, HomeGoesToTheStartSceneAndKeepsTheGame) {
     startScored(1);
-    engine::RefPtr<engine::Scene> start{engine::Scene::create()};
-    int asked = 0;
-    frontendHooks().homeScene = [&] {
-        ++asked;
-        return start.get();
-    };
     backKey();
     touchBegan(kHome);
     EXPECT_TRUE(showsPicture("playui/pause/homedn.png"));
     touchEnded(kHome);
     step();
-    EXPECT_EQ(asked, 1);
-    EXPECT_EQ(director()->getRunningScene(), start.get());
+    engine::Scene* running = director()->getRunningScene();
+    ASSERT_NE(running, nullptr);
+    ASSERT_EQ(running->getChildrenCount(), 1u);
+    EXPECT_NE(dynamic_cast<StartUI*>(running->getChildren().front()), nullptr);
     EXPECT_FALSE(director()->isEnded());
     EXPECT_TRUE(SaveFileManager::getInstance()->isFileExist(1)) << "home keeps the game to continue";
 }
 
-TEST_F(PauseTest, HomeWithoutAStartSceneEndsTheDirector) {
-    startScored(1);
-    backKey();
-    tapAt(kHome);
-    step();
-    EXPECT_TRUE(director()->isEnded());
-    EXPECT_TRUE(SaveFileManager::getInstance()->isFileExist(1));
-}
-
 TEST_F(PauseTest, SmallButtonsOpenTheirDialogAboveThePauseDialog) {
-    startScored(1);
-    std::vector<int> opened;
-    frontendHooks().pauseSubDialog = [&](int tag, int caterogyID, int) -> engine::Node* {
-        opened.push_back(tag * 10 + caterogyID);
-        return engine::Node::create();
-    };
+    startScored(3);
     backKey();
     PauseLayer* open = dialog();
     ASSERT_NE(open, nullptr);
@@ -213,15 +196,34 @@ TEST_F(PauseTest, SmallButtonsOpenTheirDialogAboveThePauseDialog) {
         }
     }
     ASSERT_NE(background, nullptr);
-    for (int tag : {0, 6, 1, 4}) {
-        engine::Node* button = background->getChildByTag(tag);
-        ASSERT_NE(button, nullptr) << tag;
+    struct Case {
+        int tag;
+        const char* opens; // "" for nothing
+    };
+    // Sound settings, shop, help; the rank list opens nothing yet.
+    for (const Case& c :
+         {Case{0, "SoundSetUI"}, Case{6, "ShoppingLayer"}, Case{1, "HelpText"}, Case{4, ""}}) {
+        engine::Node* button = background->getChildByTag(c.tag);
+        ASSERT_NE(button, nullptr) << c.tag;
         tapAt(background->convertToWorldSpace(button->getPosition()));
+        step();
+        engine::Scene* scene = director()->getRunningScene();
+        std::vector<std::string> names;
+        for (engine::Node* child : scene->getChildren()) {
+            names.push_back(child->getName());
+        }
+        std::vector<std::string> want{"PlayUI", "PauseLayer"};
+        if (*c.opens != '\0') {
+            want.push_back(c.opens);
+        }
+        EXPECT_EQ(names, want) << "tag " << c.tag << ": the pause dialog stays open under it";
+        if (auto* help = dynamic_cast<HelpText*>(scene->getChildren().back())) {
+            EXPECT_EQ(help->getCaterogyID(), 3) << "the help of the mode being paused";
+        }
+        if (names.size() == 3) {
+            scene->getChildren().back()->removeFromParent();
+        }
     }
-    EXPECT_EQ(opened, (std::vector<int>{1, 61, 11, 41}));
-    step();
-    EXPECT_EQ(dialog(), open) << "the pause dialog stays open under them";
-    EXPECT_EQ(director()->getRunningScene()->getChildrenCount(), 1u + 1u + 4u);
 }
 
 } // namespace

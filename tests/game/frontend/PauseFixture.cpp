@@ -8,7 +8,6 @@
 #include "engine/Sprite.hpp"
 #include "engine/Texture.hpp"
 #include "engine/TextureCache.hpp"
-#include "frontend/FrontendHooks.h"
 #include "frontend/GameDialogs.h"
 #include "frontend/PauseLayer.h"
 #include "persistence/FigureManager.h"
@@ -51,7 +50,6 @@ void PauseTest::newSession() {
 }
 
 void PauseTest::TearDown() {
-    frontendHooks() = FrontendHooks{};
     m_session.reset();
     Sqlite3DB::closeDB();
     FigureManager::getInstance()->setBestValueSender({});
