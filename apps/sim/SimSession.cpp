@@ -16,6 +16,7 @@
 #include "engine/Scene.hpp"
 #include "engine/SettingsStore.hpp"
 #include "engine/TextureCache.hpp"
+#include "engine/render/FreeTypeFontRenderer.hpp"
 #include "engine/render/SoftwareRenderer.hpp"
 #include "frontend/AppDelegate.h"
 #include "frontend/StartUI.h"
@@ -83,7 +84,7 @@ SimSession::SimSession(const std::string& writableDir) {
     zelmora::common::setBridgePlatform(&m_platform);
     // There is no recommendation service in a headless run: the more-games button stays hidden.
     StartUI::setOpenAppInfo([](const std::string&, float) { return 0; });
-    setLanguage(1);
+    setLanguage(FilePath::getLanguageType());
     engine::SettingsStore::getInstance().setFilePath(engine::FileUtils::getInstance().getWritablePath() +
                                                      "settings.json");
     SoundManager::getInstance()->reload();
@@ -109,8 +110,17 @@ void SimSession::setLanguage(int code) {
     FilePath::initPath();
 }
 
+void SimSession::useSystemFonts() {
+    // Made once per process: finding the fonts takes a while.
+    static const auto fonts = std::make_shared<engine::render::FreeTypeFontRenderer>();
+    if (fonts->isReady()) {
+        director()->setFontRenderer(fonts);
+    }
+}
+
 bool SimSession::launchApp(std::optional<long> seed) {
     director()->getTextureCache()->setMissingImagePlaceholder(true);
+    useSystemFonts();
     AppStartOptions options;
     options.seed = seed;
     options.startRankingService = false;

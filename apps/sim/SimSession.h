@@ -78,6 +78,9 @@ public:
     // scene is idle; the generator gets `seed`, or the clock when none is given. False when no scene came
     // up in time.
     bool launchApp(std::optional<long> seed);
+    // Text drawn with the system's fonts, as the desktop draws it (a fixed-metric stand-in otherwise, so
+    // that play scenes print the same everywhere); launchApp does this itself.
+    void useSystemFonts();
     bool hasScene() const;
     // A press and a release at design-canvas coordinates.
     void touch(const engine::Point& at);

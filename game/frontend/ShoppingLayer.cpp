@@ -18,13 +18,6 @@ namespace {
 
 constexpr int kPlayLayerTag = 0;
 
-// Shows the process-wide gold and prop counts on the play layer under the shop.
-void refreshPlayLayer(PlayUI* play) {
-    if (engine::Label* gold = play->getGlodLabel()) {
-        gold->setString(std::to_string(g_nGoldNum));
-    }
-}
-
 } // namespace
 
 ShoppingLayer* ShoppingLayer::create() {
@@ -154,7 +147,7 @@ void ShoppingLayer::onExit() {
     // Over a play scene the play layer shows the counts the shop changed.
     if (engine::Node* parent = getParent()) {
         if (auto* play = dynamic_cast<PlayUI*>(parent->getChildByTag(kPlayLayerTag))) {
-            refreshPlayLayer(play);
+            play->updateGoldAndProp();
         }
     }
     BaseModelDlg::onExit();
