@@ -5,6 +5,7 @@
 #include "engine/EventListenerTouchOneByOne.hpp"
 #include "engine/Logger.hpp"
 #include "engine/Scene.hpp"
+#include "engine/Sprite.hpp"
 #include "frontend/StartUI.h"
 #include "play/PlayUI.h"
 
@@ -54,6 +55,17 @@ int BaseModelDlg::hitButton(const engine::Point& p) const {
         }
     }
     return -1;
+}
+
+void BaseModelDlg::cancelPressIfLeft(const engine::Point& p, const char* normalPicture) {
+    if (pressedIndex == -1 || btnRects[static_cast<std::size_t>(pressedIndex)].containsPoint(p)) {
+        return;
+    }
+    if (stateSprite != nullptr) {
+        stateSprite->setTexture(normalPicture);
+    }
+    pendingAction = [this] { doNothing(); };
+    pressedIndex = -1;
 }
 
 void BaseModelDlg::backHome() {

@@ -47,6 +47,9 @@ protected:
     BaseModelDlg() = default;
     // The index of the first drawn button whose rectangle holds `p`, or -1.
     int hitButton(const engine::Point& p) const;
+    // Sliding off: when a drawn button is pressed and `p` has left its rectangle, the state sprite shows
+    // `normalPicture` again, nothing is to be done at touch end and no button is pressed.
+    void cancelPressIfLeft(const engine::Point& p, const char* normalPicture);
 
     // Fields in declaration order.
     engine::Sprite* stateSprite = nullptr;

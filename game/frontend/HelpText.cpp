@@ -1,9 +1,9 @@
 #include "frontend/HelpText.h"
 
-#include "engine/Button.hpp"
 #include "engine/Director.hpp"
 #include "engine/Logger.hpp"
 #include "engine/Sprite.hpp"
+#include "frontend/ScreenParts.h"
 
 #include <new>
 
@@ -41,12 +41,8 @@ bool HelpText::init(int caterogyID, int hurdleID) {
     }
     picture->setPosition(engine::Director::getInstance()->getVisibleOrigin() + visible.centre());
     addChild(picture);
-    if (auto* close = engine::Button::create("playui/propbtn/cancel.png")) {
-        close->setPosition(engine::Point(532.f, 426.f));
-        close->addTouchEventListener(
-            [this](engine::Object* sender, engine::TouchEvent event) { touchBtn(sender, event); });
-        picture->addChild(close);
-    }
+    addButton(picture, "playui/propbtn/cancel.png", 0, engine::Point(532.f, 426.f),
+              [this](engine::Object* sender, engine::TouchEvent event) { touchBtn(sender, event); });
     return true;
 }
 

@@ -1,11 +1,11 @@
 #include "frontend/PauseLayer.h"
 
-#include "engine/Button.hpp"
 #include "engine/Director.hpp"
 #include "engine/Logger.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/Touch.hpp"
 #include "frontend/HelpText.h"
+#include "frontend/ScreenParts.h"
 #include "frontend/ShoppingLayer.h"
 #include "frontend/SoundSetUI.h"
 #include "persistence/SoundManager.h"
@@ -62,16 +62,11 @@ bool PauseLayer::init(PlayUI* playLayer, int caterogyIDIn, int hurdleIDIn) {
     if (auto* background = engine::Sprite::create("playui/pause/background.png")) {
         background->setPosition(centre);
         addChild(background);
+        const auto handler = [this](engine::Object* sender, engine::TouchEvent event) {
+            touchBtn(sender, event);
+        };
         for (const SmallButton& small : kSmallButtons) {
-            auto* button = engine::Button::create(small.image);
-            if (button == nullptr) {
-                continue;
-            }
-            button->setTag(small.tag);
-            button->setPosition(small.position);
-            button->addTouchEventListener(
-                [this](engine::Object* sender, engine::TouchEvent event) { touchBtn(sender, event); });
-            background->addChild(button);
+            addButton(background, small.image, small.tag, small.position, handler);
         }
     }
 
@@ -118,15 +113,7 @@ bool PauseLayer::onTouchBegan(engine::Touch* touch, engine::Event* /*event*/) {
 }
 
 void PauseLayer::onTouchMoved(engine::Touch* touch, engine::Event* /*event*/) {
-    if (pressedIndex == -1 ||
-        btnRects[static_cast<std::size_t>(pressedIndex)].containsPoint(touch->getLocation())) {
-        return;
-    }
-    if (stateSprite != nullptr) {
-        stateSprite->setTexture(kOptionsPicture);
-    }
-    pendingAction = [this] { doNothing(); };
-    pressedIndex = -1;
+    cancelPressIfLeft(touch->getLocation(), kOptionsPicture);
 }
 
 void PauseLayer::onTouchEnded(engine::Touch* /*touch*/, engine::Event* /*event*/) {

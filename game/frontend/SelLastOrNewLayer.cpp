@@ -83,15 +83,7 @@ bool SelLastOrNewLayer::onTouchBegan(engine::Touch* touch, engine::Event* /*even
 }
 
 void SelLastOrNewLayer::onTouchMoved(engine::Touch* touch, engine::Event* /*event*/) {
-    if (pressedIndex == -1 ||
-        btnRects[static_cast<std::size_t>(pressedIndex)].containsPoint(touch->getLocation())) {
-        return;
-    }
-    if (stateSprite != nullptr) {
-        stateSprite->setTexture(kNormalPicture);
-    }
-    pendingAction = [this] { doNothing(); };
-    pressedIndex = -1;
+    cancelPressIfLeft(touch->getLocation(), kNormalPicture);
 }
 
 void SelLastOrNewLayer::onTouchEnded(engine::Touch* /*touch*/, engine::Event* /*event*/) {

@@ -1,14 +1,12 @@
 #include "frontend/SelPlayModelUI.h"
 
-#include "engine/Button.hpp"
 #include "engine/Director.hpp"
-#include "engine/EventDispatcher.hpp"
-#include "engine/EventListenerKeyboard.hpp"
 #include "engine/Label.hpp"
 #include "engine/Logger.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/TextureCache.hpp"
+#include "frontend/ScreenParts.h"
 #include "frontend/SelLastOrNewLayer.h"
 #include "frontend/StartUI.h"
 #include "persistence/SaveFileManager.h"
@@ -30,13 +28,10 @@ void goHome() {
 } // namespace
 
 engine::Scene* SelPlayModelUI::createScene() {
-    SelPlayModelUI* layer = create();
-    if (layer == nullptr) {
+    engine::Scene* scene = sceneWith(create());
+    if (scene == nullptr) {
         engine::logError("SelPlayModelUI: the mode selection cannot be built");
-        return nullptr;
     }
-    engine::Scene* scene = engine::Scene::create();
-    scene->addChild(layer);
     return scene;
 }
 
@@ -54,9 +49,7 @@ bool SelPlayModelUI::init() {
         return false;
     }
     setName("SelPlayModelUI");
-    auto* keys = engine::EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](engine::KeyCode key, engine::Event* e) { onKeyReleased(key, e); };
-    getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+    listenForKeys(this);
 
     totalCount = 30;
     loadedCount = 0;
@@ -93,16 +86,11 @@ bool SelPlayModelUI::init() {
         {2, "prestartui/exploreearth.png", {centreX, 684.f}},
         {3, "prestartui/againsttime.png", {centreX, 404.f}},
     };
+    const auto handler = [this](engine::Object* sender, engine::TouchEvent event) {
+        touchButton(sender, event);
+    };
     for (const ModeButton& entry : buttons) {
-        auto* button = engine::Button::create(entry.image);
-        if (button == nullptr) {
-            continue;
-        }
-        button->setTag(entry.tag);
-        button->setPosition(entry.position);
-        button->addTouchEventListener(
-            [this](engine::Object* sender, engine::TouchEvent event) { touchButton(sender, event); });
-        addChild(button);
+        addButton(this, entry.image, entry.tag, entry.position, handler);
     }
     scheduleUpdate();
     return true;

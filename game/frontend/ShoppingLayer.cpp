@@ -4,6 +4,7 @@
 #include "engine/Button.hpp"
 #include "engine/Director.hpp"
 #include "engine/Sprite.hpp"
+#include "frontend/ScreenParts.h"
 #include "persistence/FigureManager.h"
 #include "persistence/GlobalCounters.h"
 #include "persistence/PropKinds.h"
@@ -50,6 +51,9 @@ bool ShoppingLayer::init() {
         addChild(goldLabel);
     }
     FigureManager* figures = FigureManager::getInstance();
+    const auto handler = [this](engine::Object* sender, engine::TouchEvent event) {
+        touchBtn(sender, event);
+    };
     for (int kind = 0; kind < kPropKindCount; ++kind) {
         MyLabel* count = MyLabel::createWithSystemFont("0", "Arial", 22.f, engine::Size(),
                                                        engine::HAlign::Left, engine::VAlign::Top);
@@ -60,15 +64,12 @@ bool ShoppingLayer::init() {
         }
         propNumLabels[kind] = count;
 
-        auto* buy = engine::Button::create("startui/shopping/btn.png");
+        engine::Button* buy =
+            addButton(this, "startui/shopping/btn.png", kind,
+                      engine::Point(596.f, 872.f - 112.f * static_cast<float>(kind)), handler);
         if (buy == nullptr) {
             continue;
         }
-        buy->setPosition(engine::Point(596.f, 872.f - 112.f * static_cast<float>(kind)));
-        buy->setTag(kind);
-        buy->addTouchEventListener(
-            [this](engine::Object* sender, engine::TouchEvent event) { touchBtn(sender, event); });
-        addChild(buy);
         if (auto* coin = engine::Sprite::create("startui/shopping/gold.png")) {
             coin->setPosition(engine::Point(40.f, 35.f));
             buy->addChild(coin);
@@ -83,21 +84,10 @@ bool ShoppingLayer::init() {
     }
 
     if (Advertising* ads = playServices().ads; ads != nullptr && ads->isSupportAdsWall()) {
-        if (auto* wall = engine::Button::create("startui/shopping/goldbtn.png")) {
-            wall->setPosition(engine::Point(origin.x + visible.width / 2.f - 20.f, 317.f));
-            wall->setTag(kAdsWallTag);
-            wall->addTouchEventListener(
-                [this](engine::Object* sender, engine::TouchEvent event) { touchBtn(sender, event); });
-            addChild(wall);
-        }
+        addButton(this, "startui/shopping/goldbtn.png", kAdsWallTag,
+                  engine::Point(origin.x + visible.width / 2.f - 20.f, 317.f), handler);
     }
-    if (auto* back = engine::Button::create("startui/shopping/back.png")) {
-        back->setPosition(engine::Point(88.f, 1193.f));
-        back->setTag(kBackTag);
-        back->addTouchEventListener(
-            [this](engine::Object* sender, engine::TouchEvent event) { touchBtn(sender, event); });
-        addChild(back);
-    }
+    addButton(this, "startui/shopping/back.png", kBackTag, engine::Point(88.f, 1193.f), handler);
     return true;
 }
 

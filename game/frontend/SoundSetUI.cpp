@@ -1,9 +1,9 @@
 #include "frontend/SoundSetUI.h"
 
-#include "engine/Button.hpp"
 #include "engine/Director.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/Touch.hpp"
+#include "frontend/ScreenParts.h"
 #include "persistence/GlobalCounters.h"
 #include "persistence/SoundManager.h"
 
@@ -36,13 +36,8 @@ bool SoundSetUI::init() {
         background->setPosition(engine::Director::getInstance()->getVisibleOrigin() + visible.centre());
         addChild(background);
     }
-    if (auto* back = engine::Button::create("startui/shopping/back.png")) {
-        back->setPosition(engine::Point(66.f, 1210.f));
-        back->setTag(0);
-        back->addTouchEventListener(
-            [this](engine::Object* sender, engine::TouchEvent event) { touchBtn(sender, event); });
-        addChild(back);
-    }
+    addButton(this, "startui/shopping/back.png", 0, engine::Point(66.f, 1210.f),
+              [this](engine::Object* sender, engine::TouchEvent event) { touchBtn(sender, event); });
     SoundManager* sound = SoundManager::getInstance();
     // The switches show what the sound manager holds, whatever the working copies said before.
     g_bMuisc = sound->getMusic();

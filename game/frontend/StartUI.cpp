@@ -3,11 +3,10 @@
 #include "common/Bridge.h"
 #include "engine/Button.hpp"
 #include "engine/Director.hpp"
-#include "engine/EventDispatcher.hpp"
-#include "engine/EventListenerKeyboard.hpp"
 #include "engine/Logger.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Sprite.hpp"
+#include "frontend/ScreenParts.h"
 #include "frontend/SelPlayModelUI.h"
 #include "frontend/ShoppingLayer.h"
 #include "frontend/SoundSetUI.h"
@@ -27,17 +26,6 @@ StartUI::OpenAppInfo& openAppInfo() {
     return query;
 }
 
-struct StartButton {
-    int tag;
-    const char* image;
-};
-
-constexpr StartButton kButtons[] = {
-    {StartUI::kStartTag, "startui/start.png"},   {StartUI::kShopTag, "startui/shopping.png"},
-    {StartUI::kOptionTag, "startui/option.png"}, {StartUI::kFeedbackTag, "startui/feedbk.png"},
-    {StartUI::kShareTag, "startui/share.png"},   {StartUI::kMoreGameTag, "startui/moregame.png"},
-};
-
 } // namespace
 
 void StartUI::setOpenAppInfo(OpenAppInfo query) {
@@ -45,13 +33,10 @@ void StartUI::setOpenAppInfo(OpenAppInfo query) {
 }
 
 engine::Scene* StartUI::createScene() {
-    StartUI* layer = create();
-    if (layer == nullptr) {
+    engine::Scene* scene = sceneWith(create());
+    if (scene == nullptr) {
         engine::logError("StartUI: the start layer cannot be built");
-        return nullptr;
     }
-    engine::Scene* scene = engine::Scene::create();
-    scene->addChild(layer);
     return scene;
 }
 
@@ -69,9 +54,7 @@ bool StartUI::init() {
         return false;
     }
     setName("StartUI");
-    auto* keys = engine::EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](engine::KeyCode key, engine::Event* e) { onKeyReleased(key, e); };
-    getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+    listenForKeys(this);
 
     const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
     const engine::Point origin = engine::Director::getInstance()->getVisibleOrigin();
@@ -81,39 +64,30 @@ bool StartUI::init() {
         addChild(background);
     }
 
-    for (const StartButton& entry : kButtons) {
-        auto* button = engine::Button::create(entry.image);
-        if (button == nullptr) {
-            continue;
-        }
-        button->setTag(entry.tag);
-        button->addTouchEventListener(
-            [this](engine::Object* sender, engine::TouchEvent event) { touchButton(sender, event); });
-        switch (entry.tag) {
-        case kStartTag:
-            button->setPosition(engine::Point(centreX, 816.f));
-            break;
-        case kShopTag:
-            button->setPosition(engine::Point(centreX, 640.f));
-            break;
-        case kOptionTag:
-            button->setPosition(engine::Point(centreX, 464.f));
-            break;
-        case kFeedbackTag:
-            button->setPosition(engine::Point(276.f, 270.f));
-            break;
-        case kShareTag:
-            button->setPosition(engine::Point(436.f, 270.f));
-            break;
-        default:
-            // The lower right corner of the visible area.
+    struct StartButton {
+        int tag;
+        const char* image;
+        engine::Point position;
+    };
+    const StartButton buttons[] = {
+        {kStartTag, "startui/start.png", {centreX, 816.f}},
+        {kShopTag, "startui/shopping.png", {centreX, 640.f}},
+        {kOptionTag, "startui/option.png", {centreX, 464.f}},
+        {kFeedbackTag, "startui/feedbk.png", {276.f, 270.f}},
+        {kShareTag, "startui/share.png", {436.f, 270.f}},
+        // Its lower right corner at the visible area's.
+        {kMoreGameTag, "startui/moregame.png", {origin.x + visible.width, origin.y}},
+    };
+    const auto handler = [this](engine::Object* sender, engine::TouchEvent event) {
+        touchButton(sender, event);
+    };
+    for (const StartButton& entry : buttons) {
+        engine::Button* button = addButton(this, entry.image, entry.tag, entry.position, handler);
+        if (button != nullptr && entry.tag == kMoreGameTag) {
             button->setAnchorPoint(engine::Point(1.f, 0.f));
-            button->setPosition(engine::Point(origin.x + visible.width, origin.y));
-            setMoreGameBtn(button);
             button->setVisible(false);
-            break;
+            setMoreGameBtn(button);
         }
-        addChild(button);
     }
     return true;
 }
