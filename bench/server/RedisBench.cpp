@@ -1,10 +1,10 @@
 // The ranking server on its two stores, measured from outside as the game sees it: a new connection per
-// request from 8 client threads, against one server on SQLite, one on Redis, and two on Redis sharing
-// one address (--reuse-port); exchanges per second and latency percentiles, for a read (a player's
-// rank) and a durable write (a better value). Then the rank queries at one million players through the
-// service on Redis against the in-memory index alone, and redis-benchmark's ZADD and ZREVRANK against the
-// same Redis as the reference. Redis runs with appendonly yes and appendfsync always throughout, its
-// data and the SQLite file on the real disk of the temporary folder.
+// request from 8 client threads, against one server on SQLite, one on Redis, and two (for writes also
+// eight) on Redis sharing one address (--reuse-port); exchanges per second and latency percentiles, for a
+// read (a player's rank) and a durable write (a better value). Then the rank queries at one million players
+// through the service on Redis against the in-memory index alone, and redis-benchmark's ZADD and ZREVRANK
+// against the same Redis as the reference. Redis runs with appendonly yes and appendfsync always throughout,
+// its data and the SQLite file on the real disk of the temporary folder.
 #include "netlib/Frame.h"
 #include "netlib/RequestCodec.h"
 #include "netlib/TextField.h"
@@ -171,6 +171,9 @@ BENCHMARK_CAPTURE(BM_Exchange, RedisTwoServersRead, true, 2, false)->Iterations(
 BENCHMARK_CAPTURE(BM_Exchange, SqliteOneServerWrite, false, 1, true)->Iterations(1)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Exchange, RedisOneServerWrite, true, 1, true)->Iterations(1)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Exchange, RedisTwoServersWrite, true, 2, true)->Iterations(1)->UseRealTime();
+// Each server waits for Redis one request at a time: more servers keep more writes in Redis' hands at
+// once, and one disk sync then covers them all.
+BENCHMARK_CAPTURE(BM_Exchange, RedisEightServersWrite, true, 8, true)->Iterations(1)->UseRealTime();
 
 // A million ranked players written straight into the keys RedisStore reads (one keep-best script per
 // player would take minutes), with a device proof each so that the service's ownership check passes;
