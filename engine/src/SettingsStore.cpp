@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -175,7 +176,10 @@ double SettingsStore::getDoubleForKey(const std::string& key, double defaultValu
 }
 
 float SettingsStore::getFloatForKey(const std::string& key, float defaultValue) {
-    return static_cast<float>(getDoubleForKey(key, defaultValue));
+    // A double beyond the float range cannot be converted at all (undefined behaviour): it saturates.
+    const double value = getDoubleForKey(key, defaultValue);
+    return std::isfinite(value) ? static_cast<float>(std::clamp(value, double(-FLT_MAX), double(FLT_MAX)))
+                                : defaultValue;
 }
 
 std::string SettingsStore::getStringForKey(const std::string& key, const std::string& defaultValue) {

@@ -14,6 +14,9 @@
 
 namespace {
 
+// Thirty years of play: a stored time beyond it (or below 0) is damage, not a time the game counted.
+constexpr float kMaxPlaySeconds = 1e9f;
+
 std::string playTimeKey(int mode) {
     return "fPlayTime" + std::to_string(mode);
 }
@@ -58,6 +61,12 @@ void PlayUI::initLastGameInfo() {
         return;
     }
     playTime = engine::SettingsStore::getInstance().getFloatForKey(playTimeKey(mode), 0.f);
+    if (!(playTime >= 0.f && playTime <= kMaxPlaySeconds)) {
+        // Not a time the game can have counted: the game goes on, timed from now.
+        engine::logWarning("PlayUI: the stored play time of mode %d (%g s) is out of range; counting from 0",
+                           mode, static_cast<double>(playTime));
+        playTime = 0.f;
+    }
     const _score_gold_info scoreGold = saves->getStScoreGold();
     initScoreUI(scoreGold.score, scoreGold.maxScore);
     const _step_total_elimite counters = saves->getStStepTotalElimite();

@@ -25,6 +25,7 @@
 #include "play/MyLabel.h"
 #include "play/PlayServices.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -442,7 +443,9 @@ void PlayUI::gameOver() {
     const char* label = modeAnalyticsLabel(mode);
     const PlayServices& services = playServices();
     if (services.analytics != nullptr) {
-        services.analytics->onEventDuration("GameSuccess", label, static_cast<long>(playTime * 1000.f));
+        // Saturating at what every long holds (24 days of milliseconds where it is 32 bits).
+        const double ms = std::clamp(static_cast<double>(playTime) * 1000.0, 0.0, 2147483647.0);
+        services.analytics->onEventDuration("GameSuccess", label, static_cast<long>(ms));
     }
     gameRunning = false;
     bool rated = false;

@@ -4,6 +4,7 @@
 #include "engine/FileUtils.hpp"
 #include "engine/Logger.hpp"
 
+#include <cfloat>
 #include <climits>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -128,12 +129,15 @@ TEST_F(Settings, ADamagedFileKeepsThePlainValuesThatCanStillBeRead) {
     }
 }
 
-TEST_F(Settings, ANumberBeyondTheIntRangeSaturates) {
+TEST_F(Settings, ANumberBeyondTheIntOrFloatRangeSaturates) {
     m_dir.write("settings.json", R"({"big": 1e300, "small": -1e300, "fine": 12.7})");
     SettingsStore store(file());
     EXPECT_EQ(store.getIntegerForKey("big"), INT_MAX);
     EXPECT_EQ(store.getIntegerForKey("small"), INT_MIN);
     EXPECT_EQ(store.getIntegerForKey("fine"), 12);
+    EXPECT_EQ(store.getFloatForKey("big"), FLT_MAX);
+    EXPECT_EQ(store.getFloatForKey("small"), -FLT_MAX);
+    EXPECT_FLOAT_EQ(store.getFloatForKey("fine"), 12.7f);
 }
 
 TEST_F(Settings, ValuesOfOtherKindsAreKeptThroughAFlush) {

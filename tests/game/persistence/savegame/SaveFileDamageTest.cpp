@@ -1,6 +1,7 @@
 // Damaged saved games are refused whole, and a save that fails keeps the previous one.
 #include "SaveGameFixture.h"
 #include "board/JewelMatrixOper.h"
+#include "engine/SettingsStore.hpp"
 #include "persistence/CounterLimits.h"
 #include "persistence/SaveFileManager.h"
 #include "play/MyLabel.h"
@@ -127,6 +128,19 @@ TEST_F(DamagedSaveTest, AGameAtTheTopOfEveryRangeContinuesAndSaturates) {
     layer()->writeHighScoreAndSaveGameInfo();
     EXPECT_TRUE(SaveFileManager::getInstance()->readGameFileFromFile(1, 8, 8))
         << "what the game saves at the top of its ranges it reads back";
+}
+
+// The play time of a saved game lives in the settings; one the game cannot have counted is not taken over
+// (it would overflow the duration reported at game over), and the game itself goes on.
+TEST_F(DamagedSaveTest, AnAbsurdStoredPlayTimeCountsFromZero) {
+    for (const double stored : {1e300, 1e20, -5.0}) {
+        SCOPED_TRACE(stored);
+        engine::SettingsStore::getInstance().setDoubleForKey("fPlayTime1", stored);
+        ASSERT_TRUE(continueGame(1));
+        EXPECT_EQ(layer()->getScoreLabel()->getString(), 777) << "the game is continued";
+        EXPECT_GE(layer()->getPlayTime(), 0.f);
+        EXPECT_LT(layer()->getPlayTime(), 60.f);
+    }
 }
 
 TEST_F(DamagedSaveTest, AFileOfAnotherBoardSizeIsRefused) {
