@@ -3,9 +3,11 @@
 #include "srv/Log.h"
 
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <fcntl.h>
 #include <hiredis/hiredis.h>
+#include <sys/socket.h>
 #include <sys/time.h>
 
 namespace rankd {
@@ -77,9 +79,23 @@ void RedisConnection::drop(const char* what) {
     m_retryAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRetryMs);
 }
 
+bool RedisConnection::stillOpen() const {
+    // Nothing is ever waiting to be read between commands: a readable socket means Redis closed it (it
+    // was restarted, or dropped an idle client). Nothing has been sent on it since, so connecting again
+    // at once resends nothing.
+    char byte = 0;
+    ssize_t got = recv(m_context->fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    return got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+}
+
 bool RedisConnection::ensureConnected() {
-    if (m_context)
+    if (m_context && stillOpen())
         return true;
+    if (m_context) {
+        srv::logInfo("store: %s closed the connection; connecting again", m_address.name().c_str());
+        redisFree(m_context);
+        m_context = nullptr;
+    }
     if (std::chrono::steady_clock::now() < m_retryAt)
         return false;
     m_context = redisConnectWithTimeout(m_address.host.c_str(), m_address.port, timeoutOf(kConnectTimeoutMs));

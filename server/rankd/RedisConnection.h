@@ -7,7 +7,8 @@
 // connection that failed is dropped whole (its state is unknown: a reply may still be on its way), and
 // the next command after kRetryMs connects again; until then commands fail at once. A command whose
 // connection failed is never sent again: it may have been applied, and sending it twice could apply it
-// twice. The first failure of an outage is logged, and the return.
+// twice. The first failure of an outage is logged, and the return. A connection Redis closed while it
+// was idle (a restart) is noticed before a command is sent on it, and made again at once.
 
 #include <chrono>
 #include <cstdint>
@@ -64,6 +65,7 @@ public:
 
 private:
     bool ensureConnected();
+    bool stillOpen() const;
     void drop(const char* what);
 
     RedisAddress m_address;

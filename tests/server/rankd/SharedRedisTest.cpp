@@ -318,6 +318,11 @@ TEST_F(SharedRedisTest, PingSaysWhetherTheStoreAnswers) {
     while ((code = ping(servers[0]->port())) != 0 && Clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(code, 0);
+    // Redis restarted while the server had nothing to ask: the next request is served on a new
+    // connection, not failed on the old one.
+    ASSERT_EQ(redis->stop(), 0);
+    ASSERT_TRUE(redis->start()) << redis->log();
+    EXPECT_EQ(ping(servers[0]->port()), 0) << servers[0]->log();
 }
 
 TEST_F(SharedRedisTest, AGamesTableLimitHoldsAcrossServersAndAnOperatorRaisesItForBoth) {
