@@ -132,12 +132,7 @@ void EventDispatcher::resumeEventListenersForTarget(Node* node, bool recursive) 
 void EventDispatcher::setListenersPaused(Node* node, bool recursive, bool paused) {
     if (node == nullptr)
         return;
-    std::vector<Node*> nodes;
-    if (recursive)
-        collectSubtree(node, nodes);
-    else
-        nodes.push_back(node);
-    for (Node* n : nodes) {
+    auto apply = [&](Node* n) {
         // Remember the node itself too, so listeners it registers later start out in the same state.
         if (paused)
             m_pausedNodes.insert(n);
@@ -147,7 +142,15 @@ void EventDispatcher::setListenersPaused(Node* node, bool recursive, bool paused
             if (listener->m_node == n)
                 listener->m_paused = paused;
         }
+    };
+    if (!recursive) {
+        apply(node);
+        return;
     }
+    std::vector<Node*> nodes;
+    collectSubtree(node, nodes);
+    for (Node* n : nodes)
+        apply(n);
 }
 
 std::size_t EventDispatcher::getListenerCount() const {

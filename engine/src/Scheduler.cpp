@@ -39,14 +39,18 @@ void Scheduler::update(float rawDt) {
     const float dt = rawDt * m_timeScale;
     m_ticking = true;
 
-    const std::vector<std::shared_ptr<Entry>> updates = m_updates;
+    // Snapshots, so that call-backs may schedule and unschedule freely. They borrow the room of the last
+    // tick's snapshots, so a frame allocates nothing (a tick inside a tick finds none and makes its own).
+    std::vector<std::shared_ptr<Entry>> updates = std::move(m_spareUpdates);
+    std::vector<std::shared_ptr<Entry>> timers = std::move(m_spareTimers);
+    updates = m_updates;
+    timers = m_timers;
     for (const std::shared_ptr<Entry>& entry : updates) {
         if (entry->removed || isTargetPaused(entry->target))
             continue;
         entry->callback(dt);
     }
 
-    const std::vector<std::shared_ptr<Entry>> timers = m_timers;
     for (const std::shared_ptr<Entry>& timer : timers) {
         if (timer->removed || isTargetPaused(timer->target))
             continue;
@@ -85,6 +89,10 @@ void Scheduler::update(float rawDt) {
 
     m_ticking = false;
     sweep();
+    updates.clear();
+    timers.clear();
+    m_spareUpdates = std::move(updates);
+    m_spareTimers = std::move(timers);
 }
 
 void Scheduler::sweep() {

@@ -122,15 +122,16 @@ int JewelMatrixOper::getEliminateType(int hCount, int vCount) {
 // ---- board-wide scans ------------------------------------------------------------------------------------
 
 void JewelMatrixOper::scanFiveElimit() {
+    CellList list; // one list for every cell, so the scan allocates only while it grows
     for (int tag = 0; tag < m_row * m_col; ++tag) {
-        CellList list{cell(tag)};
+        list.assign(1, cell(tag));
         int count = 1;
         cmpHorizon(list, tag, count);
         if (count >= 5) {
             addElimitGroup(list, kElimitColour);
             continue;
         }
-        list = {cell(tag)};
+        list.assign(1, cell(tag));
         count = 1;
         cmpVertical(list, tag, count);
         if (count >= 5)
@@ -139,8 +140,9 @@ void JewelMatrixOper::scanFiveElimit() {
 }
 
 void JewelMatrixOper::scanThreeAndThreeElimit() {
+    CellList list; // one list for every cell, so the scan allocates only while it grows
     for (int tag = 0; tag < m_row * m_col; ++tag) {
-        CellList list{cell(tag)};
+        list.assign(1, cell(tag));
         int count = 1;
         cmpHorizon(list, tag, count);
         bool inserted = false;
@@ -158,7 +160,7 @@ void JewelMatrixOper::scanThreeAndThreeElimit() {
         }
         if (inserted)
             continue;
-        list = {cell(tag)};
+        list.assign(1, cell(tag));
         count = 1;
         cmpVertical(list, tag, count);
         if (count == 3 || count == 4) {
@@ -174,15 +176,16 @@ void JewelMatrixOper::scanThreeAndThreeElimit() {
 }
 
 void JewelMatrixOper::scanFourElimit() {
+    CellList list; // one list for every cell, so the scan allocates only while it grows
     for (int tag = 0; tag < m_row * m_col; ++tag) {
-        CellList list{cell(tag)};
+        list.assign(1, cell(tag));
         int count = 1;
         cmpHorizon(list, tag, count);
         if (count == 4) {
             addElimitGroup(list, getEliminateType(4, 1));
             continue;
         }
-        list = {cell(tag)};
+        list.assign(1, cell(tag));
         count = 1;
         cmpVertical(list, tag, count);
         if (count == 4)
@@ -191,15 +194,16 @@ void JewelMatrixOper::scanFourElimit() {
 }
 
 void JewelMatrixOper::scanThreeElimit() {
+    CellList list; // one list for every cell, so the scan allocates only while it grows
     for (int tag = 0; tag < m_row * m_col; ++tag) {
-        CellList list{cell(tag)};
+        list.assign(1, cell(tag));
         int count = 1;
         cmpHorizon(list, tag, count);
         if (count == 3) {
             addElimitGroup(list, kElimitThree);
             continue;
         }
-        list = {cell(tag)};
+        list.assign(1, cell(tag));
         count = 1;
         cmpVertical(list, tag, count);
         if (count == 3)

@@ -68,8 +68,10 @@ private:
     std::shared_ptr<Entry> findTimer(const std::string& key, const void* target) const;
     void sweep();
 
-    std::vector<std::shared_ptr<Entry>> m_updates; // sorted by priority, then sequence
-    std::vector<std::shared_ptr<Entry>> m_timers;  // in order of scheduling
+    std::vector<std::shared_ptr<Entry>> m_updates;      // sorted by priority, then sequence
+    std::vector<std::shared_ptr<Entry>> m_timers;       // in order of scheduling
+    std::vector<std::shared_ptr<Entry>> m_spareUpdates; // empty; room for the next tick's snapshots
+    std::vector<std::shared_ptr<Entry>> m_spareTimers;
     std::unordered_map<const void*, bool> m_paused;
     unsigned long long m_nextSequence = 1;
     float m_timeScale = 1.f;
