@@ -1,0 +1,146 @@
+// The windowed game's share of one core over ten seconds of play under a private X server, the way a
+// player runs it (the window at scale 1, sixty frames a second, a drag across the board twice a second),
+// next to the share that copying one frame sixty times a second takes, measured in the same run.
+#include "XvfbDisplay.hpp"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr double kPlaySeconds = 10.0;
+
+// Seconds of processor time the process has used, from /proc.
+double cpuSeconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos) {
+        return -1.0;
+    }
+    // After the command's closing parenthesis: state is field 3; user and system time are fields 14 and 15.
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    double ticks = 0.0;
+    for (int index = 3; index <= 15 && fields >> field; ++index) {
+        if (index >= 14) {
+            ticks += std::stod(field);
+        }
+    }
+    return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// Runs an xdotool command line on the display and returns what it printed.
+std::string xdotool(const std::string& display, const std::string& arguments) {
+    const std::string command = "DISPLAY=" + display + " xdotool " + arguments + " 2>/dev/null";
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+            out += buffer;
+        }
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+pid_t startGame(const std::string& display, int mode, const std::string& writable) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        ::setenv("DISPLAY", display.c_str(), 1);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        const std::string modeText = std::to_string(mode);
+        ::execl(GLIMMERDEEP_GAME, GLIMMERDEEP_GAME, "--mode", modeText.c_str(), "--scale", "1", "--writable",
+                writable.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    return pid;
+}
+
+// The floor: one frame of pixels copied, the fastest of a few rounds.
+double frameCopySeconds() {
+    std::vector<std::uint8_t> from(720u * 1280u * 4u, 7);
+    std::vector<std::uint8_t> to(from.size());
+    double best = 1e9;
+    for (int round = 0; round < 20; ++round) {
+        const auto start = Clock::now();
+        for (int i = 0; i < 20; ++i) {
+            std::memcpy(to.data(), from.data(), from.size());
+            benchmark::DoNotOptimize(to.data());
+            benchmark::ClobberMemory();
+        }
+        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count() / 20.0);
+    }
+    return best;
+}
+
+void BM_WindowedGameCpuShare(benchmark::State& state) {
+    XvfbDisplay x;
+    if (!x.available()) {
+        state.SkipWithError("no X server (Xvfb) to open the window on");
+        return;
+    }
+    std::string dir = (std::filesystem::temp_directory_path() / "glimmerdeep-window-XXXXXX").string();
+    if (::mkdtemp(dir.data()) == nullptr) {
+        state.SkipWithError("no temporary directory");
+        return;
+    }
+    double share = 0.0;
+    for (auto _ : state) {
+        const pid_t game = startGame(x.display(), static_cast<int>(state.range(0)), dir);
+        // The window, moved to the screen's corner so that its pixels are the design canvas upside down.
+        std::string window =
+            xdotool(x.display(), "search --sync --onlyvisible --pid " + std::to_string(game));
+        window = window.substr(0, window.find('\n'));
+        if (window.empty()) {
+            state.SkipWithError("the game opened no window");
+            break;
+        }
+        xdotool(x.display(), "windowmove " + window + " 0 0");
+        std::this_thread::sleep_for(std::chrono::seconds(1)); // the first fill settles
+        const double cpu0 = cpuSeconds(game);
+        const auto wall0 = Clock::now();
+        for (int drag = 0; std::chrono::duration<double>(Clock::now() - wall0).count() < kPlaySeconds;
+             ++drag) {
+            // A cell of the lower left 7 x 7 of the board, dragged one cell to the right.
+            const int column = drag * 3 % 7;
+            const int row = drag * 5 % 7;
+            const int x0 = 56 + 85 * column;
+            const int y0 = 1280 - (217 + 85 * row);
+            xdotool(x.display(), "mousemove --window " + window + " " + std::to_string(x0) + " " +
+                                     std::to_string(y0) + " mousedown 1 mousemove --window " + window + " " +
+                                     std::to_string(x0 + 85) + " " + std::to_string(y0) + " mouseup 1");
+            std::this_thread::sleep_until(wall0 + std::chrono::milliseconds(500 * (drag + 1)));
+        }
+        const double wall = std::chrono::duration<double>(Clock::now() - wall0).count();
+        share = (cpuSeconds(game) - cpu0) / wall;
+        ::kill(game, SIGTERM);
+        ::waitpid(game, nullptr, 0);
+    }
+    const double copyShare = frameCopySeconds() * 60.0;
+    state.counters["cpu_pct"] = share * 100.0;
+    state.counters["copy_pct"] = copyShare * 100.0;
+    state.counters["x_copy"] = copyShare > 0.0 ? share / copyShare : 0.0;
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+}
+
+} // namespace
+
+BENCHMARK(BM_WindowedGameCpuShare)->Arg(1)->Arg(2)->Arg(3)->Iterations(1)->Unit(benchmark::kSecond);
