@@ -32,6 +32,7 @@ endfunction()
 
 glimmerdeep_check_headers(TARGET glimmerdeep_base ROOT ${PROJECT_SOURCE_DIR}/base/include)
 glimmerdeep_check_headers(TARGET engine ROOT ${PROJECT_SOURCE_DIR}/engine/include)
+glimmerdeep_check_headers(TARGET engine ROOT ${PROJECT_SOURCE_DIR}/engine/src)
 glimmerdeep_check_headers(TARGET engine_render ROOT ${PROJECT_SOURCE_DIR}/engine/render/include)
 glimmerdeep_check_headers(TARGET engine_http ROOT ${PROJECT_SOURCE_DIR}/engine/http/include)
 glimmerdeep_check_headers(TARGET engine_desktop ROOT ${PROJECT_SOURCE_DIR}/engine/desktop/include)
