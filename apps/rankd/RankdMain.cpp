@@ -14,6 +14,7 @@
 #include "srv/SharedSettings.h"
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 using namespace rankd;
@@ -91,6 +92,19 @@ int setTableLimit(RankStore& store, const std::vector<std::string>& args) {
     return 0;
 }
 
+// The first line of the file, without its line end; false (logged) when it cannot be read or is empty.
+bool readPassword(const std::string& path, std::string& password) {
+    std::ifstream in(path);
+    std::getline(in, password);
+    if (!password.empty() && password.back() == '\r')
+        password.pop_back();
+    if (password.empty()) {
+        srv::logError("cannot read a password from the store password file %s", path.c_str());
+        return false;
+    }
+    return true;
+}
+
 int serve(const ServerConfig& config, RankStore& store) {
     srv::raiseDescriptorLimit(config.maxConnections, 1);
     TableLimits tableLimits;
@@ -144,9 +158,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::unique_ptr<RankStore> store;
-    if (config.redis)
-        store = std::make_unique<RedisStore>(*config.redis);
-    else
+    if (config.redis) {
+        RedisAddress address = *config.redis;
+        if (!config.storePasswordFile.empty() && !readPassword(config.storePasswordFile, address.password))
+            return 1;
+        store = std::make_unique<RedisStore>(address);
+    } else
         store = SqliteStore::open(config.dbPath);
     if (!store)
         return 1;

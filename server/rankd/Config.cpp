@@ -12,6 +12,7 @@ namespace {
 const char* const kSettingNames[] = {"listen",
                                      "db",
                                      "store",
+                                     "store-password-file",
                                      "key",
                                      "games",
                                      "max-connections",
@@ -50,6 +51,8 @@ bool applySetting(const std::string& name, const std::string& value, ServerConfi
         if (!parseRedisUrl(value, address))
             return bad("sqlite or redis://HOST:PORT[/DB]");
         config.redis = address;
+    } else if (name == "store-password-file") {
+        config.storePasswordFile = value;
     } else if (name == "games") {
         config.games.clear();
         std::string_view rest = value;
@@ -112,6 +115,7 @@ const char* usageText() {
            "  --listen ADDR:PORT        address to serve (127.0.0.1:6600; port 0 picks a free one)\n"
            "  --db PATH                 SQLite database ($XDG_DATA_HOME/glimmerdeep/rankd.db)\n"
            "  --store STORE             sqlite (the database above) or redis://HOST:PORT[/DB] (sqlite)\n"
+           "  --store-password-file PATH  the Redis password is this file's first line (none)\n"
            "  --key HEX                 transport cipher key (the client's default)\n"
            "  --games LIST              comma-separated game ids served (14)\n"
            "  --max-connections N       connections open at once (1024)\n"

@@ -4,8 +4,8 @@
 // (default, config file, environment, command line), the environment under GLIMMERDEEP_RANKD_. Names:
 // listen, db, store, key, games, max-connections, max-connections-per-peer, idle-timeout-ms,
 // request-deadline-ms, drain-deadline-ms, max-request-bytes, max-tables-per-game, gift-asks-per-minute,
-// log-level, port-file, reuse-port (a switch), metrics-listen, metrics-port-file, config (the file
-// itself: flag or environment only).
+// log-level, port-file, store-password-file, reuse-port (a switch), metrics-listen, metrics-port-file, config
+// (the file itself: flag or environment only).
 
 #include "netlib/NetSettings.h"
 #include "rankd/RedisConnection.h"
@@ -26,6 +26,9 @@ struct ServerConfig {
     std::string dbPath; // the default lives in the XDG data directory, see defaultDatabasePath
     // Set by store = redis://HOST:PORT[/DB]: the rankings live there instead of in dbPath.
     std::optional<RedisAddress> redis;
+    // The Redis password, read from this file's first line at start (a file, so that it shows neither in
+    // the process list nor in the environment).
+    std::string storePasswordFile;
     uint32_t cipherKey = netlib::TransportSettings{}.cipherKey; // the client's default
     std::vector<int32_t> games{14};
     int maxConnections = 1024;

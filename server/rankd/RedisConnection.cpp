@@ -107,6 +107,18 @@ bool RedisConnection::ensureConnected() {
     fcntl(m_context->fd, F_SETFD, FD_CLOEXEC);
     redisSetTimeout(m_context, timeoutOf(kCommandTimeoutMs));
     redisEnableKeepAlive(m_context);
+    if (!m_address.password.empty()) {
+        const char* words[] = {"AUTH", m_address.password.data()};
+        const size_t lengths[] = {4, m_address.password.size()};
+        RedisReply reply(static_cast<redisReply*>(redisCommandArgv(m_context, 2, words, lengths)));
+        if (!reply || reply->type == REDIS_REPLY_ERROR) {
+            // Redis' own message names no password; ours neither.
+            std::string why = reply ? "AUTH refused: " + std::string(reply->str, reply->len)
+                                    : std::string(m_context->errstr);
+            drop(why.c_str());
+            return false;
+        }
+    }
     if (m_address.database != 0) {
         auto* reply = static_cast<redisReply*>(
             redisCommand(m_context, "SELECT %d", m_address.database)); // a number, never outside text

@@ -26,8 +26,9 @@ struct RedisAddress {
     std::string host;
     uint16_t port = 6379;
     int database = 0;
+    std::string password; // sent with AUTH on every connection when not empty; never logged
 
-    std::string name() const;
+    std::string name() const; // without the password
 };
 
 // "redis://HOST:PORT[/DB]" (HOST a name or an IPv4 address, DB from 0 to 1000000). False when the text is

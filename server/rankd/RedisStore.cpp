@@ -67,8 +67,10 @@ RedisCommand eval(const char* script, std::initializer_list<std::string> keys,
     return command;
 }
 
+// A string, a status or an error's message; empty for anything else.
 std::string text(const redisReply* reply) {
-    return reply && (reply->type == REDIS_REPLY_STRING || reply->type == REDIS_REPLY_STATUS)
+    return reply && (reply->type == REDIS_REPLY_STRING || reply->type == REDIS_REPLY_STATUS ||
+                     reply->type == REDIS_REPLY_ERROR)
                ? std::string(reply->str, reply->len)
                : std::string();
 }

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <mutex>
@@ -337,6 +338,35 @@ TEST_F(SharedRedisTest, AGamesTableLimitHoldsAcrossServersAndAnOperatorRaisesItF
     EXPECT_EQ(second.submitAll(players[1], {"t3"}), std::vector<int>{0});
     EXPECT_EQ(first.submitAll(players[0], {"t4"}), std::vector<int>{2});
     EXPECT_EQ(redis->command("SCARD gd:tables:14"), "4");
+}
+
+TEST(SharedRedisPassword, TheServersAuthenticateWithThePasswordOfAFileAndNeverShowIt) {
+    TempDir dir;
+    const std::string password = "pw-7f3c9a-only-in-the-file";
+    RedisProcess redis(dir.file("redis"), {"--requirepass", password});
+    ASSERT_TRUE(redis.start()) << redis.log();
+    std::ofstream(dir.file("redis.password")) << password << "\n";
+    std::filesystem::create_directories(dir.path() / "without");
+    std::filesystem::create_directories(dir.path() / "with");
+    ServerProcess without(dir.file("without"), {"--store", redis.url()});
+    ServerProcess with(dir.file("with"),
+                       {"--store", redis.url(), "--store-password-file", dir.file("redis.password")});
+    ASSERT_TRUE(without.start()) << without.log();
+    ASSERT_TRUE(with.start()) << with.log();
+    EXPECT_EQ(ping(without.port()), 4);
+    EXPECT_EQ(ping(with.port()), 0);
+    RankClient client(with.port());
+    EXPECT_GT(client.create("password-device").userId, 0);
+    EXPECT_NE(without.log().find("NOAUTH"), std::string::npos) << without.log();
+    for (const ServerProcess* server : {&without, &with})
+        EXPECT_EQ(server->log().find(password), std::string::npos);
+    // A file without a password is refused at start, with a word about which file.
+    std::ofstream(dir.file("empty.password")) << "\n";
+    std::filesystem::create_directories(dir.path() / "empty");
+    ServerProcess empty(dir.file("empty"),
+                        {"--store", redis.url(), "--store-password-file", dir.file("empty.password")});
+    EXPECT_FALSE(empty.start());
+    EXPECT_NE(empty.log().find("empty.password"), std::string::npos) << empty.log();
 }
 
 } // namespace

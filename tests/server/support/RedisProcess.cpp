@@ -31,8 +31,9 @@ std::string describe(const redisReply* reply) {
 
 } // namespace
 
-RedisProcess::RedisProcess(std::string dir)
-    : m_dir(std::move(dir)), m_process("/usr/bin/redis-server", m_dir + "/redis.log") {
+RedisProcess::RedisProcess(std::string dir, std::vector<std::string> extraArgs)
+    : m_dir(std::move(dir)), m_extraArgs(std::move(extraArgs)),
+      m_process("/usr/bin/redis-server", m_dir + "/redis.log") {
     std::filesystem::create_directories(m_dir);
 }
 
@@ -68,7 +69,9 @@ std::string RedisProcess::command(const std::string& words) const {
 }
 
 bool RedisProcess::answers() const {
-    return command("PING") == "PONG";
+    // One that wants a password answers too, with its refusal.
+    std::string reply = command("PING");
+    return reply == "PONG" || reply.rfind("NOAUTH", 0) == 0;
 }
 
 bool RedisProcess::start() {
@@ -78,10 +81,26 @@ bool RedisProcess::start() {
         if (first)
             m_port = freeLoopbackPort();
         std::vector<unsigned short> none;
-        if (!m_process.start({"--port", std::to_string(m_port), "--bind", "127.0.0.1", "--dir", m_dir,
-                              "--appendonly", "yes", "--appendfsync", "always", "--save", "", "--daemonize",
-                              "no", "--protected-mode", "yes", "--loglevel", "warning"},
-                             {}, none))
+        std::vector<std::string> args = {"--port",
+                                         std::to_string(m_port),
+                                         "--bind",
+                                         "127.0.0.1",
+                                         "--dir",
+                                         m_dir,
+                                         "--appendonly",
+                                         "yes",
+                                         "--appendfsync",
+                                         "always",
+                                         "--save",
+                                         "",
+                                         "--daemonize",
+                                         "no",
+                                         "--protected-mode",
+                                         "yes",
+                                         "--loglevel",
+                                         "warning"};
+        args.insert(args.end(), m_extraArgs.begin(), m_extraArgs.end());
+        if (!m_process.start(args, {}, none))
             continue;
         // Waiting for another process to come up: there is no clock of ours to step here.
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);

@@ -8,13 +8,15 @@
 #include "support/ChildProcess.h"
 
 #include <string>
+#include <vector>
 
 namespace srv::testing {
 
 class RedisProcess {
 public:
-    // dir: the data folder (created when missing); its log goes there too.
-    explicit RedisProcess(std::string dir);
+    // dir: the data folder (created when missing); its log goes there too. extraArgs: more of Redis'
+    // settings, e.g. {"--requirepass", "..."}.
+    explicit RedisProcess(std::string dir, std::vector<std::string> extraArgs = {});
     RedisProcess(const RedisProcess&) = delete;
     RedisProcess& operator=(const RedisProcess&) = delete;
 
@@ -42,6 +44,7 @@ private:
     bool answers() const;
 
     std::string m_dir;
+    std::vector<std::string> m_extraArgs;
     ChildProcess m_process;
     unsigned short m_port = 0;
 };
