@@ -30,8 +30,20 @@ BoardHost* CustomSprite::flightHost() {
 
 void CustomSprite::creditAfter(float seconds) {
     runAction(engine::Sequence::create({engine::DelayTime::create(seconds), engine::CallFunc::create([this] {
-                                            if (BoardHost* host = flightHost())
-                                                host->creditDrop(getType(), getValue());
+                                            creditFlight();
                                             removeFromParent();
                                         })}));
+}
+
+void CustomSprite::creditFlight() {
+    if (!m_inFlight)
+        return;
+    m_inFlight = false;
+    if (BoardHost* host = flightHost())
+        host->creditDrop(getType(), getValue());
+}
+
+void CustomSprite::onExit() {
+    creditFlight();
+    engine::Sprite::onExit();
 }

@@ -30,6 +30,10 @@ public:
     virtual int getType() { return m_type; }
     virtual void setType(int type) { m_type = type; }
 
+    /// A flying drop that leaves the stage before its arrival (the scene is left while it flies, or while a
+    /// dialog has frozen it) credits what it brings there and then: the player saw it taken.
+    void onExit() override;
+
 protected:
     CustomSprite() = default;
 
@@ -47,11 +51,15 @@ protected:
     /// flight host and the flying drop removes itself. The wait runs on the drop's own clock, so that
     /// nothing done to the counter or the button meanwhile can lose the credit.
     void creditAfter(float seconds);
+    /// Credits a flying drop's value to its flight host, once.
+    void creditFlight();
 
     int m_value = 0;
     std::string m_fileSrc;
     engine::Point m_parentPos;
     int m_type = 0;
+    /// A flying copy whose credit is still to come (set when its flight starts).
+    bool m_inFlight = false;
 };
 
 template <class T> T* CustomSprite::createDrop(const char* file, int value, int type) {

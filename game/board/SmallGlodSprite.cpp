@@ -28,6 +28,7 @@ void SmallGlodSprite::flyOnTheCurve(engine::Layer* layer, const engine::Point& p
     SmallGlodSprite* flying = layer != nullptr ? createSprite(kFlyingGoldFile, getValue()) : nullptr;
     if (flying != nullptr) {
         flying->setPosition(pos);
+        flying->m_inFlight = true;
         layer->addChild(flying, 100);
         flying->runAction(engine::Sequence::create(
             {engine::Spawn::create({engine::MoveTo::create(kFlightSeconds, kGoldCounter),

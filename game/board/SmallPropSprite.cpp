@@ -29,6 +29,7 @@ void SmallPropSprite::flyOnTheCurve(engine::Layer* layer, const engine::Point& p
     SmallPropSprite* flying = layer != nullptr ? createSprite(getFileSrc().c_str(), getValue()) : nullptr;
     if (flying != nullptr) {
         flying->setPosition(corner + getParentPos());
+        flying->m_inFlight = true;
         layer->addChild(flying, 100);
         flying->runAction(
             engine::Sequence::create({engine::MoveTo::create(kFlightSeconds, pos),

@@ -38,9 +38,9 @@ protected:
         std::fill(std::begin(g_nPropNum), std::end(g_nPropNum), 2);
     }
     void TearDown() override {
+        PlayTest::TearDown();
         g_nGoldNum = 0;
         std::fill(std::begin(g_nPropNum), std::end(g_nPropNum), 0);
-        PlayTest::TearDown();
     }
     void start(int mode) {
         ASSERT_TRUE(m_session->start(mode, 4));
@@ -242,6 +242,21 @@ TEST_F(DropFlightTest, AFrozenLayerHoldsTheFlightAndThawingLetsItArrive) {
     layer()->resumeAllSprite();
     step(130);
     EXPECT_EQ(credits(), (std::vector<std::string>{"credit gold 2"}));
+}
+
+TEST_F(DropFlightTest, ADropStillFlyingWhenTheSceneIsLeftIsCreditedThere) {
+    start(1);
+    attachGold(10, 6);
+    attachProp(10, 3);
+    ASSERT_TRUE(board()->propChangeAndOperator(10, 0));
+    ASSERT_TRUE(untilFlying());
+    layer()->pauseAllSprite(); // as the pause dialog does, before its home button leaves the game
+    ASSERT_TRUE(m_session->start(1, 5));
+    EXPECT_EQ(g_nGoldNum, 126);
+    EXPECT_EQ(g_nPropNum[3], 3);
+    std::vector<std::string> got = credits();
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, (std::vector<std::string>{"credit gold 6", "credit prop 3"}));
 }
 
 } // namespace
