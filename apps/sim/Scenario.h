@@ -43,8 +43,8 @@ struct ScenarioCommand {
     std::string drop;      // gold, prop or time for a drop
     float x = 0.f;         // design-canvas point of a touch, press, move or release
     float y = 0.f;
-    int language = 1;      // 1 Chinese, 0 English
-    bool labels = false;   // print labels rather than the state
+    int language = 1;    // 1 Chinese, 0 English
+    bool labels = false; // print labels rather than the state
     // Cell tokens of a board command, top row first; each token is checked when the board is parsed.
     std::vector<std::vector<std::string>> rows;
 };

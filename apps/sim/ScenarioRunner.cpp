@@ -17,7 +17,8 @@ int ScenarioRunner::runOne(const ScenarioCommand& command) {
     using Needs = ScenarioVerb::Needs;
     const ScenarioVerb& verb = scenarioVerb(command.kind);
     const bool needsGame = verb.needs == Needs::Game || verb.needs == Needs::GameAndRest;
-    if ((needsGame && !m_play.session.hasGame()) || (verb.needs == Needs::Scene && !m_play.session.hasScene())) {
+    if ((needsGame && !m_play.session.hasGame()) ||
+        (verb.needs == Needs::Scene && !m_play.session.hasScene())) {
         return m_play.fail(kMalformed, "no game yet: 'start' comes first");
     }
     if (verb.needs == Needs::SceneAndIdle && !m_play.session.hasScene()) {

@@ -5,8 +5,8 @@
 #include "board/JewelMatrixOper.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <iterator>
 #include <optional>

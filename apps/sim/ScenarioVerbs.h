@@ -22,7 +22,7 @@ struct ScenarioPlay {
     int mode = 1;
     long seed = 1;
     bool seedGiven = false; // app seeds from the clock unless a seed came first
-    std::string problem; // what the failing command did wrong, without its line
+    std::string problem;    // what the failing command did wrong, without its line
 
     int fail(int code, std::string what) {
         problem = std::move(what);
@@ -38,11 +38,11 @@ struct ScenarioVerb {
     // it is not kOk.
     using Play = int (*)(ScenarioPlay& play, const ScenarioCommand& command);
     enum class Needs {
-        Nothing,      // runs before or without a game
-        Game,         // needs a game running
-        GameAndRest,  // needs a game, and the runner lets the board come to rest after it
-        Scene,        // needs a running scene (a game or any screen of the front end)
-        SceneAndIdle  // needs a running scene, and the runner steps frames until the scene is idle after it
+        Nothing,     // runs before or without a game
+        Game,        // needs a game running
+        GameAndRest, // needs a game, and the runner lets the board come to rest after it
+        Scene,       // needs a running scene (a game or any screen of the front end)
+        SceneAndIdle // needs a running scene, and the runner steps frames until the scene is idle after it
     };
 
     std::string_view name;
