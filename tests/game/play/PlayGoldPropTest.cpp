@@ -38,9 +38,10 @@ protected:
         std::fill(std::begin(g_nPropNum), std::end(g_nPropNum), 3);
     }
     void TearDown() override {
+        // The session first: a guide still open gives its prop back as its scene goes.
+        PlayTest::TearDown();
         g_nGoldNum = 0;
         std::fill(std::begin(g_nPropNum), std::end(g_nPropNum), 0);
-        PlayTest::TearDown();
     }
 
     engine::Node* button(int kind) { return layer()->getLayoutProp()->getChildByTag(kind); }
