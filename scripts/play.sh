@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, starts the local ranking server and opens the game in a window.
-#   scripts/play.sh [game options...]     e.g. scripts/play.sh --mode 2
+# Installs what is missing, builds, starts the local ranking server and opens the game in a window, on its
+# start scene.
+#   scripts/play.sh [game options...]     e.g. scripts/play.sh --language en, scripts/play.sh --mode 2
 # Without a display (no DISPLAY or WAYLAND_DISPLAY) the game runs headless for ten seconds and saves its
 # last frame as a picture, so the command still shows that everything works.
 set -euo pipefail

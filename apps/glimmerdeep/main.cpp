@@ -1,80 +1,30 @@
-// glimmerdeep: the game in a desktop window, on a new game of one mode.
+// glimmerdeep: the game in a desktop window, from its start scene.
 //
-//   glimmerdeep [--mode N] [desktop options]   (--help lists them all, --version)
+//   glimmerdeep [--mode N] [--language zh|en] [desktop options]   (--help lists them all, --version)
 //
-// --mode N picks the mode (1 Dead Rock, 2 Explore Earth, 3 Against Time; default 1). The other options are
+// With no option the game starts as on a phone: the start scene after the preloads. --mode N goes straight
+// into a new game of that mode after the same start-up (1 Dead Rock, 2 Explore Earth, 3 Against Time).
+// --language picks Chinese or English pictures and texts; without it the system's language decides
+// (LANGUAGE, LC_ALL, LC_MESSAGES, LANG: Chinese for zh..., English for anything else). The other options are
 // the desktop runner's (--writable, --resources, --scale, --headless, --frames, --save-frame).
 #include "base/CommandLine.h"
-#include "engine/ApplicationDelegate.hpp"
-#include "engine/Director.hpp"
-#include "engine/View.hpp"
+#include "common/Bridge.h"
 #include "engine/desktop/DesktopRunner.hpp"
-#include "frontend/GameDialogs.h"
-#include "persistence/FigureManager.h"
-#include "persistence/FilePath.h"
-#include "persistence/SoundManager.h"
-#include "persistence/Sqlite3DB.h"
-#include "play/PlayServices.h"
-#include "play/PlayUI.h"
+#include "frontend/AppDelegate.h"
+#include "platform/desktop/DesktopPlatform.h"
 
 #include <cstdlib>
-#include <ctime>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
-namespace {
-
-// Starts the play scene of one mode once the engine is up.
-class PlayDelegate : public engine::ApplicationDelegate {
-public:
-    explicit PlayDelegate(int mode) : m_mode(mode) {}
-
-    bool applicationDidFinishLaunching() override {
-        engine::Director* director = engine::Director::getInstance();
-        if (director->getView() == nullptr) {
-            director->setView(engine::View::create());
-        }
-        director->getView()->setDesignResolutionSize(720.f, 1280.f, engine::ResolutionPolicy::ExactFit);
-        director->setAnimationInterval(1.0 / 60.0);
-        FilePath::initPath();
-        // Gold, props and best scores live in the local database; an unusable file is reported and left
-        // untouched, and the game then runs without storing anything.
-        Sqlite3DB::initDB("glomzerDB");
-        FigureManager::getInstance()->initPropGoldTable();
-        FigureManager::getInstance()->loadCounters();
-        srand48(static_cast<long>(std::time(nullptr)));
-        // The play scene asks for its dialogs through the services; the front end's are the real ones.
-        playServices().dialogs = &gameDialogs();
-        engine::Scene* scene = PlayUI::createScene(m_mode, true);
-        if (scene == nullptr) {
-            return false;
-        }
-        director->runWithScene(scene);
-        return true;
-    }
-    void applicationDidEnterBackground() override { SoundManager::getInstance()->pauseBackgroudSound(); }
-    void applicationWillEnterForeground() override {
-        if (SoundManager::getInstance()->getMusic()) {
-            SoundManager::getInstance()->resumeBackgroundSound();
-        }
-    }
-    void applicationWillTerminate() override {
-        SoundManager::getInstance()->flushBoolToXml();
-        FigureManager::getInstance()->saveCounters();
-    }
-
-private:
-    int m_mode;
-};
-
-} // namespace
-
 int main(int argc, char** argv) {
     std::vector<base::OptionSpec> options{
-        {"mode", 1, "N", "1 Dead Rock, 2 Explore Earth, 3 Against Time (1)"}};
+        {"mode", 1, "N", "a new game of mode N after start-up: 1 Dead Rock, 2 Explore Earth, 3 Against Time"},
+        {"language", 1, "zh|en", "Chinese or English (default: the system's language)"}};
     const std::span<const base::OptionSpec> desktop = engine::desktop::desktopOptionSpecs();
     options.insert(options.end(), desktop.begin(), desktop.end());
     const base::ProgramSpec program{"glimmerdeep", "", options};
@@ -83,10 +33,23 @@ int main(int argc, char** argv) {
     if (const std::optional<int> status = base::answerCommandLine(program, line, usage, 2)) {
         return *status;
     }
-    const std::string mode = line.valueOr("mode", "1");
-    if (mode != "1" && mode != "2" && mode != "3") {
-        std::cerr << "glimmerdeep: --mode needs 1, 2 or 3, not '" << mode << "'\n";
-        return 2;
+    AppStartOptions start;
+    if (line.has("mode")) {
+        const std::string mode = line.valueOr("mode", "");
+        if (mode != "1" && mode != "2" && mode != "3") {
+            std::cerr << "glimmerdeep: --mode needs 1, 2 or 3, not '" << mode << "'\n";
+            return 2;
+        }
+        start.firstMode = mode[0] - '0';
+    }
+    zelmora::platform::DesktopPlatformSettings platform;
+    if (line.has("language")) {
+        const std::string language = line.valueOr("language", "");
+        if (language != "zh" && language != "en") {
+            std::cerr << "glimmerdeep: --language needs zh or en, not '" << language << "'\n";
+            return 2;
+        }
+        platform.language = language == "zh" ? 1 : 0;
     }
     engine::desktop::DesktopOptions desktopOptions;
     std::string error;
@@ -97,6 +60,15 @@ int main(int argc, char** argv) {
     if (!line.has("resources") && std::getenv("GLIMMERDEEP_RESOURCE_DIR") == nullptr) {
         desktopOptions.resourceDir = GLIMMERDEEP_BUILT_RESOURCE_DIR;
     }
-    PlayDelegate delegate(mode[0] - '0');
-    return engine::desktop::runDesktopApp(desktopOptions, delegate);
+    // Both are made once the runner has claimed the writable folder, where the platform side keeps its
+    // files and the application object opens the database; the platform is there before the launch asks
+    // for it and stays until the application object is gone.
+    std::unique_ptr<zelmora::platform::DesktopPlatform> desktopPlatform;
+    const int status = engine::desktop::runDesktopApp(desktopOptions, [&] {
+        desktopPlatform = std::make_unique<zelmora::platform::DesktopPlatform>(platform);
+        zelmora::common::setBridgePlatform(desktopPlatform.get());
+        return std::make_unique<AppDelegate>(start);
+    });
+    zelmora::common::setBridgePlatform(nullptr);
+    return status;
 }

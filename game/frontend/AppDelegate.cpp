@@ -2,6 +2,7 @@
 
 #include "board/JewelMatrixOper.h"
 #include "common/Bridge.h"
+#include "common/BridgeNativeCalls.h"
 #include "common/CGameBaseInfo.h"
 #include "engine/Director.hpp"
 #include "engine/Logger.hpp"
@@ -14,6 +15,7 @@
 #include "netlib/NetSettings.h"
 #include "persistence/FigureManager.h"
 #include "persistence/FilePath.h"
+#include "persistence/GlobalCounters.h"
 #include "persistence/SoundManager.h"
 #include "persistence/Sqlite3DB.h"
 #include "play/PlayServices.h"
@@ -95,6 +97,13 @@ void AppDelegate::getGobalValue() {
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
+    // What the platform side may ask of the game from now on. The platform hands the gold change and the
+    // share to the main thread; the gold total is read where it is asked.
+    zelmora::common::NativeCallHooks hooks;
+    hooks.changeUserGold = [](int delta) { g_nGoldNum += delta; };
+    hooks.totalUserGold = [] { return g_nGoldNum; };
+    hooks.shareApp = [] { FigureManager::getInstance()->startShareGame(); };
+    zelmora::common::setNativeCallHooks(std::move(hooks));
     // On failure the platform side has said so and ended the frame loop itself.
     zelmora::common::initApp();
     engine::Director* director = engine::Director::getInstance();

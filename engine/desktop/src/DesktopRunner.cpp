@@ -6,6 +6,8 @@
 #include "engine/Director.hpp"
 #include "engine/FileUtils.hpp"
 #include "engine/Logger.hpp"
+#include "engine/SettingsStore.hpp"
+#include "engine/TextureCache.hpp"
 #include "engine/WritableFolderLock.hpp"
 #include "engine/desktop/MixerAudioEngine.hpp"
 #include "engine/desktop/SdlView.hpp"
@@ -18,6 +20,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -193,7 +196,73 @@ int runDesktopApp(int argc, const char* const* argv, ApplicationDelegate& delega
     return runDesktopApp(options, delegate);
 }
 
+namespace {
+
+// The window as the player left it, in the settings store.
+constexpr const char* kWindowWidthKey = "WindowWidth";
+constexpr const char* kWindowHeightKey = "WindowHeight";
+constexpr const char* kWindowFullscreenKey = "WindowFullscreen";
+
+// SDL falls back to drivers that show nothing when it finds no display; a player would see a game that
+// runs and cannot be seen. Those drivers are used only when asked for by name.
+bool isInvisibleVideoDriver() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr) {
+        return true;
+    }
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const bool invisible = std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+                           std::strcmp(driver, "evdev") == 0;
+    return invisible && (asked == nullptr || std::strcmp(asked, driver) != 0);
+}
+
+// The window of the last run, or one that fits the screen; --scale wins over both.
+RefPtr<SdlView> openWindow(const DesktopOptions& options) {
+    SettingsStore& settings = SettingsStore::getInstance();
+    int width = settings.getIntegerForKey(kWindowWidthKey, 0);
+    int height = settings.getIntegerForKey(kWindowHeightKey, 0);
+    const bool fullscreen = settings.getBoolForKey(kWindowFullscreenKey, false);
+    // A stored size outside what any screen offers is ignored rather than trusted.
+    const bool remembered = width >= 90 && height >= 160 && width <= 16384 && height <= 16384;
+    if (options.scale > 0.f || !remembered) {
+        const float scale = options.scale > 0.f ? options.scale : fittingScale();
+        width = std::max(1, static_cast<int>(std::lround(720.f * scale)));
+        height = std::max(1, static_cast<int>(std::lround(1280.f * scale)));
+    }
+    return RefPtr<SdlView>(SdlView::create("Glimmerdeep", width, height, fullscreen));
+}
+
+void rememberWindow(const SdlView& window) {
+    int width = 0;
+    int height = 0;
+    window.getWindowedSize(width, height);
+    SettingsStore& settings = SettingsStore::getInstance();
+    settings.setIntegerForKey(kWindowWidthKey, width);
+    settings.setIntegerForKey(kWindowHeightKey, height);
+    settings.setBoolForKey(kWindowFullscreenKey, window.isFullscreen());
+    settings.flush();
+}
+
+// Lends a delegate made elsewhere to the runner, which then owns only this forwarder.
+class BorrowedDelegate : public ApplicationDelegate {
+public:
+    explicit BorrowedDelegate(ApplicationDelegate& delegate) : m_delegate(delegate) {}
+    bool applicationDidFinishLaunching() override { return m_delegate.applicationDidFinishLaunching(); }
+    void applicationDidEnterBackground() override { m_delegate.applicationDidEnterBackground(); }
+    void applicationWillEnterForeground() override { m_delegate.applicationWillEnterForeground(); }
+    void applicationWillTerminate() override { m_delegate.applicationWillTerminate(); }
+
+private:
+    ApplicationDelegate& m_delegate;
+};
+
+} // namespace
+
 int runDesktopApp(const DesktopOptions& options, ApplicationDelegate& delegate) {
+    return runDesktopApp(options, [&delegate] { return std::make_unique<BorrowedDelegate>(delegate); });
+}
+
+int runDesktopApp(const DesktopOptions& options, const DelegateFactory& makeDelegate) {
     FileUtils& files = FileUtils::getInstance();
     if (!options.writableDir.empty()) {
         files.setWritablePath(options.writableDir);
@@ -229,8 +298,12 @@ int runDesktopApp(const DesktopOptions& options, ApplicationDelegate& delegate) 
             logError("desktop: no display (%s); run with --headless", SDL_GetError());
             return 1;
         }
-        const float scale = options.scale > 0.f ? options.scale : fittingScale();
-        window.reset(SdlView::create("Glimmerdeep", scale));
+        if (isInvisibleVideoDriver()) {
+            logError("desktop: no display found (is DISPLAY or WAYLAND_DISPLAY set?); run with --headless");
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return 1;
+        }
+        window = openWindow(options);
         SDL_QuitSubSystem(SDL_INIT_VIDEO); // the window holds its own reference to the video subsystem
         if (!window) {
             logError("desktop: cannot open the window; run with --headless");
@@ -245,8 +318,10 @@ int runDesktopApp(const DesktopOptions& options, ApplicationDelegate& delegate) 
         }
     }
 
+    // Made now that the folder is ours and the backends are in: it opens the game's files at once.
+    std::unique_ptr<ApplicationDelegate> delegate = makeDelegate();
     Application& app = Application::getInstance();
-    app.setDelegate(&delegate);
+    app.setDelegate(delegate.get());
     int exitCode = 0;
     if (!app.launch()) {
         logError("desktop: the application did not finish launching");
@@ -255,6 +330,11 @@ int runDesktopApp(const DesktopOptions& options, ApplicationDelegate& delegate) 
         for (long frame = 0;
              !director->isEnded() && g_stopRequested == 0 && (options.frames == 0 || frame < options.frames);
              ++frame) {
+            // Each frame sees every picture asked for before it, so that a headless run shows the same
+            // frames however fast the loader thread is.
+            if (director->getTextureCache()->getPendingAsyncCount() > 0) {
+                director->getTextureCache()->waitForAsyncLoads();
+            }
             director->mainLoop(static_cast<float>(director->getAnimationInterval()));
         }
     } else {
@@ -279,8 +359,13 @@ int runDesktopApp(const DesktopOptions& options, ApplicationDelegate& delegate) 
     if (!options.saveFrame.empty() && !renderer->saveFrame(options.saveFrame)) {
         exitCode = 1;
     }
+    if (window) {
+        rememberWindow(*window);
+    }
     app.terminate();
     app.setDelegate(nullptr);
+    // Its teardown writes back what it keeps, while the folder is still ours.
+    delegate.reset();
 
     // Backends go before SDL does.
     director->setRenderer(nullptr);

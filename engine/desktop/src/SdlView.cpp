@@ -5,6 +5,7 @@
 #include "engine/Logger.hpp"
 
 #include <SDL.h>
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -17,8 +18,16 @@ int g_windows = 0; // open SdlViews; the video subsystem lives while there is on
 } // namespace
 
 SdlView* SdlView::create(const std::string& title, float scale) {
+    if (!(scale > 0.f)) {
+        scale = 1.f;
+    }
+    return create(title, std::max(1, static_cast<int>(std::lround(720.f * scale))),
+                  std::max(1, static_cast<int>(std::lround(1280.f * scale))), false);
+}
+
+SdlView* SdlView::create(const std::string& title, int width, int height, bool fullscreen) {
     auto* view = new (std::nothrow) SdlView();
-    if (view == nullptr || !view->initWindow(title, scale)) {
+    if (view == nullptr || !view->initWindow(title, width, height, fullscreen)) {
         delete view;
         return nullptr;
     }
@@ -26,12 +35,9 @@ SdlView* SdlView::create(const std::string& title, float scale) {
     return view;
 }
 
-bool SdlView::initWindow(const std::string& title, float scale) {
+bool SdlView::initWindow(const std::string& title, int width, int height, bool fullscreen) {
     if (!View::init(title, Size(720, 1280))) {
         return false;
-    }
-    if (!(scale > 0.f)) {
-        scale = 1.f;
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         logError("SdlView: no display for the window: %s", SDL_GetError());
@@ -39,8 +45,8 @@ bool SdlView::initWindow(const std::string& title, float scale) {
     }
     m_videoStarted = true;
     ++g_windows;
-    const int width = std::max(1, static_cast<int>(std::lround(720.f * scale)));
-    const int height = std::max(1, static_cast<int>(std::lround(1280.f * scale)));
+    width = std::max(1, width);
+    height = std::max(1, height);
     m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                 SDL_WINDOW_RESIZABLE);
     if (m_window == nullptr) {
@@ -55,11 +61,55 @@ bool SdlView::initWindow(const std::string& title, float scale) {
     // Text input only while a text field is attached; SDL starts with it on.
     SDL_StopTextInput();
     Director::getInstance()->getSoftKeyboard()->onOpenChanged = [this](bool open) { setKeyboardOpen(open); };
+    m_windowedWidth = width;
+    m_windowedHeight = height;
     int w = 0;
     int h = 0;
     SDL_GetWindowSize(m_window, &w, &h);
-    setFrameSize(Size(static_cast<float>(w), static_cast<float>(h)));
+    fitCanvas(w, h);
+    if (fullscreen) {
+        setFullscreen(true);
+    }
     return true;
+}
+
+void SdlView::fitCanvas(int windowWidth, int windowHeight) {
+    setFrameSize(Size(static_cast<float>(windowWidth), static_cast<float>(windowHeight)));
+    // The largest 9:16 rectangle inside the window, centred; what is left over is bars.
+    const double scale =
+        std::min(static_cast<double>(windowWidth) / 720.0, static_cast<double>(windowHeight) / 1280.0);
+    m_canvasWidth = std::max(1, static_cast<int>(std::lround(720.0 * scale)));
+    m_canvasHeight = std::max(1, static_cast<int>(std::lround(1280.0 * scale)));
+    m_canvasX = (windowWidth - m_canvasWidth) / 2;
+    m_canvasY = (windowHeight - m_canvasHeight) / 2;
+}
+
+void SdlView::getCanvasRect(int& x, int& y, int& width, int& height) const {
+    x = m_canvasX;
+    y = m_canvasY;
+    width = m_canvasWidth;
+    height = m_canvasHeight;
+}
+
+void SdlView::getWindowedSize(int& width, int& height) const {
+    width = m_windowedWidth;
+    height = m_windowedHeight;
+}
+
+void SdlView::setFullscreen(bool fullscreen) {
+    if (m_window == nullptr || fullscreen == m_fullscreen) {
+        return;
+    }
+    if (SDL_SetWindowFullscreen(m_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        logWarning("SdlView: cannot switch the whole screen %s: %s", fullscreen ? "on" : "off",
+                   SDL_GetError());
+        return;
+    }
+    m_fullscreen = fullscreen;
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(m_window, &w, &h);
+    fitCanvas(w, h);
 }
 
 SdlView::~SdlView() {
@@ -93,14 +143,16 @@ void SdlView::end() {
     }
 }
 
-bool SdlView::insideWindow(int x, int y) const {
-    const Size& frame = getFrameSize();
-    return x >= 0 && y >= 0 && x < static_cast<int>(frame.width) && y < static_cast<int>(frame.height);
+bool SdlView::insideCanvas(int x, int y) const {
+    return x >= m_canvasX && y >= m_canvasY && x < m_canvasX + m_canvasWidth &&
+           y < m_canvasY + m_canvasHeight;
 }
 
 Point SdlView::toDesign(int x, int y) const {
-    // Pixel centres, so the window's corners map inside the canvas.
-    return convertFrameToDesign(Point(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f));
+    // Pixel centres, so the canvas's corners map inside it; the window's y runs downwards.
+    const float u = static_cast<float>(x - m_canvasX) + 0.5f;
+    const float v = static_cast<float>(m_canvasHeight - (y - m_canvasY)) - 0.5f;
+    return {u * 720.f / static_cast<float>(m_canvasWidth), v * 1280.f / static_cast<float>(m_canvasHeight)};
 }
 
 void SdlView::cancelTouch(int x, int y) {
@@ -193,8 +245,11 @@ void SdlView::handleEvent(const SDL_Event& event) {
             m_closeRequested = true;
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            setFrameSize(
-                Size(static_cast<float>(event.window.data1), static_cast<float>(event.window.data2)));
+            fitCanvas(event.window.data1, event.window.data2);
+            if (!m_fullscreen) {
+                m_windowedWidth = event.window.data1;
+                m_windowedHeight = event.window.data2;
+            }
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -214,14 +269,14 @@ void SdlView::handleEvent(const SDL_Event& event) {
         break;
     case SDL_MOUSEBUTTONDOWN:
         if (event.button.button == SDL_BUTTON_LEFT && !m_touchDown &&
-            insideWindow(event.button.x, event.button.y)) {
+            insideCanvas(event.button.x, event.button.y)) {
             m_touchDown = true;
             dispatcher->dispatchTouchBegan(0, toDesign(event.button.x, event.button.y));
         }
         break;
     case SDL_MOUSEMOTION:
         if (m_touchDown) {
-            if (insideWindow(event.motion.x, event.motion.y)) {
+            if (insideCanvas(event.motion.x, event.motion.y)) {
                 dispatcher->dispatchTouchMoved(0, toDesign(event.motion.x, event.motion.y));
             } else {
                 cancelTouch(event.motion.x, event.motion.y);
@@ -230,7 +285,7 @@ void SdlView::handleEvent(const SDL_Event& event) {
         break;
     case SDL_MOUSEBUTTONUP:
         if (event.button.button == SDL_BUTTON_LEFT && m_touchDown) {
-            if (insideWindow(event.button.x, event.button.y)) {
+            if (insideCanvas(event.button.x, event.button.y)) {
                 m_touchDown = false;
                 dispatcher->dispatchTouchEnded(0, toDesign(event.button.x, event.button.y));
             } else {
@@ -239,6 +294,14 @@ void SdlView::handleEvent(const SDL_Event& event) {
         }
         break;
     case SDL_KEYDOWN: {
+        const bool altEnter =
+            (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER) &&
+            (event.key.keysym.mod & KMOD_ALT) != 0;
+        if ((event.key.keysym.sym == SDLK_F11 || altEnter) && event.key.repeat == 0) {
+            // The window's own business: the game never hears these.
+            setFullscreen(!m_fullscreen);
+            break;
+        }
         const KeyCode key = translateKey(event.key.keysym.sym);
         if (key == KeyCode::Backspace && director->getSoftKeyboard()->isOpen()) {
             director->getSoftKeyboard()->deleteBackward();
@@ -249,6 +312,11 @@ void SdlView::handleEvent(const SDL_Event& event) {
         break;
     }
     case SDL_KEYUP: {
+        if (event.key.keysym.sym == SDLK_F11 ||
+            ((event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER) &&
+             (event.key.keysym.mod & KMOD_ALT) != 0)) {
+            break;
+        }
         const KeyCode key = translateKey(event.key.keysym.sym);
         if (key != KeyCode::None) {
             dispatcher->dispatchKeyReleased(key);
@@ -295,8 +363,8 @@ void SdlView::present() {
         }
         if (m_texture != nullptr) {
             SDL_UpdateTexture(m_texture, nullptr, m_canvas->getPixels().data(), m_textureWidth * 4);
-            // Exact fit: the whole frame stretched over the whole window.
-            SDL_RenderCopy(m_renderer, m_texture, nullptr, nullptr);
+            const SDL_Rect target{m_canvasX, m_canvasY, m_canvasWidth, m_canvasHeight};
+            SDL_RenderCopy(m_renderer, m_texture, nullptr, &target);
         }
     }
     SDL_RenderPresent(m_renderer);

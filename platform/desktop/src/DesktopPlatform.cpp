@@ -106,7 +106,7 @@ std::string DesktopPlatform::getAppVerType() {
 }
 
 int DesktopPlatform::getCurrentLanguage() {
-    return environmentLanguage();
+    return m_settings.language >= 0 ? m_settings.language : environmentLanguage();
 }
 
 void DesktopPlatform::showHint(const std::string& text) {

@@ -6,6 +6,7 @@
 #include "engine/Director.hpp"
 #include "engine/FileUtils.hpp"
 #include "engine/Scene.hpp"
+#include "engine/desktop/SdlView.hpp"
 
 #include <SDL.h>
 #include <csignal>
@@ -173,4 +174,95 @@ TEST_F(RunnerTest, BadCommandLineIsRefused) {
     const char* args[] = {"game", "--bogus"};
     EXPECT_EQ(runDesktopApp(2, args, delegate), 2);
     EXPECT_EQ(delegate.launched, 0);
+}
+
+namespace {
+
+void useXvfb(const XvfbDisplay& display) {
+    ::setenv("DISPLAY", display.display().c_str(), 1);
+    ::setenv("SDL_VIDEODRIVER", "x11", 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ::setenv("SDL_RENDER_DRIVER", "software", 1);
+    ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
+}
+
+// Resizes the window in its second frame (unless told no size), closes it in its sixth; notes how large the
+// window opened.
+struct ResizingDelegate : ApplicationDelegate {
+    ResizingDelegate(int width, int height) : toWidth(width), toHeight(height) {}
+    bool applicationDidFinishLaunching() override {
+        auto* window = dynamic_cast<SdlView*>(Director::getInstance()->getView());
+        if (window == nullptr) {
+            return false;
+        }
+        opened = window->getFrameSize();
+        Scene* scene = Scene::create();
+        scene->schedule(
+            [this, window](float) {
+                ++frames;
+                if (frames == 2 && toWidth > 0) {
+                    SDL_SetWindowSize(window->getWindow(), toWidth, toHeight);
+                }
+                if (frames == 6) {
+                    SDL_Event quit{};
+                    quit.type = SDL_QUIT;
+                    SDL_PushEvent(&quit);
+                }
+            },
+            "frames");
+        Director::getInstance()->runWithScene(scene);
+        return true;
+    }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+    int toWidth;
+    int toHeight;
+    int frames = 0;
+    Size opened;
+};
+
+} // namespace
+
+// Without a display a windowed run says so and ends; it never falls back to a window nobody can see.
+TEST_F(RunnerTest, WithoutADisplayAWindowedRunEndsWithAnError) {
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    ::unsetenv("SDL_VIDEODRIVER");
+    ScriptedDelegate delegate;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(runDesktopApp(DesktopOptions{}, delegate), 1);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(delegate.launched, 0);
+    EXPECT_NE(said.find("--headless"), std::string::npos) << said;
+}
+
+// The delegate is made once the folder is claimed and gone before the run returns; the window opens next
+// time as large as the player left it.
+TEST_F(RunnerTest, TheWindowOpensAsItWasLeftAndTheDelegateLivesInsideTheRun) {
+    if (!XvfbDisplay::installed()) {
+        GTEST_SKIP() << "Xvfb is not installed";
+    }
+    XvfbDisplay display;
+    ASSERT_TRUE(display.available());
+    useXvfb(display);
+    DesktopOptions options;
+    options.scale = 0.25f;
+    bool alive = false;
+    struct Watched : ResizingDelegate {
+        Watched(bool& flag) : ResizingDelegate(300, 400), alive(flag) { alive = true; }
+        ~Watched() override { alive = false; }
+        bool& alive;
+    };
+    EXPECT_EQ(runDesktopApp(options,
+                            [&] {
+                                EXPECT_FALSE(alive);
+                                return std::make_unique<Watched>(alive);
+                            }),
+              0);
+    EXPECT_FALSE(alive) << "destroyed before the run returned";
+
+    ResizingDelegate second(0, 0);
+    EXPECT_EQ(runDesktopApp(DesktopOptions{}, second), 0);
+    EXPECT_EQ(second.opened, Size(300, 400));
 }

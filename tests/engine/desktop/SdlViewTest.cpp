@@ -267,3 +267,105 @@ TEST_F(SdlViewTest, WindowShowsTheOffscreenFrame) {
     EXPECT_EQ(different, 0u);
     EXPECT_NE(renderer->getPixelAt(300, 700).r, 30) << "the sprite is in the frame";
 }
+
+// However the window is shaped, the canvas keeps 9:16 in the middle with bars beside or above it; touches
+// on a bar reach nothing and the canvas's own pixels map to the design points they show.
+TEST_F(SdlViewTest, AResizedWindowKeepsTheCanvasShapeWithBars) {
+    view.reset(SdlView::create("test", 800, 400, false));
+    ASSERT_TRUE(view) << SDL_GetError();
+    Director::getInstance()->setView(view.get());
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    struct Case {
+        int width, height;
+        int x, y, w, h; // where the canvas is drawn
+    };
+    const Case cases[] = {
+        {800, 400, 287, 0, 225, 400},   // wide: bars left and right
+        {720, 1600, 0, 160, 720, 1280}, // tall: bars above and below
+        {360, 640, 0, 0, 360, 640},     // the canvas's own shape: no bars
+    };
+    runRecordingScene();
+    auto renderer = std::make_shared<render::SoftwareRenderer>();
+    view->setFrameSource(&renderer->getCanvas());
+    Director::getInstance()->setRenderer(renderer);
+    Director::getInstance()->getRunningScene()->addChild(ColourLayer::create(Colour4(200, 100, 50, 255)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        // As the player drags the window's edge: the X server resizes it and tells SDL so.
+        SDL_SetWindowSize(view->getWindow(), c.width, c.height);
+        for (int tries = 0; tries < 200; ++tries) {
+            view->pollEvents();
+            int ww = 0;
+            int wh = 0;
+            SDL_GetWindowSize(view->getWindow(), &ww, &wh);
+            if (ww == c.width && wh == c.height &&
+                view->getFrameSize().width == static_cast<float>(c.width) &&
+                view->getFrameSize().height == static_cast<float>(c.height)) {
+                break;
+            }
+            SDL_Delay(5);
+        }
+        int x = 0, y = 0, w = 0, h = 0;
+        view->getCanvasRect(x, y, w, h);
+        EXPECT_EQ((std::vector<int>{x, y, w, h}), (std::vector<int>{c.x, c.y, c.w, c.h}));
+        EXPECT_NEAR(static_cast<double>(w) / h, 720.0 / 1280.0, 0.01);
+        Director::getInstance()->mainLoop(1.f / 60.f);
+        std::vector<std::uint8_t> shown;
+        int shownWidth = 0;
+        int shownHeight = 0;
+        ASSERT_TRUE(view->readPixels(shown, shownWidth, shownHeight)) << SDL_GetError();
+        ASSERT_EQ((std::vector<int>{shownWidth, shownHeight}), (std::vector<int>{c.width, c.height}));
+        auto pixel = [&](int px, int py) {
+            const std::size_t at = (static_cast<std::size_t>(py) * shownWidth + px) * 4;
+            return std::vector<int>{shown[at], shown[at + 1], shown[at + 2]};
+        };
+        EXPECT_EQ(pixel(c.x + c.w / 2, c.y + c.h / 2), (std::vector<int>{200, 100, 50})) << "the canvas";
+        if (c.x > 0 || c.y > 0) {
+            EXPECT_EQ(pixel(c.x / 2, c.y / 2), (std::vector<int>{0, 0, 0})) << "a bar";
+        }
+
+        heard.clear();
+        mouse(SDL_MOUSEBUTTONDOWN, c.x + c.w / 2, c.y + c.h / 2); // the canvas's centre
+        mouse(SDL_MOUSEBUTTONUP, c.x + c.w / 2, c.y + c.h / 2);
+        if (c.x > 0) {
+            mouse(SDL_MOUSEBUTTONDOWN, c.x / 2, c.height / 2); // on a bar
+            mouse(SDL_MOUSEBUTTONUP, c.x / 2, c.height / 2);
+        }
+        view->pollEvents();
+        ASSERT_EQ(heard.size(), 2u) << "nothing from the bar";
+        EXPECT_NEAR(heard[0].location.x, 360.f, 720.f / static_cast<float>(c.w) + 0.01f);
+        EXPECT_NEAR(heard[0].location.y, 640.f, 1280.f / static_cast<float>(c.h) + 0.01f);
+    }
+}
+
+TEST_F(SdlViewTest, F11AndAltEnterSwitchTheWholeScreenAndTheGameHearsNeither) {
+    openView(0.25f);
+    runRecordingScene();
+    std::vector<int> keys;
+    auto* listener = EventListenerKeyboard::create();
+    listener->onKeyPressed = [&](KeyCode k, Event*) { keys.push_back(static_cast<int>(k)); };
+    listener->onKeyReleased = [&](KeyCode k, Event*) { keys.push_back(static_cast<int>(k)); };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
+    EXPECT_FALSE(view->isFullscreen());
+    key(SDL_KEYDOWN, SDLK_F11);
+    key(SDL_KEYUP, SDLK_F11);
+    view->pollEvents();
+    EXPECT_TRUE(view->isFullscreen());
+    SDL_Event altEnter{};
+    altEnter.type = SDL_KEYDOWN;
+    altEnter.key.windowID = SDL_GetWindowID(view->getWindow());
+    altEnter.key.keysym.sym = SDLK_RETURN;
+    altEnter.key.keysym.mod = KMOD_LALT;
+    push(altEnter);
+    altEnter.type = SDL_KEYUP;
+    push(altEnter);
+    view->pollEvents();
+    EXPECT_FALSE(view->isFullscreen());
+    int width = 0;
+    int height = 0;
+    view->getWindowedSize(width, height);
+    EXPECT_EQ((std::vector<int>{width, height}), (std::vector<int>{180, 320}))
+        << "the window's own size is kept";
+    EXPECT_TRUE(keys.empty());
+}

@@ -2,6 +2,8 @@
 
 #include "base/CommandLine.h"
 
+#include <functional>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -14,9 +16,10 @@ namespace engine::desktop {
 // What the desktop executable is told on its command line:
 //   --writable DIR    where the game writes its files (default: the engine's XDG data directory)
 //   --resources DIR   where the game's pictures and sounds are (default: the engine's resource root)
-//   --scale F         window size as a fraction of 720 x 1280 (default: as large as fits the screen, at most
-//   1)
-//   --headless        no window and no sound: the same loop stepped at a fixed dt of the animation interval
+//   --scale F         window size as a fraction of 720 x 1280 (default: the size the window was left at, else
+//                     as large as fits the screen, at most 1)
+//   --headless        no window and no sound: the same loop stepped at a fixed dt of the animation interval,
+//                     each frame after the pictures asked for before it have loaded
 //   --frames N        headless: stop after N frames (default: run until the director ends)
 //   --save-frame FILE write the last frame drawn as a PNG when the run ends (headless runs then draw)
 struct DesktopOptions {
@@ -44,6 +47,12 @@ bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& opti
 // terminates the application so the delegate's teardown runs. Returns the process exit code (0 normal end, 1
 // failure).
 int runDesktopApp(const DesktopOptions& options, ApplicationDelegate& delegate);
+// The same with a delegate made once the folder is claimed and the backends are installed, and destroyed
+// after the application's teardown, before the folder is let go: a game whose delegate opens its files
+// when it is made needs this one. The window's size and whether it fills the screen are remembered in the
+// settings store for the next run (--scale overrides the size).
+using DelegateFactory = std::function<std::unique_ptr<ApplicationDelegate>()>;
+int runDesktopApp(const DesktopOptions& options, const DelegateFactory& makeDelegate);
 // Reads the command line first: --help and --version print and return 0, a bad one prints the usage and
 // returns 2.
 int runDesktopApp(int argc, const char* const* argv, ApplicationDelegate& delegate);

@@ -11,10 +11,13 @@ union SDL_Event;
 
 namespace engine::desktop {
 
-// The desktop window: shows the software renderer's frame stretched over the whole window (exact fit)
-// and turns window events into the engine's input and life-cycle calls:
+// The desktop window: shows the software renderer's frame as large as the window allows at its own 9:16
+// shape, centred, with black bars beside or above it (never stretched: the whole canvas is always in view
+// and design coordinates stay what they are). It can be resized, and F11 or Alt+Enter switches between
+// the window and the whole screen. It turns window events into the engine's input and life-cycle calls:
 //   - the left mouse button is the single touch 0: press = began, motion while pressed = moved,
-//     release = ended; pressing, dragging or releasing outside the window cancels the touch;
+//     release = ended; pressing, dragging or releasing outside the canvas (on a bar or off the window)
+//     cancels the touch;
 //   - Escape and the Android back key arrive as KeyCode::Back, Backspace as KeyCode::Backspace (and as the
 //     keyboard's backspace while a text field is attached); typed text goes to the attached text field,
 //     and SDL's text input runs only while one is attached (the view follows the director's keyboard);
@@ -26,6 +29,15 @@ class SdlView : public View {
 public:
     // A window of the design size times `scale`; null (logged) when no display is available.
     static SdlView* create(const std::string& title, float scale = 1.f);
+    // A window of `width` x `height` pixels, on the whole screen when `fullscreen`.
+    static SdlView* create(const std::string& title, int width, int height, bool fullscreen);
+
+    // The window's size when it is not on the whole screen (what to open with next time).
+    void getWindowedSize(int& width, int& height) const;
+    bool isFullscreen() const { return m_fullscreen; }
+    void setFullscreen(bool fullscreen);
+    // Where the canvas is drawn in the window, in window pixels.
+    void getCanvasRect(int& x, int& y, int& width, int& height) const;
     ~SdlView() override;
 
     // The frame present() shows; not owned. Null shows black.
@@ -49,8 +61,9 @@ public:
 
 private:
     SdlView() = default;
-    bool initWindow(const std::string& title, float scale);
-    bool insideWindow(int x, int y) const;
+    bool initWindow(const std::string& title, int width, int height, bool fullscreen);
+    bool insideCanvas(int x, int y) const;
+    void fitCanvas(int windowWidth, int windowHeight);
     Point toDesign(int x, int y) const;
     void cancelTouch(int x, int y);
 
@@ -60,6 +73,14 @@ private:
     int m_textureWidth = 0;
     int m_textureHeight = 0;
     const render::Canvas* m_canvas = nullptr;
+    // The canvas's place in the window (bars around it).
+    int m_canvasX = 0;
+    int m_canvasY = 0;
+    int m_canvasWidth = 1;
+    int m_canvasHeight = 1;
+    int m_windowedWidth = 0;
+    int m_windowedHeight = 0;
+    bool m_fullscreen = false;
     bool m_touchDown = false;
     bool m_closeRequested = false;
     bool m_videoStarted = false;

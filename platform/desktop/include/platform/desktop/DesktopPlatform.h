@@ -21,6 +21,8 @@ struct DesktopPlatformSettings {
     std::string onlineConfigFileName = "online_config.json";
     // A second exit request within this many seconds of engine time ends the game.
     double exitConfirmSeconds = 2.0;
+    // The language code to answer (1 Chinese, 0 English); -1 takes it from the environment's locale.
+    int language = -1;
 };
 
 // App information comes from the settings store, with these keys and defaults.
@@ -58,7 +60,7 @@ public:
     // The desktop's own id, kept in the settings store (common/DevId.h).
     std::string getDevId() override;
     std::string getAppVerType() override;
-    // From the environment's locale: 1 for Chinese, 0 for every other language.
+    // The language of the settings, else from the environment's locale: 1 for Chinese, 0 for every other.
     int getCurrentLanguage() override;
 
     void showHint(const std::string& text) override;
