@@ -1,14 +1,16 @@
-// Whole exchanges per second, a new connection per request as the client makes them, from 1 and from 8
+// Whole exchanges per second, a new connection per request as the game makes them, from 1 and from 8
 // client threads: against the ranking server (event loop, decoding, ranking, a real SQLite file) and,
 // measured in the same run as the ceiling, against a bare loop that accepts, reads one frame, writes a
-// canned reply and closes. Both are driven by the network library's client.
+// canned reply and closes.
 //
-// Every exchange leaves a loopback connection in TIME_WAIT for a minute; a run started while tens of
-// thousands remain from the previous one measures the kernel's port search as much as the server.
-// Compare figures from one run, or let a minute pass between runs.
-#include "netlib/CCmdManager.h"
+// The clients behave as many phones do, not as one machine hammering one address: each exchange connects
+// from a loopback address of its own thread's range (127.T.x.y), changed every few hundred exchanges, so
+// the connections left in TIME_WAIT never exhaust one address's ports, and a client waits for its answer
+// in poll() instead of spinning, leaving the processor to the server. Run it on two cores with
+// `taskset -c 0,1` to see the server where it has to share.
 #include "netlib/Frame.h"
 #include "netlib/ReplyCodec.h"
+#include "netlib/RequestCodec.h"
 #include "netlib/TextField.h"
 #include "rankd/RankRequestHandler.h"
 #include "rankd/RankService.h"
@@ -17,10 +19,12 @@
 #include "srv/Server.h"
 #include "srv/Sockets.h"
 
+#include <arpa/inet.h>
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <filesystem>
 #include <memory>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <thread>
@@ -146,21 +150,90 @@ BareLoop& bareLoop() {
     return loop;
 }
 
+// One client thread's exchanges: a fresh connection from its own source addresses, the whole request
+// written, the whole answer read up to the server's close.
+class ExchangeClient {
+public:
+    ExchangeClient(uint16_t port, int thread) : m_port(port), m_thread(thread) {}
+
+    // True when a non-empty answer came back, framed as the server frames it.
+    bool exchange(const std::vector<uint8_t>& request) {
+        int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return false;
+        const bool ok = connectFromNextAddress(fd) && sendAll(fd, request) && readAnswer(fd);
+        close(fd);
+        return ok;
+    }
+
+private:
+    bool connectFromNextAddress(int fd) {
+        // 127.T.x.y: T the thread (1 to 250), x.y moving on every 256 exchanges.
+        const uint32_t slot = m_exchanges++ / 256 % 60000 + 1;
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        from.sin_addr.s_addr = htonl((127u << 24) | (static_cast<uint32_t>(m_thread % 250 + 1) << 16) | slot);
+        const int one = 1;
+        setsockopt(fd, IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &one, sizeof one);
+        if (bind(fd, reinterpret_cast<const sockaddr*>(&from), sizeof from) != 0)
+            return false;
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(m_port);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        return connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0;
+    }
+    static bool sendAll(int fd, const std::vector<uint8_t>& bytes) {
+        size_t sent = 0;
+        while (sent < bytes.size()) {
+            ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0)
+                return false;
+            sent += static_cast<size_t>(n);
+        }
+        return true;
+    }
+    bool readAnswer(int fd) {
+        m_answer.clear();
+        uint8_t chunk[4096];
+        for (;;) {
+            pollfd ready{fd, POLLIN, 0};
+            if (poll(&ready, 1, 5000) <= 0)
+                return false;
+            ssize_t got = recv(fd, chunk, sizeof chunk, 0);
+            if (got < 0)
+                return false;
+            if (got == 0)
+                break;
+            m_answer.insert(m_answer.end(), chunk, chunk + got);
+        }
+        return m_answer.size() > netlib::kFramePrefixSize &&
+               netlib::decodeFramePrefix(m_answer.data()) ==
+                   static_cast<int32_t>(m_answer.size() - netlib::kFramePrefixSize);
+    }
+
+    uint16_t m_port;
+    int m_thread;
+    uint32_t m_exchanges = 0;
+    std::vector<uint8_t> m_answer;
+};
+
+std::vector<uint8_t> sealed(const std::vector<char>& message) {
+    return netlib::sealFrame(message.data(), message.size(), kKey);
+}
+
 void exchangeRankOnce(benchmark::State& state, uint16_t port, int32_t userId) {
-    netlib::RankServerSettings settings;
-    settings.port = port;
-    CCmdManager client;
-    client.init(settings);
     SRankParam param;
     param.nGameID = 14;
     netlib::setText(param.szDevID, kDevice);
     param.nUserID = userId;
     param.nValue = 5000;
     netlib::setText(param.szTabKey, kTabKey);
+    const std::vector<uint8_t> request = sealed(netlib::encodeSearchRankOnceRequest(param));
+    ExchangeClient client(port, state.thread_index());
     int64_t failures = 0;
     for (auto _ : state) {
-        SRankResult result;
-        if (client.SearchRankOnce(param, result) != 0)
+        if (!client.exchange(request))
             ++failures;
     }
     state.SetItemsProcessed(state.iterations());
@@ -179,10 +252,6 @@ BENCHMARK(BM_RankdSearchRankOnce)->Threads(1)->Threads(8)->UseRealTime();
 
 // A durable change per exchange: every answer waits for the database's commit to reach the disk.
 void BM_RankdSetMissionPoints(benchmark::State& state) {
-    netlib::RankServerSettings settings;
-    settings.port = rankServer().port();
-    CCmdManager client;
-    client.init(settings);
     SPointSetParam param;
     param.nGameID = 14;
     netlib::setText(param.szDevID, kDevice);
@@ -191,12 +260,15 @@ void BM_RankdSetMissionPoints(benchmark::State& state) {
     netlib::setText(param.vecTabs[0].szTabKey, kTabKey);
     param.vecTabs[0].cProp = '1';
     static std::atomic<int32_t> value{100000};
+    ExchangeClient client(rankServer().port(), state.thread_index() + 100);
+    int64_t failures = 0;
     for (auto _ : state) {
         param.vecTabs[0].nValue = ++value; // always an improvement, so always written
-        std::vector<eErrCode> codes;
-        client.SetMissionPoints(param, codes);
+        if (!client.exchange(sealed(netlib::encodeSetMissionPointsRequest(param))))
+            ++failures;
     }
     state.SetItemsProcessed(state.iterations());
+    state.counters["failures"] = static_cast<double>(failures);
 }
 BENCHMARK(BM_RankdSetMissionPoints)->Threads(1)->Threads(8)->UseRealTime();
 

@@ -365,8 +365,10 @@ void ConnectionLoop::answer(LoopConnection& connection, std::vector<uint8_t> byt
 
 void ConnectionLoop::onWritable(LoopConnection& connection, int64_t now) {
     while (connection.written < connection.out.size()) {
+        // MSG_MORE holds the reply's last part back until the shutdown below, which sends it with the
+        // end of the stream in one packet instead of two.
         ssize_t sent = send(connection.fd, connection.out.data() + connection.written,
-                            connection.out.size() - connection.written, MSG_NOSIGNAL);
+                            connection.out.size() - connection.written, MSG_NOSIGNAL | MSG_MORE);
         if (sent < 0) {
             if (errno == EINTR)
                 continue;
