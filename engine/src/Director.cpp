@@ -146,7 +146,7 @@ void Director::runQueuedFunctions() {
         function();
 }
 
-void Director::mainLoop(float dt) {
+void Director::mainLoop(float dt, bool draw) {
     if (m_endRequested) {
         m_endRequested = false;
         purge();
@@ -163,7 +163,7 @@ void Director::mainLoop(float dt) {
     applyPendingSceneChange();
     runQueuedFunctions();
     m_scheduler.update(dt);
-    if (m_renderer && m_runningScene) {
+    if (draw && m_renderer && m_runningScene) {
         m_renderer->beginFrame(getWinSize(), Colour4(0, 0, 0, 255));
         m_runningScene->visit(*m_renderer, AffineTransform::IDENTITY);
         m_renderer->endFrame();

@@ -7,10 +7,10 @@
 #include "engine/FileUtils.hpp"
 #include "engine/Logger.hpp"
 #include "engine/SettingsStore.hpp"
-#include "engine/TextureCache.hpp"
 #include "engine/WritableFolderLock.hpp"
 #include "engine/desktop/MixerAudioEngine.hpp"
 #include "engine/desktop/SdlView.hpp"
+#include "engine/desktop/StepLoop.hpp"
 #include "engine/http/CurlHttpClient.hpp"
 #include "engine/render/FreeTypeFontRenderer.hpp"
 #include "engine/render/SoftwareRenderer.hpp"
@@ -61,6 +61,10 @@ bool parseNumber(const std::string& text, double& out) {
     out = std::strtod(text.c_str(), &end);
     return !text.empty() && end != nullptr && *end == '\0';
 }
+
+// A machine too slow for 60 steps a second runs at most this many before it draws; beyond that the game
+// slows down rather than showing nothing.
+constexpr int kMaxStepsPerBatch = 4;
 
 // The largest scale up to 1 at which the window fits the usable screen height.
 float fittingScale() {
@@ -123,6 +127,27 @@ int claimWritableFolder(FileUtils& files, WritableFolderLock& lock, bool headles
                    "); the game does not start, so that no other copy can write over its files.",
                headless);
     return 1;
+}
+
+// The logic runs in fixed steps of the animation interval, whatever the display's rate, and the scene is
+// drawn after each batch of them; between batches the loop waits for the next step to fall due.
+void runWindowLoop(SdlView& window, StepObserver* observer) {
+    using Clock = std::chrono::steady_clock;
+    Director* director = Director::getInstance();
+    const auto now = [] {
+        return std::chrono::duration_cast<FixedStepClock::Duration>(Clock::now().time_since_epoch());
+    };
+    FixedStepClock clock(static_cast<int>(std::lround(1.0 / director->getAnimationInterval())),
+                         kMaxStepsPerBatch);
+    clock.start(now());
+    while (!director->isEnded() && window.isOpen() && g_stopRequested == 0) {
+        window.pollEvents();
+        if (!window.isOpen()) {
+            break;
+        }
+        runDueSteps(clock, now(), observer);
+        std::this_thread::sleep_for(clock.untilNextStep(now()));
+    }
 }
 
 } // namespace
@@ -330,30 +355,10 @@ int runDesktopApp(const DesktopOptions& options, const DelegateFactory& makeDele
         for (long frame = 0;
              !director->isEnded() && g_stopRequested == 0 && (options.frames == 0 || frame < options.frames);
              ++frame) {
-            // Each frame sees every picture asked for before it, so that a headless run shows the same
-            // frames however fast the loader thread is.
-            if (director->getTextureCache()->getPendingAsyncCount() > 0) {
-                director->getTextureCache()->waitForAsyncLoads();
-            }
-            director->mainLoop(static_cast<float>(director->getAnimationInterval()));
+            runStep(static_cast<float>(director->getAnimationInterval()), true, options.stepObserver);
         }
     } else {
-        using Clock = std::chrono::steady_clock;
-        auto last = Clock::now();
-        while (!director->isEnded() && window->isOpen() && g_stopRequested == 0) {
-            const auto frameStart = Clock::now();
-            window->pollEvents();
-            if (!window->isOpen()) {
-                break;
-            }
-            // Real elapsed time keeps the game at its pace when a frame is late; a long stall (a dragged
-            // window, a debugger) counts as one slow frame rather than a jump.
-            const float dt = std::min(std::chrono::duration<float>(frameStart - last).count(), 0.25f);
-            last = frameStart;
-            director->mainLoop(dt);
-            const auto interval = std::chrono::duration<double>(director->getAnimationInterval());
-            std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(interval));
-        }
+        runWindowLoop(*window, options.stepObserver);
     }
 
     if (!options.saveFrame.empty() && !renderer->saveFrame(options.saveFrame)) {

@@ -31,7 +31,8 @@ class TextureCache;
 ///      the new one enters; no transition);
 ///   2. functions queued with `performFunctionInMainThread` run, in order;
 ///   3. the scheduler ticks: actions first, then per-frame updates, then timers;
-///   4. the running scene is drawn when a renderer is set (and the view presents it);
+///   4. the running scene is drawn when a renderer is set (and the view presents it), unless the caller
+///      asks for logic alone (a loop catching up on several steps draws only after the last);
 ///   5. the autorelease pool is drained.
 /// While the animation is stopped a frame only drains the pool. Time is whatever `dt` says: tests step
 /// 1/60 s frames by hand.
@@ -73,8 +74,8 @@ public:
     Point getVisibleOrigin() const;
 
     // ---- frame loop -------------------------------------------------------------------------------------
-    /// Runs one frame of `dt` seconds (see above).
-    void mainLoop(float dt);
+    /// Runs one frame of `dt` seconds (see above); with `draw` false the scene is not drawn.
+    void mainLoop(float dt, bool draw = true);
     /// The frame interval the loop should keep (seconds); a backend sleeps accordingly.
     void setAnimationInterval(double seconds) { m_animationInterval = seconds; }
     double getAnimationInterval() const { return m_animationInterval; }

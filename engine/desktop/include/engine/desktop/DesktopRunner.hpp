@@ -13,13 +13,15 @@ class ApplicationDelegate;
 
 namespace engine::desktop {
 
+class StepObserver;
+
 // What the desktop executable is told on its command line:
 //   --writable DIR    where the game writes its files (default: the engine's XDG data directory)
 //   --resources DIR   where the game's pictures and sounds are (default: the engine's resource root)
 //   --scale F         window size as a fraction of 720 x 1280 (default: the size the window was left at, else
 //                     as large as fits the screen, at most 1)
-//   --headless        no window and no sound: the same loop stepped at a fixed dt of the animation interval,
-//                     each frame after the pictures asked for before it have loaded
+//   --headless        no window and no sound: the same fixed steps of the animation interval, without
+//                     waiting, each after the pictures asked for before it have loaded
 //   --frames N        headless: stop after N frames (default: run until the director ends)
 //   --save-frame FILE write the last frame drawn as a PNG when the run ends (headless runs then draw)
 struct DesktopOptions {
@@ -29,6 +31,8 @@ struct DesktopOptions {
     bool headless = false;
     long frames = 0;
     std::string saveFrame;
+    // Told of every logic step; not owned.
+    StepObserver* stepObserver = nullptr;
 };
 
 // The options above, for a program that reads them with options of its own.
