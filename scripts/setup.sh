@@ -16,8 +16,8 @@ packages=(
     fonts-liberation fonts-dejavu-core fonts-wqy-microhei
     # asset generator
     libcairo2-dev libpango1.0-dev libmp3lame-dev
-    # headless window tests and the Java bridge
-    xvfb xauth xdotool x11-utils openjdk-17-jdk-headless
+    # headless window tests (ImageMagick takes their screenshots) and the Java bridge
+    xvfb xauth xdotool x11-utils imagemagick openjdk-17-jdk-headless
 )
 
 missing=()

@@ -240,6 +240,20 @@ TEST_F(FrontDoorTest, ClosingTheShopOverAPausedGameShowsTheNewCountsThereAndLeav
     EXPECT_EQ(play->getPropNumLabel(3)->getString(), 4);
 }
 
+TEST_F(FrontDoorTest, GoingToTheBackgroundNeverPutsAPauseDialogOverTheGameOverDialog) {
+    launch();
+    tap(360.f, 816.f);
+    tap(360.f, 918.f);
+    engine::Scene* scene = director()->getRunningScene();
+    scene->addChild(engine::Node::create(), 2, 2); // where the game-over dialog stands
+    m_session->background();
+    EXPECT_FALSE(director()->isAnimating()) << "the frame loop stops";
+    EXPECT_EQ(scene->getChildByTag(50), nullptr);
+    m_session->foreground();
+    EXPECT_TRUE(director()->isAnimating());
+    EXPECT_EQ(scene->getChildByTag(50), nullptr);
+}
+
 TEST_F(FrontDoorTest, SoundSwitchesShowTheManagersStateFlipAtTheTouchAndSurviveARestart) {
     launch();
     g_bMuisc = false; // whatever the working copies said
