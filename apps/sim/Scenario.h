@@ -30,7 +30,9 @@ struct ScenarioCommand {
         Release,
         KeyBack,
         Background,
-        Foreground
+        Foreground,
+        // The ranking service.
+        WaitNet
     };
 
     Kind kind = Kind::Print;

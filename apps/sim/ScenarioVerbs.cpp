@@ -359,6 +359,13 @@ int playForeground(ScenarioPlay& play, const ScenarioCommand&) {
     return ScenarioRunner::kOk;
 }
 
+int playWaitNet(ScenarioPlay& play, const ScenarioCommand&) {
+    if (!play.session.waitNet(std::chrono::seconds(5))) {
+        return play.fail(ScenarioRunner::kNotStill, "the ranking service was still busy after 5 s");
+    }
+    return ScenarioRunner::kOk;
+}
+
 int playSave(ScenarioPlay& play, const ScenarioCommand&) {
     play.session.save();
     return ScenarioRunner::kOk;
@@ -394,6 +401,7 @@ constexpr ScenarioVerb kVerbs[] = {
     {"key", Kind::KeyBack, readKey, playKey, Needs::SceneAndIdle},
     {"background", Kind::Background, readNothing, playBackground, Needs::SceneAndIdle},
     {"foreground", Kind::Foreground, readNothing, playForeground, Needs::SceneAndIdle},
+    {"wait-net", Kind::WaitNet, readNothing, playWaitNet, Needs::Nothing},
 };
 
 } // namespace

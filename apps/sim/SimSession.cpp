@@ -5,6 +5,7 @@
 #include "board/JewelMatrixOper.h"
 #include "board/PieceDrops.h"
 #include "common/Bridge.h"
+#include "common/CNetOper.h"
 #include "engine/ActionManager.hpp"
 #include "engine/Application.hpp"
 #include "engine/Director.hpp"
@@ -123,7 +124,6 @@ bool SimSession::launchApp(std::optional<long> seed) {
     useSystemFonts();
     AppStartOptions options;
     options.seed = seed;
-    options.startRankingService = false;
     m_app = std::make_unique<AppDelegate>(options);
     engine::Application& app = engine::Application::getInstance();
     app.setDelegate(m_app.get());
@@ -215,6 +215,22 @@ bool SimSession::runUntilIdle() {
         }
     }
     return false;
+}
+
+bool SimSession::waitNet(std::chrono::milliseconds limit) {
+    CNetOper* service = CNetOper::GetInstance();
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || !service->WaitIdle(left)) {
+            return false;
+        }
+        frame();
+        if (service->WaitIdle(std::chrono::milliseconds(0))) {
+            return true;
+        }
+    }
 }
 
 std::vector<std::string> SimSession::describeFrontend() const {

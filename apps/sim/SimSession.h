@@ -4,6 +4,7 @@
 #include "SimPlatform.h"
 #include "engine/Geometry.hpp"
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -98,6 +99,11 @@ public:
     bool isIdle() const;
     // At least one frame, then frames until idle, at most kStillLimitSeconds of game time.
     bool runUntilIdle();
+    // Steps frames until the ranking worker has nothing queued or in flight after a frame, so that the
+    // screens have read what it answered; false when it was still busy after `limit` of wall time. The
+    // frames are stepped only while the worker is idle (one each time it falls idle), so a scenario
+    // steps the same frames however fast the server answers.
+    bool waitNet(std::chrono::milliseconds limit);
     // The lines print adds: the scene's main layer, the dialogs above it, the counters.
     std::vector<std::string> describeFrontend() const;
     // "label TEXT" for every visible label of the top-most dialog (of the main layer when none is open).

@@ -6,8 +6,9 @@
 // any picture that none of them holds is replaced by a plain placeholder, so the rules play the same.
 //
 // Exit codes: 0 the scenario ran; 1 bad usage or unreadable file; 2 malformed scenario; 3 the board did not
-// come to rest within 120 s of game time; 4 the board at rest broke one of its rules (a fault of the game).
-// Errors are one line on standard error, naming the line.
+// come to rest within 120 s of game time, or the ranking service stayed busy for 5 s (wait-net); 4 the board
+// at rest broke one of its rules (a fault of the game). Errors are one line on standard error, naming the
+// line.
 #include "Scenario.h"
 #include "ScenarioRunner.h"
 #include "SimSession.h"

@@ -5,7 +5,6 @@
 #include "engine/FileUtils.hpp"
 #include "engine/Logger.hpp"
 #include "netlib/CCmdManager.h"
-#include "netlib/PUB_Time.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -27,8 +26,7 @@ CNetOper* CNetOper::GetInstance() {
     if (m_pInstance == nullptr) {
         m_pInstance = new CNetOper();
         // At exit the worker is joined by a handler registered here; only statics constructed before
-        // it outlive it. The network library builds its tick lock on first use, so it is built now.
-        DBT_CLIENT_LIB::GetTickCount();
+        // it outlive it.
         static const bool registered = std::atexit([] { DestroyInstance(); }) == 0;
         (void)registered;
     }

@@ -30,6 +30,16 @@ std::string randomHex(std::size_t digits) {
 
 } // namespace
 
+std::string desktopGUID() {
+    std::string id = randomHex(32);
+    id[12] = '4';                                            // version 4: random
+    id[16] = "89ab"[static_cast<unsigned char>(id[16]) % 4]; // the variant bits 10
+    for (const std::size_t dash : {20u, 16u, 12u, 8u}) {
+        id.insert(dash, 1, '-');
+    }
+    return id;
+}
+
 std::string getDevId() {
     const DevIdSource& source = installedSource();
     return source ? source() : desktopDevId();

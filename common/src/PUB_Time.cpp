@@ -27,8 +27,9 @@ int PUB_GetCurrentTimeMS() {
 }
 
 std::uint32_t PUB_GetTickCount() {
-    // The global family's own tick lock, separate from the network library's.
-    static DBT_CLIENT_LIB::CPUB_Lock tickLock;
+    // The global family's own tick lock, separate from the network library's. Made once and never
+    // destroyed, so that a thread still running at the end of the process can read the tick.
+    static DBT_CLIENT_LIB::CPUB_Lock& tickLock = *new DBT_CLIENT_LIB::CPUB_Lock;
     return DBT_CLIENT_LIB::PUB_ReadTickUnder(tickLock);
 }
 

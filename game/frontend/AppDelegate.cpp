@@ -11,8 +11,8 @@
 #include "engine/View.hpp"
 #include "frontend/GameDialogs.h"
 #include "frontend/PauseLayer.h"
+#include "frontend/RankServerAddress.h"
 #include "frontend/StartUI.h"
-#include "netlib/NetSettings.h"
 #include "persistence/FigureManager.h"
 #include "persistence/FilePath.h"
 #include "persistence/GlobalCounters.h"
@@ -140,8 +140,9 @@ void AppDelegate::loadingCallBack(engine::Texture* /*texture*/) {
         return;
     }
     if (m_options.startRankingService && !m_rankingStarted) {
-        CGameBaseInfo::Start(netlib::rankServerSettingsFromEnvironment(), kGameId);
+        CGameBaseInfo::Start(rankServerAddress(), kGameId);
         m_rankingStarted = true;
+        FigureManager::getInstance()->resendBestScores();
     }
     showFirstScene();
 }

@@ -175,6 +175,19 @@ void FigureManager::ensureTable(const std::string& table) {
     ensureOneRow("CREATE TABLE `" + table + "` (`maxScore` INTEGER )", table, "maxScore", "0");
 }
 
+void FigureManager::resendBestScores() {
+    const std::pair<int, const char*> tables[] = {
+        {1, "deadrock_table"}, {2, "explore_table"}, {3, "againsttime_table"}};
+    for (const auto& [mode, table] : tables) {
+        if (!Sqlite3DB::isTableExist(table)) {
+            continue; // the mode was never played
+        }
+        if (const std::optional<int> best = Sqlite3DB::readInteger("maxScore", table); best.value_or(0) > 0) {
+            writeHighScoreToServer(*best, mode, 1);
+        }
+    }
+}
+
 int FigureManager::getMaxScore(const std::string& table) {
     return Sqlite3DB::getIntergerInfo("maxScore", table);
 }

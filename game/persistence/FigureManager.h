@@ -45,6 +45,10 @@ public:
     bool isExceedMaxScore(const std::string& table, int maxScore, int caterogyID, int hurdleID) override;
     // Queues the best for the ranking server (value name "score", higher is better); not awaited.
     void writeHighScoreToServer(int maxScore, int caterogyID, int hurdleID);
+    // Queues the stored best of every mode that has one. The ranking service sends only what its cache
+    // says the server has not yet taken, so a best that could not be sent when it was made (no network)
+    // reaches the server at a later start.
+    void resendBestScores();
 
     // Where writeHighScoreToServer hands its record; by default the ranking service's send call. Tools
     // and tests replace it; an empty function restores the default.

@@ -96,8 +96,7 @@ TransportSettings transportSettingsFromEnvironment() {
     return settings;
 }
 
-RankServerSettings rankServerSettingsFromEnvironment() {
-    RankServerSettings settings;
+RankServerSettings rankServerSettingsFromEnvironment(RankServerSettings settings) {
     settings.transport = transportSettingsFromEnvironment();
     if (const char* host = environment("GLIMMERDEEP_RANK_HOST")) {
         settings.host = host;

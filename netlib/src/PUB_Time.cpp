@@ -40,7 +40,8 @@ std::uint32_t PUB_ReadTickUnder(CPUB_Lock& tickLock) {
 }
 
 std::uint32_t GetTickCount() {
-    static CPUB_Lock tickLock;
+    // Made once and never destroyed: the ranking worker may read the tick while the process ends.
+    static CPUB_Lock& tickLock = *new CPUB_Lock;
     return PUB_ReadTickUnder(tickLock);
 }
 

@@ -41,6 +41,8 @@ public:
     // Empty when not available.
     virtual std::string getDevId() { return {}; }
     virtual std::string getAppVerType() { return {}; }
+    // A new unique id made by the platform; nullopt when it cannot make one.
+    virtual std::optional<std::string> createGUID() { return std::nullopt; }
     // The current-language code: 1 Chinese, 0 English, other codes other languages.
     virtual int getCurrentLanguage() { return 0; }
 

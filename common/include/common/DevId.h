@@ -19,4 +19,8 @@ void setDevIdSource(DevIdSource source);
 // store under "DevId", beside the user id that the ranking server bound to it.
 std::string desktopDevId();
 
+// A new unique id from the system's random source, as 8-4-4-4-12 lowercase hexadecimal digits (a
+// random version-4 id). Any thread.
+std::string desktopGUID();
+
 } // namespace zelmora::common

@@ -35,8 +35,9 @@ struct RankServerSettings {
 // GLIMMERDEEP_RANK_MAX_REPLY (bytes) where set. A value that does not parse is ignored with a log line.
 TransportSettings transportSettingsFromEnvironment();
 
-// As above, plus GLIMMERDEEP_RANK_HOST and GLIMMERDEEP_RANK_PORT.
-RankServerSettings rankServerSettingsFromEnvironment();
+// The given settings (the defaults unless a caller has its own, such as the game's settings store) with
+// the transport taken as above, and GLIMMERDEEP_RANK_HOST and GLIMMERDEEP_RANK_PORT where set.
+RankServerSettings rankServerSettingsFromEnvironment(RankServerSettings settings = {});
 
 // Parses a cipher key written in hexadecimal, with or without a leading "0x"; false when it is not
 // one to eight hex digits.

@@ -144,6 +144,11 @@ std::string getDevId() {
         .value_or(std::string());
 }
 
+std::optional<std::string> createGUID() {
+    return callStaticString(
+        JavaMethod{kCommonUtilClass, "createGUID", "()Ljava/lang/String;", "jni:createGUID()"});
+}
+
 std::string getAppVerType() {
     return callStaticString(userApp("getAppVerType", "()Ljava/lang/String;", "jni:getAppVerType()"))
         .value_or(std::string());

@@ -78,6 +78,10 @@ std::string AndroidPlatform::getDevId() {
     return android::getDevId();
 }
 
+std::optional<std::string> AndroidPlatform::createGUID() {
+    return android::createGUID();
+}
+
 std::string AndroidPlatform::getAppVerType() {
     return android::getAppVerType();
 }

@@ -101,6 +101,10 @@ std::string DesktopPlatform::getDevId() {
     return common::desktopDevId();
 }
 
+std::optional<std::string> DesktopPlatform::createGUID() {
+    return common::desktopGUID();
+}
+
 std::string DesktopPlatform::getAppVerType() {
     return setting(kAppVerTypeKey, "");
 }

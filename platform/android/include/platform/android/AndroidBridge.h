@@ -17,6 +17,7 @@ namespace zelmora::common::android {
 
 inline constexpr const char* kBaseActivityHelperClass = "com/zelmora/common/BaseActivityHelper";
 inline constexpr const char* kUserAppClass = "com/zelmora/common/UserApp";
+inline constexpr const char* kCommonUtilClass = "com/zelmora/common/utils/CommonUtil";
 inline constexpr const char* kAdsManagerClass = "com/zelmora/ad/AdsManager";
 inline constexpr const char* kDefaultMainActivityClass = "com/zelmora/game/AppActivity";
 
@@ -49,6 +50,8 @@ std::optional<std::string> getAppChannel();
 // Empty when not available.
 std::string getDevId();
 std::string getAppVerType();
+// CommonUtil.createGUID(); nullopt when the call is not available.
+std::optional<std::string> createGUID();
 
 void showHint(const char* text);
 void showDialog(const char* title, const char* text);

@@ -29,6 +29,7 @@ public:
     std::optional<std::string> getAppVersion() override;
     std::optional<std::string> getAppChannel() override;
     std::string getDevId() override;
+    std::optional<std::string> createGUID() override;
     std::string getAppVerType() override;
     int getCurrentLanguage() override { return m_language; }
     void showHint(const std::string& text) override;

@@ -59,6 +59,7 @@ public:
     std::optional<std::string> getAppChannel() override;
     // The desktop's own id, kept in the settings store (common/DevId.h).
     std::string getDevId() override;
+    std::optional<std::string> createGUID() override;
     std::string getAppVerType() override;
     // The language of the settings, else from the environment's locale: 1 for Chinese, 0 for every other.
     int getCurrentLanguage() override;

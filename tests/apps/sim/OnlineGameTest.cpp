@@ -1,0 +1,163 @@
+// The game online, as the runner plays it, against the real ranking server: the registration at start-up,
+// the best sent at the end of a game, and what happens while the server is away or speaks nonsense.
+#include "Scenario.h"
+#include "ScenarioRunner.h"
+#include "ScriptedPeer.h"
+#include "SimSession.h"
+#include "engine/SettingsStore.hpp"
+#include "support/RankingFixture.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+namespace front_testing {
+namespace {
+
+// With seed 7 the first Against Time board has the swap 10-11; the game scores before its minute runs
+// out (450 on a first run). The other game makes no swap and ends with 0.
+constexpr const char* kScoringGame = "seed 7\napp\ntouch 360 816\ntouch 360 404\nswap 10 11\n"
+                                     "seconds 61\nprint\nwait-net\n";
+constexpr const char* kIdleGame = "seed 7\napp\ntouch 360 816\ntouch 360 404\nseconds 61\nwait-net\n";
+constexpr const char* kStartOnly = "seed 7\napp\nwait-net\n";
+
+class OnlineGame : public RankingFixture {
+protected:
+    void SetUp() override {
+        RankingFixture::SetUp();
+        pointAt(m_port);
+    }
+    void TearDown() override {
+        unsetenv("GLIMMERDEEP_RANK_HOST");
+        unsetenv("GLIMMERDEEP_RANK_PORT");
+        RankingFixture::TearDown();
+    }
+
+    static void pointAt(unsigned short port) {
+        setenv("GLIMMERDEEP_RANK_HOST", "127.0.0.1", 1);
+        setenv("GLIMMERDEEP_RANK_PORT", std::to_string(port).c_str(), 1);
+    }
+
+    // One run of the game process; its exit code. The best it printed last is kept in m_best.
+    int play(const char* scenario) {
+        const ScenarioParseResult parsed = parseScenario(scenario);
+        EXPECT_TRUE(parsed.ok) << parsed.error;
+        std::ostringstream out;
+        int code = 0;
+        {
+            SimSession session(m_clientDir);
+            ScenarioRunner runner(session, out);
+            code = runner.run(parsed.commands);
+        }
+        std::istringstream lines(out.str());
+        for (std::string line; std::getline(lines, line);) {
+            std::sscanf(line.c_str(), "score %*d best %d", &m_best);
+        }
+        engine::SettingsStore::getInstance().reload();
+        return code;
+    }
+
+    // What the server holds for the player of the runs (the runner's device) in Against Time.
+    int serverBest() {
+        useDevice("sim-device");
+        restartClient();
+        waitIdle();
+        const int value = serverValue(3);
+        CGameBaseInfo::Stop();
+        return value;
+    }
+
+    using Rows = std::vector<std::vector<std::string>>;
+    Rows cachedBest() const { return Rows{{"3_1_score", "1", std::to_string(m_best)}}; }
+
+    int m_best = 0;
+};
+
+TEST_F(OnlineGame, TheFirstGameRegistersAndSendsItsBestOnceALowerOneSendsNothing) {
+    ASSERT_EQ(play(kScoringGame), ScenarioRunner::kOk);
+    const int userId = storedGameFlag();
+    EXPECT_GT(userId, 0);
+    EXPECT_EQ(cacheRows(), (Rows{{"3_1_score", "1", "450"}}));
+
+    ASSERT_EQ(play(kIdleGame), ScenarioRunner::kOk);
+    EXPECT_EQ(storedGameFlag(), userId); // known: no second registration
+    EXPECT_EQ(cacheRows(), (Rows{{"3_1_score", "1", "450"}}));
+    EXPECT_EQ(serverBest(), 450);
+}
+
+TEST_F(OnlineGame, TheSettingsStoreNamesTheServerWhenTheEnvironmentDoesNot) {
+    unsetenv("GLIMMERDEEP_RANK_PORT");
+    engine::SettingsStore& settings = engine::SettingsStore::getInstance();
+    settings.setIntegerForKey("RankServerPort", m_port);
+    settings.flush();
+    ASSERT_EQ(play(kStartOnly), ScenarioRunner::kOk);
+    EXPECT_GT(storedGameFlag(), 0);
+}
+
+TEST_F(OnlineGame, ABestMadeWhileTheServerIsAwayReachesItAtALaterStart) {
+    stopServer();
+    const auto begun = std::chrono::steady_clock::now();
+    ASSERT_EQ(play(kScoringGame), ScenarioRunner::kOk);
+    EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(5)); // nothing waited long
+    EXPECT_EQ(storedGameFlag(), 0);
+    EXPECT_TRUE(cacheRows().empty());
+
+    restartServer();
+    ASSERT_EQ(play(kStartOnly), ScenarioRunner::kOk);
+    EXPECT_GT(storedGameFlag(), 0);
+    EXPECT_EQ(cacheRows(), (Rows{{"3_1_score", "1", "450"}}));
+    EXPECT_EQ(serverBest(), 450);
+}
+
+TEST_F(OnlineGame, AServerSpeakingNonsenseTakesNothingAndTheBestWaits) {
+    ASSERT_EQ(play(kStartOnly), ScenarioRunner::kOk);
+    const int userId = storedGameFlag();
+    ASSERT_GT(userId, 0);
+    {
+        netlib_test::ScriptedPeer garbage([](netlib_test::PeerConnection& connection) {
+            netlib_test::Bytes request;
+            if (connection.readRequest(request)) {
+                connection.writeRaw(
+                    netlib_test::Bytes{0, 0, 0, 9, 'n', 'o', 'n', 's', 'e', 'n', 's', 'e', '!'});
+            }
+        });
+        pointAt(garbage.port());
+        ASSERT_EQ(play(kScoringGame), ScenarioRunner::kOk);
+        ASSERT_GT(m_best, 0);
+        EXPECT_GT(garbage.connections(), 0);
+    }
+    EXPECT_EQ(storedGameFlag(), userId);
+    EXPECT_TRUE(cacheRows().empty());
+
+    pointAt(m_port);
+    ASSERT_EQ(play(kStartOnly), ScenarioRunner::kOk);
+    EXPECT_EQ(cacheRows(), cachedBest());
+    EXPECT_EQ(serverBest(), m_best);
+}
+
+// A peer that takes the connection and the request and never answers: the game plays on, the runner's
+// wait gives up after its 5 s, and the worker's exchange ends by its own time limit when the game ends.
+TEST_F(OnlineGame, AStalledServerHoldsNothingUpAndTheBestWaits) {
+    ASSERT_EQ(play(kStartOnly), ScenarioRunner::kOk);
+    {
+        netlib_test::ScriptedPeer stalled([](netlib_test::PeerConnection& connection) {
+            netlib_test::Bytes request;
+            connection.readRequest(request);
+            connection.waitForClose();
+        });
+        pointAt(stalled.port());
+        const auto begun = std::chrono::steady_clock::now();
+        EXPECT_EQ(play(kScoringGame), ScenarioRunner::kNotStill);
+        EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(12));
+        EXPECT_EQ(stalled.connections(), 1);
+    }
+    EXPECT_TRUE(cacheRows().empty());
+
+    pointAt(m_port);
+    ASSERT_EQ(play(kStartOnly), ScenarioRunner::kOk);
+    EXPECT_EQ(cacheRows(), cachedBest());
+}
+
+} // namespace
+} // namespace front_testing
