@@ -29,6 +29,19 @@ public:
     void showComment() override { m_events.add("platform showComment"); }
     void showExitGame() override { m_events.add("platform showExitGame"); }
     void openUrl(const std::string& url) override { m_events.add("platform openUrl " + url); }
+    // Every share happens: its text is reported and the kit answers success.
+    void showShareMenu(const zelmora::common::ShareContent& content, float /*anchorX*/, float /*anchorY*/,
+                       int /*arrowDirection*/, const zelmora::common::ShareCallback& callback) override {
+        shareToPlatform(0, content, callback);
+    }
+    void shareToPlatform(int platform, const zelmora::common::ShareContent& content,
+                         const zelmora::common::ShareCallback& callback) override {
+        const auto text = content.find("content");
+        m_events.add("platform share " + (text != content.end() ? text->second : std::string()));
+        if (callback) {
+            callback(zelmora::common::kShareSucceeded, platform, {}, {});
+        }
+    }
 
 private:
     SimEvents& m_events;

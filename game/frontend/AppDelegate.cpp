@@ -4,6 +4,7 @@
 #include "common/Bridge.h"
 #include "common/BridgeNativeCalls.h"
 #include "common/CGameBaseInfo.h"
+#include "common/Rewards.h"
 #include "engine/Director.hpp"
 #include "engine/Logger.hpp"
 #include "engine/Scene.hpp"
@@ -20,6 +21,7 @@
 #include "persistence/Sqlite3DB.h"
 #include "play/PlayServices.h"
 #include "play/PlayUI.h"
+#include "promo/ShareRewards.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -103,7 +105,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     hooks.changeUserGold = [](int delta) { g_nGoldNum += delta; };
     hooks.totalUserGold = [] { return g_nGoldNum; };
     hooks.shareApp = [] { FigureManager::getInstance()->startShareGame(); };
+    hooks.afterComment = [] { zelmora::common::afterComment(); };
     zelmora::common::setNativeCallHooks(std::move(hooks));
+    FigureManager::getInstance()->setShareHandler(shareMyGame);
     // On failure the platform side has said so and ended the frame loop itself.
     zelmora::common::initApp();
     engine::Director* director = engine::Director::getInstance();

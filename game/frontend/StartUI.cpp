@@ -1,6 +1,7 @@
 #include "frontend/StartUI.h"
 
 #include "common/Bridge.h"
+#include "common/Rewards.h"
 #include "engine/Button.hpp"
 #include "engine/Director.hpp"
 #include "engine/Logger.hpp"
@@ -13,6 +14,7 @@
 #include "netlib/RecommendClient.h"
 #include "persistence/FigureManager.h"
 #include "persistence/SoundManager.h"
+#include "promo/ShareRewards.h"
 
 #include <cstdlib>
 #include <new>
@@ -95,6 +97,7 @@ bool StartUI::init() {
 void StartUI::onEnter() {
     engine::Layer::onEnter();
     SoundManager::getInstance()->playBackgroundMusic(1);
+    zelmora::common::checkComment(commentReward, kCommentRewardInterval);
     // A frame later, so that the scene is on screen before the recommendation service is asked.
     scheduleOnce([this](float dt) { isMoreGameBtnVisible(dt); }, 0.f, "isMoreGameBtnVisible");
 }

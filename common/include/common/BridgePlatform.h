@@ -3,10 +3,22 @@
 // Main thread.
 #pragma once
 
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
 namespace zelmora::common {
+
+// What a share hands the sharing kit: "title", "content", "url" (when there is one), "image" (a picture
+// file on the device) and "type" ("2" an app share with its link, "1" a picture share).
+using ShareContent = std::map<std::string, std::string>;
+// The sharing kit's answer: its response state (1 success), the platform shared to, and the kit's user
+// data and error data.
+using ShareCallback =
+    std::function<void(int state, int platform, const ShareContent& userInfo, const ShareContent& error)>;
+inline constexpr int kShareSucceeded = 1;
+inline constexpr int kShareFailed = 2;
 
 // Every operation has a default that behaves as if the platform side were missing: events go nowhere,
 // texts are absent, screens do not open and start-up fails. An implementation overrides what it has.
@@ -53,6 +65,13 @@ public:
     virtual void showComment() {}
     virtual void showExitGame() {}
     virtual void openUrl(const std::string& /*url*/) {}
+
+    // The sharing kit: a menu over all its platforms anchored at a point with an arrow-direction code of
+    // the kit's, or one platform directly. Without a kit nothing is shared and the callback never runs.
+    virtual void showShareMenu(const ShareContent& /*content*/, float /*anchorX*/, float /*anchorY*/,
+                               int /*arrowDirection*/, const ShareCallback& /*callback*/) {}
+    virtual void shareToPlatform(int /*platform*/, const ShareContent& /*content*/,
+                                 const ShareCallback& /*callback*/) {}
 };
 
 // Installs the platform the bridge forwards to (not owned; it must outlive its use) and makes its device id

@@ -1,12 +1,14 @@
 #include "platform/desktop/DesktopPlatform.h"
 
 #include "common/Bridge.h"
+#include "common/BridgeNativeCalls.h"
 #include "common/DevId.h"
 #include "engine/Director.hpp"
 #include "engine/FileUtils.hpp"
 #include "engine/Logger.hpp"
 #include "engine/SettingsStore.hpp"
 #include "platform/desktop/DesktopLanguage.h"
+#include "platform/desktop/DesktopToast.h"
 #include "platform/desktop/DesktopUrl.h"
 
 #include <sys/wait.h>
@@ -115,6 +117,7 @@ int DesktopPlatform::getCurrentLanguage() {
 
 void DesktopPlatform::showHint(const std::string& text) {
     engine::logInfo("toast: %s", text.c_str());
+    showDesktopToast(text);
 }
 
 void DesktopPlatform::showDialog(const std::string& title, const std::string& text) {
@@ -126,7 +129,13 @@ void DesktopPlatform::showFeedback() {
 }
 
 void DesktopPlatform::showComment() {
-    engine::logInfo("comment: there is no app store to rate in on the desktop");
+    if (!openAddress(setting(kAppStoreUrlKey, kAppStoreUrlDefault))) {
+        return;
+    }
+    // On the phone the store screen reports the visit back; here the opened page is the visit.
+    if (const common::NativeCallHooks hooks = common::nativeCallHooks(); hooks.afterComment) {
+        hooks.afterComment();
+    }
 }
 
 void DesktopPlatform::showExitGame() {
@@ -143,10 +152,47 @@ void DesktopPlatform::showExitGame() {
 }
 
 void DesktopPlatform::openUrl(const std::string& url) {
+    openAddress(url);
+}
+
+bool DesktopPlatform::openAddress(const std::string& url) {
     const std::optional<pid_t> child = launchUrlOpener(m_settings.urlOpener, url);
-    if (child) {
-        // The opener hands the address to the browser and ends; reap it without holding up the frame.
-        std::thread([pid = *child] { waitpid(pid, nullptr, 0); }).detach();
+    if (!child) {
+        return false;
+    }
+    // The opener hands the address to the browser and ends; reap it without holding up the frame.
+    std::thread([pid = *child] { waitpid(pid, nullptr, 0); }).detach();
+    return true;
+}
+
+void DesktopPlatform::showShareMenu(const common::ShareContent& content, float /*anchorX*/, float /*anchorY*/,
+                                    int /*arrowDirection*/, const common::ShareCallback& callback) {
+    copyShare(0, content, callback);
+}
+
+void DesktopPlatform::shareToPlatform(int platform, const common::ShareContent& content,
+                                      const common::ShareCallback& callback) {
+    copyShare(platform, content, callback);
+}
+
+void DesktopPlatform::copyShare(int platform, const common::ShareContent& content,
+                                const common::ShareCallback& callback) {
+    const auto field = [&](const char* key) {
+        const auto found = content.find(key);
+        return found != content.end() ? found->second : std::string();
+    };
+    std::string text = field("content");
+    if (const std::string url = field("url"); !url.empty() && text.find(url) == std::string::npos) {
+        text += (text.empty() ? "" : "\n") + url;
+    }
+    const bool copied = m_settings.clipboard && m_settings.clipboard(text);
+    engine::logInfo("share: %s the clipboard: %s", copied ? "copied to" : "could not copy to", text.c_str());
+    common::showToast(
+        copied
+            ? common::SelectLanguageBySystem("分享内容已复制到剪贴板", "Share text copied to the clipboard")
+            : common::SelectLanguageBySystem("无法复制分享内容", "The share text could not be copied"));
+    if (callback) {
+        callback(copied ? common::kShareSucceeded : common::kShareFailed, platform, {}, {});
     }
 }
 
