@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -252,6 +253,25 @@ TEST_F(FrontDoorTest, GoingToTheBackgroundNeverPutsAPauseDialogOverTheGameOverDi
     m_session->foreground();
     EXPECT_TRUE(director()->isAnimating());
     EXPECT_EQ(scene->getChildByTag(50), nullptr);
+}
+
+TEST_F(FrontDoorTest, ContinuingADamagedSavedGameStartsANewOneAndLeavesTheFileUntilTheNextSave) {
+    launch();
+    const std::string damaged = "1 this is no saved game";
+    {
+        std::ofstream(m_dir + "/deadrockinfo.txt", std::ios::binary) << damaged;
+    }
+    tap(360.f, 816.f);
+    tap(360.f, 918.f);
+    ASSERT_EQ(screens(), "SelPlayModelUI | SelLastOrNewLayer") << "the file says it holds a game";
+    tap(221.f, 642.f); // continue
+    ASSERT_NE(m_session->board(), nullptr);
+    EXPECT_TRUE(m_session->isStill());
+    EXPECT_EQ(m_session->layer()->getScoreLabel()->getString(), 0) << "a new game instead";
+    std::ifstream in(m_dir + "/deadrockinfo.txt", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), damaged);
+    m_session->save();
+    EXPECT_TRUE(SaveFileManager::getInstance()->isFileExist(1));
 }
 
 TEST_F(FrontDoorTest, SoundSwitchesShowTheManagersStateFlipAtTheTouchAndSurviveARestart) {
