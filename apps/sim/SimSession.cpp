@@ -120,12 +120,19 @@ void SimSession::useSystemFonts() {
 }
 
 bool SimSession::launchApp(std::optional<long> seed) {
+    engine::Application& app = engine::Application::getInstance();
+    if (m_app) {
+        // A second start is a new process as far as the game can tell: the last one ends first.
+        app.terminate();
+        app.setDelegate(nullptr);
+        m_app.reset();
+        SoundManager::getInstance()->reload();
+    }
     director()->getTextureCache()->setMissingImagePlaceholder(true);
     useSystemFonts();
     AppStartOptions options;
     options.seed = seed;
     m_app = std::make_unique<AppDelegate>(options);
-    engine::Application& app = engine::Application::getInstance();
     app.setDelegate(m_app.get());
     if (!app.launch()) {
         return false;

@@ -77,7 +77,7 @@ public:
     void setLanguage(int code);
     // Starts the game as the desktop does (application object, preloads, start scene) and runs until the
     // scene is idle; the generator gets `seed`, or the clock when none is given. False when no scene came
-    // up in time.
+    // up in time. A second launch ends the first game as its process would end, and starts again.
     bool launchApp(std::optional<long> seed);
     // Text drawn with the system's fonts, as the desktop draws it (a fixed-metric stand-in otherwise, so
     // that play scenes print the same everywhere); launchApp does this itself.
