@@ -113,7 +113,7 @@ void BM_WindowedGameCpuShare(benchmark::State& state) {
             break;
         }
         xdotool(x.display(), "windowmove " + window + " 0 0");
-        std::this_thread::sleep_for(std::chrono::seconds(1)); // the first fill settles
+        std::this_thread::sleep_for(std::chrono::seconds(2)); // the start-up and the first fill settle
         const double cpu0 = cpuSeconds(game);
         const auto wall0 = Clock::now();
         for (int drag = 0; std::chrono::duration<double>(Clock::now() - wall0).count() < kPlaySeconds;
