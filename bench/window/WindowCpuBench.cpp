@@ -1,6 +1,7 @@
-// The windowed game's share of one core over ten seconds of play under a private X server, the way a
-// player runs it (the window at scale 1, sixty frames a second, a drag across the board twice a second),
-// next to the share that copying one frame sixty times a second takes, measured in the same run.
+// The windowed game's share of one core over ten seconds under a private X server, the way a player runs it
+// (the window at scale 1, sixty frames a second): at rest, and in play with a drag across the board every
+// half second, which keeps the board moving nearly all the time. Next to it, the share that copying one
+// frame sixty times a second takes, measured in the same run. Args: the mode, then 1 for play.
 #include "XvfbDisplay.hpp"
 
 #include <benchmark/benchmark.h>
@@ -116,8 +117,13 @@ void BM_WindowedGameCpuShare(benchmark::State& state) {
         std::this_thread::sleep_for(std::chrono::seconds(2)); // the start-up and the first fill settle
         const double cpu0 = cpuSeconds(game);
         const auto wall0 = Clock::now();
+        const bool play = state.range(1) != 0;
         for (int drag = 0; std::chrono::duration<double>(Clock::now() - wall0).count() < kPlaySeconds;
              ++drag) {
+            if (!play) {
+                std::this_thread::sleep_for(std::chrono::duration<double>(kPlaySeconds));
+                continue;
+            }
             // A cell of the lower left 7 x 7 of the board, dragged one cell to the right.
             const int column = drag * 3 % 7;
             const int row = drag * 5 % 7;
@@ -143,4 +149,10 @@ void BM_WindowedGameCpuShare(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_WindowedGameCpuShare)->Arg(1)->Arg(2)->Arg(3)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_WindowedGameCpuShare)
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({2, 1})
+    ->Args({3, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
