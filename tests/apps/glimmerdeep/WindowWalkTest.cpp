@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -105,6 +106,25 @@ protected:
         return now;
     }
 
+    // Waits until two screenshots in a row are the same, and keeps that one under `name`.
+    std::string settledShot(const std::string& display, const std::string& name) {
+        const fs::path file = m_shots / (std::to_string(++m_shot) + "-" + name + ".png");
+        std::string last;
+        std::string now;
+        const bool settled = game_test::waitUntil(
+            [&] {
+                std::this_thread::sleep_for(250ms);
+                [[maybe_unused]] const int taken = std::system(
+                    ("DISPLAY=" + display + " import -window root " + file.string() + " 2>/dev/null")
+                        .c_str());
+                last = std::exchange(now, readFile(file));
+                return !now.empty() && now == last;
+            },
+            10s);
+        EXPECT_TRUE(settled) << name << ": the screen never settled";
+        return now;
+    }
+
     fs::path m_root;
     fs::path m_shots;
     int m_shot = 0;
@@ -136,12 +156,21 @@ TEST_F(WindowWalkTest, APlayerWalksTheFrontDoorInARealWindow) {
     };
     const std::string& d = display.display();
 
-    std::string screen = shotAfterChange(d, "start-scene", "");
+    // The window may show a frame or two before its first scene: the start scene is still, so it is
+    // there once two screenshots in a row agree.
+    std::string screen = settledShot(d, "start-scene");
     click(360.f, 816.f); // play
     screen = shotAfterChange(d, "mode-selection", screen);
     click(360.f, 918.f); // Dead Rock
     screen = shotAfterChange(d, "dead-rock", screen);
     x(d, "key Escape"); // the back key pauses
+    // The play scene moves all the time, so a changed screen says nothing here: the pause dialog saves the
+    // game as it opens, and that is what to wait for before touching it.
+    const auto savedGame = [&] {
+        const std::string saved = readFile(writable / "deadrockinfo.txt");
+        return !saved.empty() && saved[0] == '1';
+    };
+    ASSERT_TRUE(game_test::waitUntil(savedGame, 10s)) << "the pause dialog saved the game";
     screen = shotAfterChange(d, "pause-dialog", screen);
     click(150.f, 335.f); // the pause dialog's music button
     screen = shotAfterChange(d, "sound-settings", screen);
@@ -164,9 +193,7 @@ TEST_F(WindowWalkTest, APlayerWalksTheFrontDoorInARealWindow) {
 
     const ProgramEnd end = game.stop(SIGTERM, 20s);
     EXPECT_EQ(end.exitCode, 0) << end.errors;
-    const std::string saved = readFile(writable / "deadrockinfo.txt");
-    ASSERT_FALSE(saved.empty()) << "the pause dialog saved the game";
-    EXPECT_EQ(saved[0], '1');
+    EXPECT_TRUE(savedGame()) << "home keeps the saved game";
     const std::string settings = readFile(writable / "settings.json");
     EXPECT_NE(settings.find("\"bMusic\": false"), std::string::npos) << settings;
     EXPECT_NE(settings.find("\"WindowWidth\": 432"), std::string::npos) << settings;
