@@ -117,7 +117,7 @@ int claimWritableFolder(FileUtils& files, WritableFolderLock& lock, bool headles
     case WritableFolderLock::Result::Failed:
         break;
     }
-    if (errno == EROFS || errno == EACCES) {
+    if (errno == EROFS || errno == EACCES || errno == EPERM) {
         // Nothing can be written there, by this copy or another: the game runs and keeps nothing.
         logWarning("desktop: %s cannot be written (%s); nothing of this game will be kept", folder.c_str(),
                    std::strerror(errno));

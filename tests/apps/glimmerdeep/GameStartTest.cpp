@@ -3,9 +3,10 @@
 // ends leaves the first-run counters in the database.
 #include "GameProcess.h"
 
+#include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <string>
@@ -35,11 +36,18 @@ protected:
         const std::string name = "run" + std::to_string(++m_runs);
         const fs::path frame = m_root / (name + ".png");
         ProgramStart start;
-        start.args = {"--headless", "--frames", "30", "--save-frame", frame.string(), "--writable",
+        start.args = {"--headless",
+                      "--frames",
+                      "30",
+                      "--save-frame",
+                      frame.string(),
+                      "--writable",
                       (m_root / name).string()};
         start.args.insert(start.args.end(), options.begin(), options.end());
-        start.environment = {{"LANGUAGE", std::nullopt}, {"LC_ALL", std::nullopt},
-                             {"LC_MESSAGES", std::nullopt}, {"LANG", lang}};
+        start.environment = {{"LANGUAGE", std::nullopt},
+                             {"LC_ALL", std::nullopt},
+                             {"LC_MESSAGES", std::nullopt},
+                             {"LANG", lang}};
         const ProgramEnd end = runProgram(GAME_PATH, start, (m_root / name).string() + ".out", 30s);
         EXPECT_EQ(end.exitCode, 0) << end.errors;
         std::ifstream in(frame, std::ios::binary);
@@ -67,13 +75,15 @@ TEST_F(GameStartTest, TheStartSceneSpeaksTheSystemsLanguageUnlessTold) {
 TEST_F(GameStartTest, AFirstRunLeavesThreeOfEachPropAndNoGold) {
     frameOf({}, "C");
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2((m_root / "run1" / "glomzerDB").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-    sqlite3_stmt* row = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db,
-                                 "select nElimitOne, nElimitRCol, nElimitCross, nElimitRerge, nGoldNumber from "
-                                 "prop_gold_table",
-                                 -1, &row, nullptr),
+    ASSERT_EQ(sqlite3_open_v2((m_root / "run1" / "glomzerDB").c_str(), &db, SQLITE_OPEN_READONLY, nullptr),
               SQLITE_OK);
+    sqlite3_stmt* row = nullptr;
+    ASSERT_EQ(
+        sqlite3_prepare_v2(db,
+                           "select nElimitOne, nElimitRCol, nElimitCross, nElimitRerge, nGoldNumber from "
+                           "prop_gold_table",
+                           -1, &row, nullptr),
+        SQLITE_OK);
     ASSERT_EQ(sqlite3_step(row), SQLITE_ROW);
     std::vector<int> values;
     for (int i = 0; i < 5; ++i) {
@@ -83,6 +93,29 @@ TEST_F(GameStartTest, AFirstRunLeavesThreeOfEachPropAndNoGold) {
     EXPECT_EQ(sqlite3_step(row), SQLITE_DONE) << "one row";
     sqlite3_finalize(row);
     sqlite3_close(db);
+}
+
+// A folder nothing may be written to (made immutable, so that even root cannot): the game still runs its
+// start scene and says once that nothing will be kept.
+TEST_F(GameStartTest, AFolderThatCannotBeWrittenLetsTheGameRunAndSaysSoOnce) {
+    const fs::path folder = m_root / "locked";
+    fs::create_directories(folder);
+    if (std::system(("chattr +i " + folder.string() + " 2>/dev/null").c_str()) != 0) {
+        GTEST_SKIP() << "this file system cannot make a folder immutable";
+    }
+    ProgramStart start;
+    const fs::path frame = m_root / "locked.png";
+    start.args = {"--headless",   "--frames",   "30",           "--save-frame",
+                  frame.string(), "--writable", folder.string()};
+    const ProgramEnd end = runProgram(GAME_PATH, start, (m_root / "locked.out").string(), 30s);
+    [[maybe_unused]] const int undone = std::system(("chattr -i " + folder.string()).c_str());
+    EXPECT_EQ(end.exitCode, 0) << end.errors;
+    EXPECT_TRUE(fs::exists(frame));
+    const std::string said = "nothing of this game will be kept";
+    const auto first = end.errors.find(said);
+    EXPECT_NE(first, std::string::npos) << end.errors;
+    EXPECT_EQ(end.errors.find(said, first + 1), std::string::npos) << "once";
+    EXPECT_TRUE(fs::is_empty(folder));
 }
 
 TEST_F(GameStartTest, ABadLanguageOrModeIsRefusedWithTheUsage) {
