@@ -244,11 +244,7 @@ void SdlView::handleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT_CLOSE:
             m_closeRequested = true;
             break;
-        case SDL_WINDOWEVENT_EXPOSED:
-            m_mustPresent = true;
-            break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            m_mustPresent = true;
             fitCanvas(event.window.data1, event.window.data2);
             if (!m_fullscreen) {
                 m_windowedWidth = event.window.data1;
@@ -349,15 +345,6 @@ void SdlView::present() {
     if (m_renderer == nullptr) {
         return;
     }
-    const SDL_Rect target{m_canvasX, m_canvasY, m_canvasWidth, m_canvasHeight};
-    // A frame like the one the window shows is not sent again: at rest the board looks the same for
-    // seconds, and sending a frame costs more than drawing it. Whatever may have spoiled what the window
-    // shows (an expose, a new size or place) sends the next one anyway.
-    const bool placed =
-        target.x == m_shownX && target.y == m_shownY && target.w == m_shownWidth && target.h == m_shownHeight;
-    if (!m_mustPresent && placed && m_canvas != nullptr && m_shown == m_canvas->getPixels()) {
-        return;
-    }
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
     SDL_RenderClear(m_renderer);
     if (m_canvas != nullptr && m_canvas->getWidth() > 0 && m_canvas->getHeight() > 0) {
@@ -376,18 +363,11 @@ void SdlView::present() {
         }
         if (m_texture != nullptr) {
             SDL_UpdateTexture(m_texture, nullptr, m_canvas->getPixels().data(), m_textureWidth * 4);
+            const SDL_Rect target{m_canvasX, m_canvasY, m_canvasWidth, m_canvasHeight};
             SDL_RenderCopy(m_renderer, m_texture, nullptr, &target);
         }
     }
     SDL_RenderPresent(m_renderer);
-    m_shownX = target.x;
-    m_shownY = target.y;
-    m_shownWidth = target.w;
-    m_shownHeight = target.h;
-    m_mustPresent = m_canvas == nullptr || m_texture == nullptr;
-    if (!m_mustPresent) {
-        m_shown = m_canvas->getPixels();
-    }
 }
 
 bool SdlView::readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) const {

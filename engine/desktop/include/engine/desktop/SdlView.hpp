@@ -4,9 +4,6 @@
 #include "engine/View.hpp"
 #include "engine/render/Canvas.hpp"
 
-#include <cstdint>
-#include <vector>
-
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Window;
@@ -76,14 +73,6 @@ private:
     int m_textureWidth = 0;
     int m_textureHeight = 0;
     const render::Canvas* m_canvas = nullptr;
-    // What the window shows: the pixels last sent and where they went, and whether the next frame must be
-    // sent whatever it holds.
-    std::vector<std::uint8_t> m_shown;
-    int m_shownX = 0;
-    int m_shownY = 0;
-    int m_shownWidth = 0;
-    int m_shownHeight = 0;
-    bool m_mustPresent = true;
     // The canvas's place in the window (bars around it).
     int m_canvasX = 0;
     int m_canvasY = 0;
