@@ -39,8 +39,9 @@ int initApp() {
     initSharePlatformConfig();
     engine::SettingsStore& settings = engine::SettingsStore::getInstance();
     settings.setIntegerForKey(kPlayTimesKey, settings.getIntegerForKey(kPlayTimesKey, 0) + 1);
-    // The first-start question is answered from this count: it must survive a crash right after start.
-    settings.flush();
+    // The first-start question is answered from this count: it must survive a crash right after start. A
+    // failed flush is logged and the count stays in memory for the next one.
+    (void)settings.flush();
     return 1;
 }
 

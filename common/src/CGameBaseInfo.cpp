@@ -201,8 +201,9 @@ void CGameBaseInfo::SaveGameFlag(int userId) {
     }
     engine::SettingsStore& settings = engine::SettingsStore::getInstance();
     settings.setIntegerForKey(kGameFlagKey, userId);
-    // The server will not issue this id again: it must survive a crash.
-    settings.flush();
+    // The server will not issue this id again: it must survive a crash. A failed flush is logged and the
+    // id stays in memory for the next one.
+    (void)settings.flush();
 }
 
 void CGameBaseInfo::SaveGameUserName(const char* name) {
@@ -212,7 +213,8 @@ void CGameBaseInfo::SaveGameUserName(const char* name) {
     }
     engine::SettingsStore& settings = engine::SettingsStore::getInstance();
     settings.setStringForKey(kUserNameKey, name != nullptr ? name : "");
-    settings.flush();
+    // A failed flush is logged and the name stays in memory for the next one.
+    (void)settings.flush();
 }
 
 int CGameBaseInfo::CmdCallBack(_net_oper_cmd* context) {

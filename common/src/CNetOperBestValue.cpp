@@ -92,6 +92,7 @@ void CNetOper::SetBestValue(int /*type*/, const _cmd_set_bestvalue& record) {
                                param.vecTabs[change.tab].szTabKey, code);
             continue;
         }
-        db.Exec(change.sql, change.params, 0);
+        // A value the cache cannot keep is logged, and is only sent to the server once more.
+        (void)db.Exec(change.sql, change.params, 0);
     }
 }

@@ -64,7 +64,9 @@ int CNetOper::SpendGift(_spend_gift& gift, char* content, int contentSize) {
             return kGiftUsed;
         }
         db.EnsureTable("NetGift", kCreateGift, 598, 611, 621);
-        db.Exec(kInsertGift, {SerialOf(gift), std::string(data, size)}, 633);
+        // Kept for the retry after a failed confirm; a row that cannot be kept is logged, and the answer
+        // stays the confirm's.
+        (void)db.Exec(kInsertGift, {SerialOf(gift), std::string(data, size)}, 633);
         return confirmed;
     }
 
@@ -74,7 +76,8 @@ int CNetOper::SpendGift(_spend_gift& gift, char* content, int contentSize) {
         if (db.Query(kSelectGifts, {}, rows, 652) && !rows.empty() && rows[0].size() > 1) {
             // Success means a content was handed over, so the kept one goes out before it is forgotten.
             CopyContent(rows[0][1].data(), rows[0][1].size(), content, contentSize);
-            db.Exec(kDeleteGift, {rows[0][0]}, 0);
+            // A row that cannot be deleted is logged; the same content could then be handed over again.
+            (void)db.Exec(kDeleteGift, {rows[0][0]}, 0);
             return 0;
         }
         return kGiftUsed;
@@ -84,6 +87,7 @@ int CNetOper::SpendGift(_spend_gift& gift, char* content, int contentSize) {
 
 int CNetOper::AfterSpendGift(_spend_gift& gift) {
     NetCacheDb db(m_strCachePath);
-    db.Exec(kDeleteGift, {SerialOf(gift)}, 0);
+    // A row that cannot be deleted is logged; the spent gift then stays in the cache.
+    (void)db.Exec(kDeleteGift, {SerialOf(gift)}, 0);
     return 0;
 }

@@ -55,8 +55,9 @@ std::string desktopDevId() {
     if (id.empty()) {
         id = randomHex(32);
         settings.setStringForKey(kDevIdKey, id);
-        // The server binds the player's user id to this id: it must outlive a crash.
-        settings.flush();
+        // The server binds the player's user id to this id: it must outlive a crash. A failed flush is
+        // logged and the id stays in memory for the next one.
+        (void)settings.flush();
     }
     return id;
 }

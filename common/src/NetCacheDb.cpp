@@ -35,8 +35,9 @@ NetCacheDb::~NetCacheDb() {
 
 void NetCacheDb::EnsureTable(const char* name, const char* createSql, int newFileLine, int countLine,
                              int createLine) {
+    // A table that cannot be made is logged here, and every statement on it then fails and logs too.
     if (!m_bExisted) {
-        Exec(createSql, {}, newFileLine);
+        (void)Exec(createSql, {}, newFileLine);
         return;
     }
     std::vector<Row> rows;
@@ -47,7 +48,7 @@ void NetCacheDb::EnsureTable(const char* name, const char* createSql, int newFil
         tables = std::atoi(rows[0][0].c_str());
     }
     if (tables < 1) {
-        Exec(createSql, {}, createLine);
+        (void)Exec(createSql, {}, createLine);
     }
 }
 

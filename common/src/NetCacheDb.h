@@ -31,12 +31,13 @@ public:
 
     // A query: rows appended; false (logged with line) on failure. Line 0: a failure without a line of
     // its own in the log.
-    bool Query(const char* sql, const std::vector<Param>& params, std::vector<Row>& rows, int line);
+    [[nodiscard]] bool Query(const char* sql, const std::vector<Param>& params, std::vector<Row>& rows,
+                             int line);
     // A statement; false (logged with line) on failure.
-    bool Exec(const char* sql, const std::vector<Param>& params, int line);
+    [[nodiscard]] bool Exec(const char* sql, const std::vector<Param>& params, int line);
 
 private:
-    bool Run(const char* sql, const std::vector<Param>& params, std::vector<Row>* rows);
+    [[nodiscard]] bool Run(const char* sql, const std::vector<Param>& params, std::vector<Row>* rows);
     void LogFailure(bool query, int line);
 
     sqlite3* m_pDb = nullptr;

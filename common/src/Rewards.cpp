@@ -74,8 +74,9 @@ bool checkShareWith(const ShareKeys& keys, const std::function<void()>& reward, 
     }
     settings().setStringForKey(keys.date, PUB_TmToStr(at, kDateFormat));
     settings().setIntegerForKey(keys.tick, static_cast<int>(tickNow));
-    // A reward already given must not come again after a crash.
-    settings().flush();
+    // A reward already given must not come again after a crash. A failed flush is logged and the dates
+    // stay in memory for the next one.
+    (void)settings().flush();
     return true;
 }
 
@@ -113,7 +114,8 @@ void afterComment() {
         settings().setStringForKey(kLastCommentKey, PUB_TmToStr(now(), kDateFormat));
     }
     settings().setIntegerForKey(kCommentCountKey, settings().getIntegerForKey(kCommentCountKey, 0) + 1);
-    settings().flush();
+    // A failed flush is logged and the count stays in memory for the next one.
+    (void)settings().flush();
 }
 
 void checkComment(const std::function<void()>& reward, int interval) {
@@ -128,7 +130,8 @@ void checkComment(const std::function<void()>& reward, int interval) {
         reward();
     }
     settings().setStringForKey(kLastCommentKey, kCommentRewarded);
-    settings().flush();
+    // A failed flush is logged and the mark stays in memory for the next one.
+    (void)settings().flush();
 }
 
 bool isRewardComment() {

@@ -79,9 +79,10 @@ PlayUI* runningGameWithoutDialog() {
 } // namespace
 
 AppDelegate::AppDelegate(AppStartOptions options) : m_options(options) {
-    // A database that cannot be opened is reported by the helper; the game then runs without storing.
-    Sqlite3DB::initDB("glomzerDB");
-    FigureManager::getInstance()->initPropGoldTable();
+    // A database that cannot be opened, or a row that cannot be made, is reported by the helper; the game
+    // then runs without storing, so neither answer stops the start.
+    (void)Sqlite3DB::initDB("glomzerDB");
+    (void)FigureManager::getInstance()->initPropGoldTable();
     getGobalValue();
 }
 

@@ -36,7 +36,8 @@ void AgainstTimeLayer::onExit() {
     if (progressTime != nullptr) {
         engine::SettingsStore& settings = engine::SettingsStore::getInstance();
         settings.setFloatForKey(kPercentKey, progressTime->getPercentage());
-        settings.flush();
+        // A failed flush is logged and the level stays in memory for the next one.
+        (void)settings.flush();
     }
     PlayUI::onExit();
 }

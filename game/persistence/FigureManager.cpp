@@ -79,7 +79,8 @@ void FigureManager::writeOver(const char* column, int n) {
     }
     const std::string sql =
         std::string("update prop_gold_table set ") + column + " = ? where " + column + " = ?";
-    Sqlite3DB::moidfyData(sql.c_str(), {Sqlite3DB::Value{n}, Sqlite3DB::Value{*old}});
+    // A failed write is logged; the counter keeps its value in memory and the next save tries again.
+    (void)Sqlite3DB::moidfyData(sql.c_str(), {Sqlite3DB::Value{n}, Sqlite3DB::Value{*old}});
 }
 
 void FigureManager::setGoldNumber(int n) {
@@ -132,7 +133,8 @@ bool FigureManager::ensureOneRow(const std::string& createSql, const std::string
     if (ok && Sqlite3DB::moidfyData("COMMIT")) {
         return true;
     }
-    Sqlite3DB::moidfyData("ROLLBACK");
+    // The failure that brought us here is what the caller hears; a rollback that fails too is logged.
+    (void)Sqlite3DB::moidfyData("ROLLBACK");
     return false;
 }
 
@@ -172,7 +174,8 @@ void FigureManager::ensureTable(const std::string& table) {
         engine::logError("FigureManager: '%s' is not a best-score table name", table.c_str());
         return;
     }
-    ensureOneRow("CREATE TABLE `" + table + "` (`maxScore` INTEGER )", table, "maxScore", "0");
+    // A table that cannot be made is logged; its best then reads as 0 and a new best is not stored.
+    (void)ensureOneRow("CREATE TABLE `" + table + "` (`maxScore` INTEGER )", table, "maxScore", "0");
 }
 
 void FigureManager::resendBestScores() {

@@ -29,7 +29,7 @@ public:
 
     // Creates prop_gold_table on the first start, with its one row of three of each prop and no gold.
     // A table left without its row (a start cut short) gets that row again. True when the row exists.
-    bool initPropGoldTable();
+    [[nodiscard]] bool initPropGoldTable();
     // g_nPropNum for kinds 0 to 3, then g_nGoldNum, from the database. A counter that cannot be read
     // (no database, or one another program holds) is 0 in memory and unknown: it is never written back
     // until a later load reads it.
@@ -70,8 +70,8 @@ public:
 private:
     FigureManager();
 
-    bool ensureOneRow(const std::string& createSql, const std::string& table, const std::string& columns,
-                      const std::string& values);
+    [[nodiscard]] bool ensureOneRow(const std::string& createSql, const std::string& table,
+                                    const std::string& columns, const std::string& values);
     void writeOver(const char* column, int n);
     int loadCounter(const char* column);
 

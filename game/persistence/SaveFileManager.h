@@ -66,12 +66,13 @@ public:
     std::string getFileSrc(int mode);
     /// Saves the game of the board's mode: the records and every cell when `keep`, else "no game".
     /// False (logged) when the file could not be written; the previous file is then unchanged.
-    bool writeGameInfoToFile(const _score_gold_info* scoreGold, const _step_total_elimite* counters,
-                             JewelMatrixOper* board, bool keep);
+    [[nodiscard]] bool writeGameInfoToFile(const _score_gold_info* scoreGold,
+                                           const _step_total_elimite* counters, JewelMatrixOper* board,
+                                           bool keep);
     /// Reads the saved game of `mode` for a board of `rows` × `cols`. True when the file holds a complete,
     /// well-formed game, which then replaces the three records. False (the records unchanged) when there is
     /// no file, it holds no game, or it is damaged (logged).
-    bool readGameFileFromFile(int mode, int rows, int cols);
+    [[nodiscard]] bool readGameFileFromFile(int mode, int rows, int cols);
     /// True when the mode's file can be opened for reading and writing and holds a game (begins with '1').
     bool isFileExist(int mode);
 

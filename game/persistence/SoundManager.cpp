@@ -34,7 +34,8 @@ void SoundManager::reload() {
         store.setBoolForKey("bMusic", true);
         store.setBoolForKey("bEffect", true);
         store.setBoolForKey("bFirstPlay", true);
-        store.flush();
+        // A failed flush is logged; the switches are on in memory either way.
+        (void)store.flush();
     } else {
         effect = store.getBoolForKey("bEffect", effect);
         music = store.getBoolForKey("bMusic", music);
@@ -112,7 +113,8 @@ void SoundManager::flushBoolToXml() {
     engine::SettingsStore& store = engine::SettingsStore::getInstance();
     store.setBoolForKey("bMusic", music);
     store.setBoolForKey("bEffect", effect);
-    store.flush();
+    // A failed flush is logged and the switches stay in memory for the next one.
+    (void)store.flush();
 }
 
 void SoundManager::stopBackgroundSound() {

@@ -25,7 +25,7 @@ public:
     // nothing is ever written over it. A file another program keeps locked past the busy timeout is
     // reported as "database is locked" and not opened either. A read-only file opens for reading only,
     // with a warning that nothing will be saved.
-    static bool initDB(const std::string& name);
+    [[nodiscard]] static bool initDB(const std::string& name);
     // How long a statement waits for a lock another connection holds before it fails (from the next
     // initDB on).
     static void setBusyTimeout(int milliseconds) { m_busyTimeoutMs = milliseconds; }
@@ -34,12 +34,13 @@ public:
     // False with no connection or when the question fails.
     static bool isTableExist(const std::string& name);
     // Executes `sql` (a statement of the program, not of outside input) when the table does not exist yet.
-    static bool createTable(const char* sql, const char* name);
+    [[nodiscard]] static bool createTable(const char* sql, const char* name);
     // "insert into <table>(<columns>) values(?, ...)", binding each comma-separated entry of `values`
     // (integers as integers, anything else as text).
-    static bool insertData(const std::string& table, const std::string& columns, const std::string& values);
+    [[nodiscard]] static bool insertData(const std::string& table, const std::string& columns,
+                                         const std::string& values);
     // Executes one statement with its "?" placeholders bound to `params`, in order.
-    static bool moidfyData(const char* sql, std::initializer_list<Value> params = {});
+    [[nodiscard]] static bool moidfyData(const char* sql, std::initializer_list<Value> params = {});
     // Number of rows a query returns; -1 when it fails.
     static int getDataCount(const char* sql, std::initializer_list<Value> params = {});
     // "select <column> from <table>": the integer value of the last column of the last row, 0 when no row

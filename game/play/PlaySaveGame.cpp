@@ -32,7 +32,8 @@ bool PlayUI::writeHighScoreAndSaveGameInfo() {
     const int mode = jewelMatrixOper->getCaterogyID();
     engine::SettingsStore& settings = engine::SettingsStore::getInstance();
     settings.setFloatForKey(playTimeKey(mode), playTime);
-    settings.flush();
+    // A failed flush is logged and the time stays in memory for the next one.
+    (void)settings.flush();
 
     _score_gold_info scoreGold;
     scoreGold.score = scoreLabel != nullptr ? scoreLabel->getString() : 0;
@@ -43,7 +44,10 @@ bool PlayUI::writeHighScoreAndSaveGameInfo() {
     counters.moreTotalElimit = jewelMatrixOper->getMoreTotalElimit();
     counters.propTotalElimit = jewelMatrixOper->getPropTotalElimit();
     counters.timeTotalElimit = jewelMatrixOper->getTimeTotalElimit();
-    SaveFileManager::getInstance()->writeGameInfoToFile(&scoreGold, &counters, jewelMatrixOper, gameRunning);
+    // A save that fails is logged and leaves the previous file as it was; the answer here is only whether a
+    // new best was stored, and the pause or the end of the game goes on either way.
+    (void)SaveFileManager::getInstance()->writeGameInfoToFile(&scoreGold, &counters, jewelMatrixOper,
+                                                              gameRunning);
     return newBest;
 }
 

@@ -107,7 +107,7 @@ private:
     };
 
     explicit SqliteStore(sqlite3* db) : m_db(db) {}
-    bool prepareAll();
+    [[nodiscard]] bool prepareAll();
     StoreStatus runSimple(Statement which, const char* what);
     StoreStatus fail(const char* what);
 

@@ -35,15 +35,15 @@ public:
 
     // The switch for this exact version, else the package's switch for every version, else Unset.
     // False (logged) when the database fails.
-    bool lookupSwitch(const std::string& package, float version, SwitchState& state);
+    [[nodiscard]] bool lookupSwitch(const std::string& package, float version, SwitchState& state);
     // version is a versionKey or kAnyVersion.
-    bool setSwitch(const std::string& package, const std::string& version, bool on);
+    [[nodiscard]] bool setSwitch(const std::string& package, const std::string& version, bool on);
 
     // A new name goes to the end of the list; a known name keeps its place and takes the new fields.
     AddResult addApp(const netlib::RecommendedApp& app);
     // False when the database fails; removed tells whether the name was there.
-    bool removeApp(const std::string& name, bool& removed);
-    bool listApps(std::vector<netlib::RecommendedApp>& apps);
+    [[nodiscard]] bool removeApp(const std::string& name, bool& removed);
+    [[nodiscard]] bool listApps(std::vector<netlib::RecommendedApp>& apps);
 
 private:
     explicit AppStore(sqlite3* db) : m_db(db) {}

@@ -180,7 +180,7 @@ TEST_F(Settings, WritesFromAnotherThreadAreSafe) {
             store.setIntegerForKey("GameFlag", i);
             store.setStringForKey("GameUserName", "name" + std::to_string(i));
         }
-        store.flush();
+        EXPECT_TRUE(store.flush());
     });
     for (int i = 0; i < 500; ++i)
         store.getIntegerForKey("GameFlag", 0);

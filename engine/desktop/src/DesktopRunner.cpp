@@ -265,7 +265,8 @@ void rememberWindow(const SdlView& window) {
     settings.setIntegerForKey(kWindowWidthKey, width);
     settings.setIntegerForKey(kWindowHeightKey, height);
     settings.setBoolForKey(kWindowFullscreenKey, window.isFullscreen());
-    settings.flush();
+    // A failed flush is logged; the window then opens at its default size next time.
+    (void)settings.flush();
 }
 
 // Lends a delegate made elsewhere to the runner, which then owns only this forwarder.

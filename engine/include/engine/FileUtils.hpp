@@ -45,7 +45,7 @@ public:
     /// and a rename, so that a crash leaves either the old file or the new one; the data and then the
     /// directory are synced, so that once this returns true a power cut keeps the new file. False
     /// (logged) on failure.
-    static bool writeFileAtomically(const std::string& fullPath, const std::string& data);
+    [[nodiscard]] static bool writeFileAtomically(const std::string& fullPath, const std::string& data);
     /// Removes the temporary files that writeFileAtomically leaves behind when a process dies in the
     /// middle of a save: regular files "<name>.tmp.<digits>" directly in `directory`, of any process
     /// but this one. Only safe while no other process saves into the directory (the folder lock held).

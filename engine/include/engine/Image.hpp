@@ -25,8 +25,8 @@ public:
     /// Decodes a PNG or JPEG file (told apart by their signatures). On failure (including a picture
     /// above kMaxPixels, or a name that is not a regular file) logs what went wrong, returns false and
     /// leaves the image empty.
-    bool loadFromFile(const std::string& fullPath);
-    bool loadFromMemory(const std::uint8_t* data, std::size_t size);
+    [[nodiscard]] bool loadFromFile(const std::string& fullPath);
+    [[nodiscard]] bool loadFromMemory(const std::uint8_t* data, std::size_t size);
 
     unsigned getWidth() const { return m_width; }
     unsigned getHeight() const { return m_height; }

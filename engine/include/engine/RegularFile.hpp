@@ -26,7 +26,7 @@ bool appendToRegularFile(const std::string& path, const std::string& text);
 
 /// Writes all of `data` to an open descriptor, resuming after interruptions and short writes; false with
 /// errno set when the system refuses.
-bool writeWhole(int fd, const std::string& data);
+[[nodiscard]] bool writeWhole(int fd, const std::string& data);
 
 /// True when nothing of that name exists (or can exist: a path through a plain file) or it is a regular file
 /// (symbolic links followed): what a file that a library opens by itself (SQLite) must be before it is handed

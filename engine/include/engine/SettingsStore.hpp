@@ -41,7 +41,7 @@ public:
     bool hasKey(const std::string& key);
 
     /// Writes the values to the file. False (logged) when it cannot be written; the values stay in memory.
-    bool flush();
+    [[nodiscard]] bool flush();
     /// Forgets the values in memory; the next access reads the file again (tests simulate a restart).
     void reload();
     const std::string& getFilePath() const { return m_filePath; }

@@ -25,10 +25,10 @@ public:
     // Connects unless already connected; false when no connection could be made in time.
     bool Connect();
     // Sends the length prefix and length bytes; false (and no longer connected) when either is short.
-    bool SendAllData(const char* data, int length);
+    [[nodiscard]] bool SendAllData(const char* data, int length);
     // Receives one frame into a new buffer owned by the caller (release with delete[]); false, with
     // nothing handed out, on a short, negative or too long reply.
-    bool RecvAllData(char** reply, int* replyLength);
+    [[nodiscard]] bool RecvAllData(char** reply, int* replyLength);
     // One exchange: 1 when a whole reply arrived (deciphered in *reply), 0 on any failure. The request is
     // enciphered in place and not restored.
     int SendAndRecv(char* request, int length, char** reply, int* replyLength);

@@ -38,12 +38,13 @@ std::vector<std::uint8_t> sealFrame(const void* message, std::size_t length, std
 
 // Sends the prefix (within lengthSendTimeoutMs) and the already enciphered payload (within
 // payloadSendLimitMs). False when either is not sent completely.
-bool sendFrame(CSWL_TCP_Handle& handle, const char* payload, int length, const TransportSettings& settings);
+[[nodiscard]] bool sendFrame(CSWL_TCP_Handle& handle, const char* payload, int length,
+                             const TransportSettings& settings);
 
 // Receives one frame: the prefix within lengthRecvTimeoutMs, then exactly the announced number of bytes
 // (idle limit payloadRecvLimitMs). The payload is handed over still enciphered. False, with nothing
 // handed over, on a short prefix, a negative or too long length, or a short payload.
-bool recvFrame(CSWL_TCP_Handle& handle, const TransportSettings& settings, std::int32_t maxLength,
-               std::unique_ptr<char[]>& payload, int& length);
+[[nodiscard]] bool recvFrame(CSWL_TCP_Handle& handle, const TransportSettings& settings,
+                             std::int32_t maxLength, std::unique_ptr<char[]>& payload, int& length);
 
 } // namespace netlib

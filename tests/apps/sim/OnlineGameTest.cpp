@@ -90,7 +90,7 @@ TEST_F(OnlineGame, TheSettingsStoreNamesTheServerWhenTheEnvironmentDoesNot) {
     unsetenv("GLIMMERDEEP_RANK_PORT");
     engine::SettingsStore& settings = engine::SettingsStore::getInstance();
     settings.setIntegerForKey("RankServerPort", m_port);
-    settings.flush();
+    ASSERT_TRUE(settings.flush());
     ASSERT_EQ(play(kStartOnly), ScenarioRunner::kOk);
     EXPECT_GT(storedGameFlag(), 0);
 }

@@ -32,7 +32,7 @@ void PauseTest::SetUp() {
     newSession();
     // The game's start-up opens the database and makes the best-score store before any play scene.
     ASSERT_TRUE(Sqlite3DB::initDB("glomzerDB"));
-    FigureManager::getInstance()->initPropGoldTable();
+    ASSERT_TRUE(FigureManager::getInstance()->initPropGoldTable());
     // A new best is not sent anywhere from these tests.
     FigureManager::getInstance()->setBestValueSender([](_best_value&) {});
 }

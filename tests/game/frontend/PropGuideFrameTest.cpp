@@ -117,8 +117,9 @@ TEST_F(PropGuideFrameTest, TheBarAndEachGuideAreDrawnAsPinnedInBothLanguages) {
             const std::size_t i = hashes.size() - 1;
             if (i >= language.hashes.size() || hashes[i] != language.hashes[i]) {
                 const std::string file = "prop-guide-" + std::string(language.name) + "-" + what + ".png";
-                play.renderer().saveFrame(file);
-                ADD_FAILURE() << what << " differs from its pinned frame; drawn to " << file;
+                const bool drawn = play.renderer().saveFrame(file);
+                ADD_FAILURE() << what << " differs from its pinned frame; "
+                              << (drawn ? "drawn to " : "could not draw ") << file;
             }
             return play.renderer().getCanvas().getPixels();
         };

@@ -20,7 +20,8 @@ protected:
     // The application's start: open, make sure of the row, load the counters.
     bool startApp() {
         const bool opened = Sqlite3DB::initDB("glomzerDB");
-        fm().initPropGoldTable();
+        // As at the real start, a row that cannot be made does not stop it: the tests check what is stored.
+        (void)fm().initPropGoldTable();
         fm().loadCounters();
         return opened;
     }

@@ -93,7 +93,7 @@ TEST_F(SoundSwitchTest, KeysMissingAfterTheFirstStartReadAsOn) {
     sound().setEffect(false);
     sound().flushBoolToXml();
     engine::SettingsStore::getInstance().deleteValueForKey("bMusic");
-    engine::SettingsStore::getInstance().flush();
+    ASSERT_TRUE(engine::SettingsStore::getInstance().flush());
     restart();
     EXPECT_TRUE(sound().getMusic()) << "no stored switch: on, as at the first start";
     EXPECT_FALSE(sound().getEffect());

@@ -70,8 +70,9 @@ TEST_F(PlayFrameTest, RealPlayScenesDrawTheirPinnedFrames) {
             if (i < expected.hashes.size() && hashes[i] != expected.hashes[i]) {
                 const std::string file =
                     "play-frame-mode" + std::to_string(expected.mode) + "-" + std::to_string(i) + ".png";
-                play.renderer().saveFrame(file);
-                ADD_FAILURE() << "frame " << i << " differs; drawn to " << file;
+                const bool drawn = play.renderer().saveFrame(file);
+                ADD_FAILURE() << "frame " << i << " differs; " << (drawn ? "drawn to " : "could not draw ")
+                              << file;
             }
         };
         capture();

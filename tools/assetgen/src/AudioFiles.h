@@ -8,7 +8,7 @@
 namespace glimmerdeep::assetgen {
 
 // Both return false (and say why on stderr) when the file cannot be written.
-bool writeWav(const std::string& path, const Pcm& pcm);
+[[nodiscard]] bool writeWav(const std::string& path, const Pcm& pcm);
 // The MP3 starts with an Info frame that carries the encoder delay and padding, so players that honour it
 // can repeat a loop without a gap.
 bool writeMp3(const std::string& path, const Pcm& pcm);

@@ -19,8 +19,8 @@ public:
     int height() const { return m_height; }
 
     // Both return false (and say why on stderr) when the file cannot be written.
-    bool savePng(const std::string& path) const;
-    bool saveJpeg(const std::string& path, int quality) const;
+    [[nodiscard]] bool savePng(const std::string& path) const;
+    [[nodiscard]] bool saveJpeg(const std::string& path, int quality) const;
 
 private:
     int m_width;

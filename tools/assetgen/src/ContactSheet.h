@@ -13,7 +13,7 @@ public:
     explicit ContactSheet(int pictureCount);
     // Thumbnails go in the order they are added, left to right, top to bottom.
     void add(const Canvas& picture, const std::string& label);
-    bool save(const std::string& path) const { return m_sheet->savePng(path); }
+    [[nodiscard]] bool save(const std::string& path) const { return m_sheet->savePng(path); }
 
 private:
     static constexpr int kColumns = 12;

@@ -27,7 +27,7 @@ void createParentFolder(const std::string& path);
 
 // Writes the port and a newline to path, aside first and then renamed, so that whoever waits for the
 // file never reads half of it.
-bool writePortFile(const std::string& path, uint16_t port);
+[[nodiscard]] bool writePortFile(const std::string& path, uint16_t port);
 
 // The start of every service's main(): blocks the stop signals, reads the command line with parse (an
 // error is printed with the usage, exit status 2; --help prints the usage and --version the version,

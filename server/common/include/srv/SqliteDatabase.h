@@ -15,6 +15,7 @@ sqlite3* openDatabase(const std::string& path);
 
 // Runs the connection's pragmas, then the schema inside one immediate transaction, so that two
 // processes opening a new database at once never each create half of it; false, logged.
-bool prepareDatabase(sqlite3* db, const std::string& path, const char* pragmas, const char* schema);
+[[nodiscard]] bool prepareDatabase(sqlite3* db, const std::string& path, const char* pragmas,
+                                   const char* schema);
 
 } // namespace srv

@@ -40,7 +40,7 @@ public:
     const Canvas& getCanvas() const { return m_canvas; }
     // Colour of the frame pixel that holds the design point (x, y).
     Rgba8 getPixelAt(float x, float y) const;
-    bool saveFrame(const std::string& pngPath) const;
+    [[nodiscard]] bool saveFrame(const std::string& pngPath) const;
     std::uint64_t getFramesDrawn() const { return m_framesDrawn; }
     std::size_t getCachedTextureCount() const { return m_textures.size(); }
 
