@@ -2,6 +2,7 @@
 
 #include "board/JewelKinds.h"
 #include "frontend/GameDialogs.h"
+#include "play/PlayUI.h"
 
 void SimEvents::install() {
     SoundManager::getInstance()->setObserver(this);
@@ -63,7 +64,12 @@ void SimEvents::openPauseDialog(PlayUI* playLayer, int caterogyID, int hurdleID)
 void SimEvents::openGameOverDialog(PlayUI* playLayer, int score, int caterogyID, int hurdleID) {
     m_lines.push_back("gameover");
     m_gameOver = true;
-    gameDialogs().openGameOverDialog(playLayer, score, caterogyID, hurdleID);
+    if (m_gameOverDialog) {
+        gameDialogs().openGameOverDialog(playLayer, score, caterogyID, hurdleID);
+    } else if (playLayer != nullptr) {
+        // What the dialog stores as it opens; the board stays in view for the scenario.
+        playLayer->writeHighScoreAndSaveGameInfo();
+    }
 }
 
 bool SimEvents::showReputationDialog(engine::Node* scene, int first, int second) {

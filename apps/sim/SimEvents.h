@@ -28,6 +28,9 @@ public:
     // True once the play layer declared the game over since the last reset.
     bool gameOverSeen() const { return m_gameOver; }
     void resetGameOver() { m_gameOver = false; }
+    // Whether the end of a game opens the game-over dialog, as in the game started through its front door;
+    // a play scene the runner set up itself shows its board to the end instead.
+    void setGameOverDialog(bool open) { m_gameOverDialog = open; }
 
     void effectPlayed(const std::string& file) override;
     void bombEffectPlayed(const std::string& file) override;
@@ -43,4 +46,5 @@ public:
 private:
     std::vector<std::string> m_lines;
     bool m_gameOver = false;
+    bool m_gameOverDialog = false;
 };

@@ -132,6 +132,7 @@ bool SimSession::launchApp(std::optional<long> seed) {
     useSystemFonts();
     AppStartOptions options;
     options.seed = seed;
+    m_events.setGameOverDialog(true);
     m_app = std::make_unique<AppDelegate>(options);
     app.setDelegate(m_app.get());
     if (!app.launch()) {

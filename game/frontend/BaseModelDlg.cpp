@@ -57,6 +57,20 @@ int BaseModelDlg::hitButton(const engine::Point& p) const {
     return -1;
 }
 
+int BaseModelDlg::pressButton(const engine::Point& p, const char* const* pressedPictures,
+                              const std::function<void()>* actions) {
+    const int index = hitButton(p);
+    if (index < 0) {
+        return index;
+    }
+    pressedIndex = index;
+    if (stateSprite != nullptr) {
+        stateSprite->setTexture(pressedPictures[index]);
+    }
+    pendingAction = actions[index];
+    return index;
+}
+
 void BaseModelDlg::cancelPressIfLeft(const engine::Point& p, const char* normalPicture) {
     if (pressedIndex == -1 || btnRects[static_cast<std::size_t>(pressedIndex)].containsPoint(p)) {
         return;

@@ -47,6 +47,11 @@ protected:
     BaseModelDlg() = default;
     // The index of the first drawn button whose rectangle holds `p`, or -1.
     int hitButton(const engine::Point& p) const;
+    // A press: the first drawn button whose rectangle holds `p` becomes the pressed one, the state sprite
+    // shows its picture from `pressedPictures` and lifting the finger will run its action from `actions`
+    // (both by button index). The index, or -1 when no button holds `p`.
+    int pressButton(const engine::Point& p, const char* const* pressedPictures,
+                    const std::function<void()>* actions);
     // Sliding off: when a drawn button is pressed and `p` has left its rectangle, the state sprite shows
     // `normalPicture` again, nothing is to be done at touch end and no button is pressed.
     void cancelPressIfLeft(const engine::Point& p, const char* normalPicture);

@@ -1,10 +1,12 @@
 #include "frontend/GameDialogs.h"
 
+#include "frontend/GameOverLayer.h"
 #include "frontend/PauseLayer.h"
 #include "play/PlayUI.h"
 
 namespace {
 constexpr int kPauseDialogTag = 50;
+constexpr int kGameOverTag = 2;
 constexpr int kDialogZOrder = 2;
 } // namespace
 
@@ -24,12 +26,22 @@ void GameDialogs::openPauseDialog(PlayUI* playLayer, int caterogyID, int hurdleI
     }
 }
 
-void GameDialogs::openGameOverDialog(PlayUI* playLayer, int /*score*/, int /*caterogyID*/, int /*hurdleID*/) {
-    // What the game-over dialog does as it opens: the best score and the counters stored, the saved game
-    // emptied (the game is over). The dialog itself is not part of the game yet.
-    if (playLayer != nullptr) {
-        playLayer->writeHighScoreAndSaveGameInfo();
+void GameDialogs::openGameOverDialog(PlayUI* playLayer, int score, int caterogyID, int hurdleID) {
+    if (playLayer == nullptr) {
+        return;
     }
+    engine::Node* scene = playLayer->getParent();
+    if (scene != nullptr && scene->getChildByTag(kGameOverTag) != nullptr) {
+        return; // one per game: the board and the clock may both end it
+    }
+    GameOverLayer* dialog =
+        scene != nullptr ? GameOverLayer::create(playLayer, score, caterogyID, hurdleID) : nullptr;
+    if (dialog == nullptr) {
+        // Without its dialog the end of the game is still stored.
+        playLayer->writeHighScoreAndSaveGameInfo();
+        return;
+    }
+    scene->addChild(dialog, kDialogZOrder, kGameOverTag);
 }
 
 bool GameDialogs::showReputationDialog(engine::Node* /*scene*/, int /*first*/, int /*second*/) {

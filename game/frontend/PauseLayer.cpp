@@ -89,24 +89,10 @@ bool PauseLayer::init(PlayUI* playLayer, int caterogyIDIn, int hurdleIDIn) {
 bool PauseLayer::onTouchBegan(engine::Touch* touch, engine::Event* /*event*/) {
     static constexpr const char* kPressedPictures[] = {"playui/pause/homedn.png", "playui/pause/replaydn.png",
                                                        "playui/pause/continuedn.png"};
-    const int index = hitButton(touch->getLocation());
-    if (index >= 0) {
-        pressedIndex = index;
+    const std::function<void()> actions[] = {[this] { backHome(); }, [this] { replay(); },
+                                             [this] { contineu(); }};
+    if (pressButton(touch->getLocation(), kPressedPictures, actions) >= 0) {
         SoundManager::getInstance()->playEffectBtn1();
-        if (stateSprite != nullptr) {
-            stateSprite->setTexture(kPressedPictures[index]);
-        }
-        switch (index) {
-        case 0:
-            pendingAction = [this] { backHome(); };
-            break;
-        case 1:
-            pendingAction = [this] { replay(); };
-            break;
-        default:
-            pendingAction = [this] { contineu(); };
-            break;
-        }
     }
     // Every touch is the dialog's, also one outside its picture.
     return true;

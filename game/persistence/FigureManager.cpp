@@ -221,20 +221,28 @@ void FigureManager::writeHighScoreToServer(int maxScore, int caterogyID, int hur
 
 std::string FigureManager::getDefaultShareText() {
     const bool chinese = zelmora::common::getSystemLanguage() == 1;
-    std::string text = chinese ? "我在玩《Glimmerdeep》宝石消除，快来挑战我的分数吧！"
-                               : "I'm playing Glimmerdeep, a gem-matching puzzle. Come and beat my score!";
+    return (chinese ? "我在玩《Glimmerdeep》宝石消除，快来挑战我的分数吧！"
+                    : "I'm playing Glimmerdeep, a gem-matching puzzle. Come and beat my score!") +
+           getDownloadLink(chinese);
+}
+
+std::string FigureManager::getDownloadLink(bool chinese) {
     // The store page is named by the package, so the link needs no host of its own.
     const char* package = zelmora::common::getAppPkgName();
-    if (package != nullptr && *package != '\0') {
-        text += std::string(chinese ? " 下载：" : " Get it: ") + "market://details?id=" + package;
+    if (package == nullptr || *package == '\0') {
+        return {};
     }
-    return text;
+    return std::string(chinese ? " 下载：" : " Get it: ") + "market://details?id=" + package;
 }
 
 void FigureManager::startShareGame() {
+    shareText(getDefaultShareText());
+}
+
+void FigureManager::shareText(const std::string& text) {
     if (!m_share) {
         engine::logWarning("FigureManager: sharing is not available (no share handler installed)");
         return;
     }
-    m_share(getDefaultShareText());
+    m_share(text);
 }

@@ -58,8 +58,12 @@ public:
     // The default share text in the system language (Chinese for language 1, English otherwise): the
     // game's name, an invitation to play and the link to its store page.
     static std::string getDefaultShareText();
+    // " Get it: " (" 下载：" in Chinese) and the store link of the app's package; "" without a package.
+    static std::string getDownloadLink(bool chinese);
     // Starts a share of the default text through the share handler.
     void startShareGame();
+    // Starts a share of `text` through the share handler.
+    void shareText(const std::string& text);
     // The start scene's share step (which may replace the text by an online one); until one is installed
     // startShareGame only logs that sharing is not available.
     using ShareHandler = std::function<void(const std::string& text)>;

@@ -7,6 +7,7 @@
 #include "engine/SettingsStore.hpp"
 #include "support/RankingFixture.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +17,8 @@ namespace front_testing {
 namespace {
 
 // With seed 7 the first Against Time board has the swap 10-11; the game scores before its minute runs
-// out (450 on a first run). The other game makes no swap and ends with 0.
+// out (what the cascades bring depends on what ran before in this process). The other game makes no
+// swap and ends with 0.
 constexpr const char* kScoringGame = "seed 7\napp\ntouch 360 816\ntouch 360 404\nswap 10 11\n"
                                      "seconds 61\nprint\nwait-net\n";
 constexpr const char* kIdleGame = "seed 7\napp\ntouch 360 816\ntouch 360 404\nseconds 61\nwait-net\n";
@@ -50,7 +52,8 @@ protected:
             ScenarioRunner runner(session, out);
             code = runner.run(parsed.commands);
         }
-        std::istringstream lines(out.str());
+        m_output = out.str();
+        std::istringstream lines(m_output);
         for (std::string line; std::getline(lines, line);) {
             std::sscanf(line.c_str(), "score %*d best %d", &m_best);
         }
@@ -72,18 +75,32 @@ protected:
     Rows cachedBest() const { return Rows{{"3_1_score", "1", std::to_string(m_best)}}; }
 
     int m_best = 0;
+    std::string m_output;
 };
 
 TEST_F(OnlineGame, TheFirstGameRegistersAndSendsItsBestOnceALowerOneSendsNothing) {
     ASSERT_EQ(play(kScoringGame), ScenarioRunner::kOk);
+    ASSERT_GT(m_best, 0);
     const int userId = storedGameFlag();
     EXPECT_GT(userId, 0);
-    EXPECT_EQ(cacheRows(), (Rows{{"3_1_score", "1", "450"}}));
+    EXPECT_EQ(cacheRows(), cachedBest());
 
     ASSERT_EQ(play(kIdleGame), ScenarioRunner::kOk);
     EXPECT_EQ(storedGameFlag(), userId); // known: no second registration
-    EXPECT_EQ(cacheRows(), (Rows{{"3_1_score", "1", "450"}}));
-    EXPECT_EQ(serverBest(), 450);
+    EXPECT_EQ(cacheRows(), cachedBest());
+    EXPECT_EQ(serverBest(), m_best);
+}
+
+// Three others in Against Time: one better than the first game, two worse. With the player's own best
+// among the equal ones the server counts 1 better, 2 worse and 1 equal: (2 + 1) / 4 beaten.
+TEST_F(OnlineGame, TheGameOverDialogShowsTheShareOfPlayersBeatenThatTheServerKnows) {
+    addOtherPlayer("other-1", "Ann", 3, 100000);
+    addOtherPlayer("other-2", "小明", 3, 2);
+    addOtherPlayer("other-3", "Bob", 3, 1);
+    ASSERT_EQ(play((std::string(kScoringGame) + "print labels\n").c_str()), ScenarioRunner::kOk);
+    const std::string best = std::to_string(m_best);
+    EXPECT_NE(m_output.find("label " + best + "\nlabel " + best + "\nlabel 75%\n"), std::string::npos)
+        << m_output;
 }
 
 TEST_F(OnlineGame, TheSettingsStoreNamesTheServerWhenTheEnvironmentDoesNot) {
@@ -106,8 +123,8 @@ TEST_F(OnlineGame, ABestMadeWhileTheServerIsAwayReachesItAtALaterStart) {
     restartServer();
     ASSERT_EQ(play(kStartOnly), ScenarioRunner::kOk);
     EXPECT_GT(storedGameFlag(), 0);
-    EXPECT_EQ(cacheRows(), (Rows{{"3_1_score", "1", "450"}}));
-    EXPECT_EQ(serverBest(), 450);
+    EXPECT_EQ(cacheRows(), cachedBest());
+    EXPECT_EQ(serverBest(), m_best);
 }
 
 TEST_F(OnlineGame, AServerSpeakingNonsenseTakesNothingAndTheBestWaits) {
@@ -136,21 +153,27 @@ TEST_F(OnlineGame, AServerSpeakingNonsenseTakesNothingAndTheBestWaits) {
     EXPECT_EQ(serverBest(), m_best);
 }
 
-// A peer that takes the connection and the request and never answers: the game plays on, the runner's
-// wait gives up after its 5 s, and the worker's exchange ends by its own time limit when the game ends.
+// A peer that takes the connection and the request and never answers: the game plays on, and the worker's
+// exchange ends by its own time limit (5 s), at the latest when the game ends. Only the first connection
+// stalls, later ones are closed at once, so that the test waits for one time limit only; whether the
+// runner's wait saw the worker idle within its own 5 s depends on that race and is not looked at.
 TEST_F(OnlineGame, AStalledServerHoldsNothingUpAndTheBestWaits) {
     ASSERT_EQ(play(kStartOnly), ScenarioRunner::kOk);
     {
-        netlib_test::ScriptedPeer stalled([](netlib_test::PeerConnection& connection) {
-            netlib_test::Bytes request;
-            connection.readRequest(request);
-            connection.waitForClose();
+        std::atomic<int> accepted{0};
+        netlib_test::ScriptedPeer stalled([&accepted](netlib_test::PeerConnection& connection) {
+            if (accepted++ == 0) {
+                netlib_test::Bytes request;
+                connection.readRequest(request);
+                connection.waitForClose();
+            }
         });
         pointAt(stalled.port());
         const auto begun = std::chrono::steady_clock::now();
-        EXPECT_EQ(play(kScoringGame), ScenarioRunner::kNotStill);
-        EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(12));
-        EXPECT_EQ(stalled.connections(), 1);
+        play(kScoringGame);
+        EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(8));
+        ASSERT_GT(m_best, 0);
+        EXPECT_GE(stalled.connections(), 1);
     }
     EXPECT_TRUE(cacheRows().empty());
 

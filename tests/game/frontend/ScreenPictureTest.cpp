@@ -15,6 +15,7 @@
 #include "frontend/SoundSetUI.h"
 #include "frontend/StartUI.h"
 #include "persistence/FilePath.h"
+#include "persistence/GlobalCounters.h"
 #include "play/PlayServices.h"
 #include "play/PlayUI.h"
 
@@ -171,6 +172,17 @@ const ScreenCase kScreens[] = {
      [](engine::Scene* scene) {
          gameDialogs().openPauseDialog(dynamic_cast<PlayUI*>(scene->getChildByTag(0)), 1, 1);
          return scene->getChildByTag(50);
+     }},
+    // Shown once the intro has faded and the panel has come down.
+    {"GameOverLayer", Base::Play,
+     [](engine::Scene* scene) -> engine::Node* {
+         auto* play = dynamic_cast<PlayUI*>(scene->getChildByTag(0));
+         g_nMaxScore = 2350;
+         gameDialogs().openGameOverDialog(play, 1200, 1, 1);
+         for (int frame = 0; frame < 4 * 60; ++frame) {
+             engine::Director::getInstance()->mainLoop(1.f / 60.f);
+         }
+         return scene->getChildByTag(2);
      }},
 };
 
