@@ -258,9 +258,7 @@ TEST_F(FrontDoorTest, GoingToTheBackgroundNeverPutsAPauseDialogOverTheGameOverDi
 TEST_F(FrontDoorTest, ContinuingADamagedSavedGameStartsANewOneAndLeavesTheFileUntilTheNextSave) {
     launch();
     const std::string damaged = "1 this is no saved game";
-    {
-        std::ofstream(m_dir + "/deadrockinfo.txt", std::ios::binary) << damaged;
-    }
+    { std::ofstream(m_dir + "/deadrockinfo.txt", std::ios::binary) << damaged; }
     tap(360.f, 816.f);
     tap(360.f, 918.f);
     ASSERT_EQ(screens(), "SelPlayModelUI | SelLastOrNewLayer") << "the file says it holds a game";
