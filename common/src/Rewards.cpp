@@ -25,10 +25,6 @@ RewardClock& clock() {
     return installed;
 }
 
-long now() {
-    return clock().now ? clock().now() : PUB_GetCurrentTime();
-}
-
 std::uint32_t tick() {
     return clock().tick ? clock().tick() : PUB_GetTickCount();
 }
@@ -64,7 +60,7 @@ bool sharedRecently(const ShareKeys& keys, int interval, long at, std::uint32_t 
 }
 
 bool checkShareWith(const ShareKeys& keys, const std::function<void()>& reward, int interval) {
-    const long at = now();
+    const long at = rewardClockNow();
     const std::uint32_t tickNow = tick();
     if (sharedRecently(keys, interval, at, tickNow)) {
         return false;
@@ -86,12 +82,16 @@ void setRewardClock(RewardClock installed) {
     clock() = std::move(installed);
 }
 
+long rewardClockNow() {
+    return clock().now ? clock().now() : PUB_GetCurrentTime();
+}
+
 bool checkShare(const std::function<void()>& reward, int interval) {
     return checkShareWith(appKeys(), reward, interval);
 }
 
 bool isRewardShare(int interval) {
-    return sharedRecently(appKeys(), interval, now(), tick());
+    return sharedRecently(appKeys(), interval, rewardClockNow(), tick());
 }
 
 bool checkShareByPlat(const std::function<void(int platform)>& reward, int interval, int platform) {
@@ -106,12 +106,12 @@ bool checkShareByPlat(const std::function<void(int platform)>& reward, int inter
 }
 
 bool isRewardShareByPlat(int interval, int platform) {
-    return sharedRecently(platformKeys(platform), interval, now(), tick());
+    return sharedRecently(platformKeys(platform), interval, rewardClockNow(), tick());
 }
 
 void afterComment() {
     if (settings().getStringForKey(kLastCommentKey, "").empty()) {
-        settings().setStringForKey(kLastCommentKey, PUB_TmToStr(now(), kDateFormat));
+        settings().setStringForKey(kLastCommentKey, PUB_TmToStr(rewardClockNow(), kDateFormat));
     }
     settings().setIntegerForKey(kCommentCountKey, settings().getIntegerForKey(kCommentCountKey, 0) + 1);
     // A failed flush is logged and the count stays in memory for the next one.
@@ -123,7 +123,7 @@ void checkComment(const std::function<void()>& reward, int interval) {
     if (visited.empty() || visited == kCommentRewarded) {
         return;
     }
-    if (PUB_TimeIntervalMs(PUB_StrToTm(visited.c_str(), kDateScan), now()) < interval) {
+    if (PUB_TimeIntervalMs(PUB_StrToTm(visited.c_str(), kDateScan), rewardClockNow()) < interval) {
         return;
     }
     if (!isLimitComment() && reward) {

@@ -21,6 +21,7 @@
 #include "persistence/Sqlite3DB.h"
 #include "play/PlayServices.h"
 #include "play/PlayUI.h"
+#include "promo/BridgeAdvertising.h"
 #include "promo/ShareRewards.h"
 
 #include <cstdlib>
@@ -53,6 +54,7 @@ public:
 // The concrete services of a game run; what a tool installed before start-up stays.
 void installPlayServices() {
     static BridgeAnalytics analytics;
+    static BridgeAdvertising ads;
     PlayServices& services = playServices();
     if (services.analytics == nullptr) {
         services.analytics = &analytics;
@@ -62,6 +64,9 @@ void installPlayServices() {
     }
     if (services.bestScores == nullptr) {
         services.bestScores = FigureManager::getInstance();
+    }
+    if (services.ads == nullptr) {
+        services.ads = &ads;
     }
 }
 

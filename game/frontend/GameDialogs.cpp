@@ -3,6 +3,7 @@
 #include "frontend/GameOverLayer.h"
 #include "frontend/PauseLayer.h"
 #include "play/PlayUI.h"
+#include "promo/GameReputationLayer.h"
 
 namespace {
 constexpr int kPauseDialogTag = 50;
@@ -44,6 +45,6 @@ void GameDialogs::openGameOverDialog(PlayUI* playLayer, int score, int caterogyI
     scene->addChild(dialog, kDialogZOrder, kGameOverTag);
 }
 
-bool GameDialogs::showReputationDialog(engine::Node* /*scene*/, int /*first*/, int /*second*/) {
-    return false;
+bool GameDialogs::showReputationDialog(engine::Node* scene, int first, int second) {
+    return GameReputationLayer::showReputationDialog(scene, first, second);
 }

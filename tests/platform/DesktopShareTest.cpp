@@ -5,6 +5,7 @@
 #include "common/Bridge.h"
 #include "common/BridgeNativeCalls.h"
 #include "common/Share.h"
+#include "common/ZelmoraAd.h"
 #include "engine/Label.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SettingsStore.hpp"
@@ -142,6 +143,28 @@ TEST_F(DesktopShareTest, TheStorePageOpenedIsARatingVisitAndARefusedOneIsNot) {
     common::setBridgePlatform(&withoutOpener);
     common::showComment();
     EXPECT_EQ(visits, 1);
+}
+
+TEST_F(DesktopShareTest, NoAdsAreShownEveryRequestIsLoggedAndEveryThirdInterstitialAskedShows) {
+    DesktopPlatform desktop(settings(true));
+    common::setBridgePlatform(&desktop);
+    ZelmoraAd::m_InterstitialReqTimes = 0;
+    for (int request = 0; request < 3; ++request) {
+        ZelmoraAd::showInterstitial(3);
+    }
+    ZelmoraAd::showBanner(1);
+    ZelmoraAd::hideBanner();
+    EXPECT_FALSE(ZelmoraAd::isSupportAdsWall());
+    const std::vector<std::string> log = logLines();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "ads: showInterstitial(): no ads on the desktop"), 1);
+    EXPECT_TRUE(logged("ads: showBanner(1): no ads on the desktop"));
+    EXPECT_TRUE(logged("ads: hideBanner(): no ads on the desktop"));
+    EXPECT_TRUE(logged("ads: isSupportAdsWall(): no ads wall on the desktop"));
+    EXPECT_EQ(ZelmoraAd::m_InterstitialReqTimes, 0);
+    // A count run past its bound starts again instead of overflowing.
+    ZelmoraAd::m_InterstitialReqTimes = 10000;
+    ZelmoraAd::showInterstitial(2);
+    EXPECT_EQ(ZelmoraAd::m_InterstitialReqTimes, 1);
 }
 
 } // namespace

@@ -72,6 +72,15 @@ public:
                                int /*arrowDirection*/, const ShareCallback& /*callback*/) {}
     virtual void shareToPlatform(int /*platform*/, const ShareContent& /*content*/,
                                  const ShareCallback& /*callback*/) {}
+
+    // Advertising: the platform decides whether and what it shows. Without one there are no ads and no
+    // ads wall.
+    virtual void showBanner(int /*position*/) {}
+    virtual void hideBanner() {}
+    virtual void showInterstitial() {}
+    virtual void closeInterstitial() {}
+    virtual bool isSupportAdsWall() { return false; }
+    virtual void showAdsWall() {}
 };
 
 // Installs the platform the bridge forwards to (not owned; it must outlive its use) and makes its device id

@@ -17,6 +17,8 @@ struct RewardClock {
     std::function<std::uint32_t()> tick; // monotonic milliseconds, wrapping at 2^32
 };
 void setRewardClock(RewardClock clock);
+// Seconds since the epoch by that clock; the rating request's daily limit reads it too.
+long rewardClockNow();
 
 // After a successful share: calls reward (when set) and records the share when one is due. True when it
 // was rewarded.

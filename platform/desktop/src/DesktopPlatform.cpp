@@ -196,4 +196,29 @@ void DesktopPlatform::copyShare(int platform, const common::ShareContent& conten
     }
 }
 
+void DesktopPlatform::showBanner(int position) {
+    engine::logInfo("ads: showBanner(%d): no ads on the desktop", position);
+}
+
+void DesktopPlatform::hideBanner() {
+    engine::logInfo("ads: hideBanner(): no ads on the desktop");
+}
+
+void DesktopPlatform::showInterstitial() {
+    engine::logInfo("ads: showInterstitial(): no ads on the desktop");
+}
+
+void DesktopPlatform::closeInterstitial() {
+    engine::logInfo("ads: closeInterstitial(): no ads on the desktop");
+}
+
+bool DesktopPlatform::isSupportAdsWall() {
+    engine::logInfo("ads: isSupportAdsWall(): no ads wall on the desktop");
+    return false;
+}
+
+void DesktopPlatform::showAdsWall() {
+    engine::logInfo("ads: showAdsWall(): no ads wall on the desktop");
+}
+
 } // namespace zelmora::platform

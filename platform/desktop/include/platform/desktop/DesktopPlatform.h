@@ -95,6 +95,14 @@ public:
     void shareToPlatform(int platform, const common::ShareContent& content,
                          const common::ShareCallback& callback) override;
 
+    // No ads on the desktop: each request is logged with what it asked for; there is no ads wall.
+    void showBanner(int position) override;
+    void hideBanner() override;
+    void showInterstitial() override;
+    void closeInterstitial() override;
+    bool isSupportAdsWall() override;
+    void showAdsWall() override;
+
 private:
     bool openAddress(const std::string& url);
     void copyShare(int platform, const common::ShareContent& content, const common::ShareCallback& callback);
