@@ -7,13 +7,17 @@
 // --language picks Chinese or English pictures and texts; without it the system's language decides
 // (LANGUAGE, LC_ALL, LC_MESSAGES, LANG: Chinese for zh..., English for anything else). The other options are
 // the desktop runner's (--writable, --resources, --scale, --headless, --frames, --save-frame).
+#include "GameRecorder.h"
+#include "RecordingFolder.h"
 #include "base/CommandLine.h"
 #include "common/Bridge.h"
+#include "engine/FileUtils.hpp"
 #include "engine/desktop/DesktopRunner.hpp"
 #include "frontend/AppDelegate.h"
 #include "platform/desktop/DesktopPlatform.h"
 
 #include <cstdlib>
+#include <ctime>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -24,7 +28,8 @@
 int main(int argc, char** argv) {
     std::vector<base::OptionSpec> options{
         {"mode", 1, "N", "a new game of mode N after start-up: 1 Dead Rock, 2 Explore Earth, 3 Against Time"},
-        {"language", 1, "zh|en", "Chinese or English (default: the system's language)"}};
+        {"language", 1, "zh|en", "Chinese or English (default: the system's language)"},
+        {"record", 1, "FILE", "write the game to FILE as it goes, for glimmerdeep-sim --check to replay"}};
     const std::span<const base::OptionSpec> desktop = engine::desktop::desktopOptionSpecs();
     options.insert(options.end(), desktop.begin(), desktop.end());
     const base::ProgramSpec program{"glimmerdeep", "", options};
@@ -63,12 +68,33 @@ int main(int argc, char** argv) {
     // Both are made once the runner has claimed the writable folder, where the platform side keeps its
     // files and the application object opens the database; the platform is there before the launch asks
     // for it and stays until the application object is gone.
+    GameRecorder recorder;
+    bool recording = false;
+    if (line.has("record")) {
+        if (!recorder.open(line.valueOr("record", ""), error)) {
+            std::cerr << "glimmerdeep: " << error << '\n';
+            return 2;
+        }
+        recording = true;
+    }
+    desktopOptions.stepObserver = &recorder;
     std::unique_ptr<zelmora::platform::DesktopPlatform> desktopPlatform;
-    const int status = engine::desktop::runDesktopApp(desktopOptions, [&] {
-        desktopPlatform = std::make_unique<zelmora::platform::DesktopPlatform>(platform);
-        zelmora::common::setBridgePlatform(desktopPlatform.get());
-        return std::make_unique<AppDelegate>(start);
-    });
+    const int status =
+        engine::desktop::runDesktopApp(desktopOptions, [&]() -> std::unique_ptr<engine::ApplicationDelegate> {
+            desktopPlatform = std::make_unique<zelmora::platform::DesktopPlatform>(platform);
+            zelmora::common::setBridgePlatform(desktopPlatform.get());
+            const std::string writable = engine::FileUtils::getInstance().getWritablePath();
+            if (const std::string path = automaticRecordingPath(writable); !recording && !path.empty()) {
+                recording = recorder.open(path, error);
+            }
+            if (!recording) {
+                return std::make_unique<AppDelegate>(start);
+            }
+            // A replay needs the seed, so it is chosen here rather than by the game.
+            start.seed = static_cast<long>(std::time(nullptr));
+            recorder.begin(*start.seed, start.firstMode, writable);
+            return std::make_unique<RecordingDelegate>(std::make_unique<AppDelegate>(start), recorder);
+        });
     zelmora::common::setBridgePlatform(nullptr);
     return status;
 }

@@ -32,7 +32,12 @@ struct ScenarioCommand {
         Background,
         Foreground,
         // The ranking service.
-        WaitNet
+        WaitNet,
+        // Replays of games recorded in the window.
+        Replay,
+        Step,
+        Cancel,
+        File
     };
 
     Kind kind = Kind::Print;
@@ -41,11 +46,12 @@ struct ScenarioCommand {
     int second = 0;        // second cell of a swap, prop kind of a prop, value of a drop
     double seconds = 0.0;  // seconds to step
     std::string direction; // left, right, up or down for a drag
-    std::string file;      // where a snapshot goes
+    std::string file;      // where a snapshot goes; the name of a file a replay starts with
     std::string drop;      // gold, prop or time for a drop
     float x = 0.f;         // design-canvas point of a touch, press, move or release
     float y = 0.f;
     int language = 1;    // 1 Chinese, 0 English
+    std::string bytes;   // what a file command writes
     bool labels = false; // print labels rather than the state
     // Cell tokens of a board command, top row first; each token is checked when the board is parsed.
     std::vector<std::vector<std::string>> rows;

@@ -21,7 +21,9 @@ int ScenarioRunner::runOne(const ScenarioCommand& command) {
         (verb.needs == Needs::Scene && !m_play.session.hasScene())) {
         return m_play.fail(kMalformed, "no game yet: 'start' comes first");
     }
-    if (verb.needs == Needs::SceneAndIdle && !m_play.session.hasScene()) {
+    // A replay's input goes in on its own step, scene or not, and nothing else runs after it.
+    const bool idleAfter = verb.needs == Needs::SceneAndIdle && !m_play.exact;
+    if (idleAfter && !m_play.session.hasScene()) {
         return m_play.fail(kMalformed, "no scene yet: 'app' or 'start' comes first");
     }
     const int code = verb.play(m_play, command);
@@ -31,7 +33,7 @@ int ScenarioRunner::runOne(const ScenarioCommand& command) {
     if (verb.needs == Needs::GameAndRest && !m_play.session.runUntilStill()) {
         return m_play.fail(kNotStill, "the board did not come to rest within 120 s");
     }
-    if (verb.needs == Needs::SceneAndIdle && !m_play.session.runUntilIdle()) {
+    if (idleAfter && !m_play.session.runUntilIdle()) {
         return m_play.fail(kNotStill, "the scene did not come to rest within 120 s");
     }
     return checkBoardAtRest();

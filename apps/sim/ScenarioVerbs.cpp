@@ -175,6 +175,31 @@ std::string readFileName(std::string_view, const Args& args, ScenarioCommand& co
     return {};
 }
 
+// "file NAME HEX": a plain file name (no folder, nothing hidden) and its bytes as hexadecimal digits.
+std::string readFileAndBytes(std::string_view, const Args& args, ScenarioCommand& command) {
+    if (args.size() != 2 || args[1].size() % 2 != 0) {
+        return "file needs a name and its bytes in hexadecimal";
+    }
+    const std::string& name = args[0];
+    if (name.front() == '.' || name.find('/') != std::string::npos || name.find('\\') != std::string::npos) {
+        return "file takes a plain file name, not '" + name + "'";
+    }
+    command.file = name;
+    command.bytes.clear();
+    for (std::size_t i = 0; i < args[1].size(); i += 2) {
+        const auto digit = [](char c) {
+            return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        };
+        const int high = digit(args[1][i]);
+        const int low = digit(args[1][i + 1]);
+        if (high < 0 || low < 0) {
+            return "file needs a name and its bytes in hexadecimal";
+        }
+        command.bytes.push_back(static_cast<char>(high * 16 + low));
+    }
+    return {};
+}
+
 // ---- play steps ----
 
 bool cellOnBoard(const ScenarioPlay& play, long long tag) {
@@ -188,6 +213,7 @@ int offBoard(ScenarioPlay& play) {
 
 int playMode(ScenarioPlay& play, const ScenarioCommand& command) {
     play.mode = static_cast<int>(command.number);
+    play.modeGiven = true;
     return ScenarioRunner::kOk;
 }
 
@@ -199,6 +225,7 @@ int playSeed(ScenarioPlay& play, const ScenarioCommand& command) {
 
 int playFrames(ScenarioPlay& play, const ScenarioCommand& command) {
     play.session.stepFrames(static_cast<long>(command.number));
+    play.step += command.number;
     return ScenarioRunner::kOk;
 }
 
@@ -312,7 +339,15 @@ int playLanguage(ScenarioPlay& play, const ScenarioCommand& command) {
 }
 
 int playApp(ScenarioPlay& play, const ScenarioCommand&) {
-    if (!play.session.launchApp(play.seedGiven ? std::optional<long>(play.seed) : std::nullopt)) {
+    const std::optional<long> seed = play.seedGiven ? std::optional<long>(play.seed) : std::nullopt;
+    if (play.exact) {
+        // The window's first step comes after the launch; the replay's too.
+        play.step = 0;
+        return play.session.launchApp(seed, play.modeGiven ? play.mode : 0, false)
+                   ? ScenarioRunner::kOk
+                   : play.fail(ScenarioRunner::kMalformed, "the game did not launch");
+    }
+    if (!play.session.launchApp(seed)) {
         return play.fail(ScenarioRunner::kNotStill, "the game did not show its first scene within 120 s");
     }
     return ScenarioRunner::kOk;
@@ -366,6 +401,33 @@ int playWaitNet(ScenarioPlay& play, const ScenarioCommand&) {
     return ScenarioRunner::kOk;
 }
 
+int playCancel(ScenarioPlay& play, const ScenarioCommand& command) {
+    return play.session.cancel(pointOf(command)) ? ScenarioRunner::kOk : noTouchDown(play);
+}
+
+int playReplay(ScenarioPlay& play, const ScenarioCommand&) {
+    play.exact = true;
+    return ScenarioRunner::kOk;
+}
+
+int playStep(ScenarioPlay& play, const ScenarioCommand& command) {
+    if (!play.exact) {
+        return play.fail(ScenarioRunner::kMalformed, "step is for replays: 'replay' comes first");
+    }
+    if (command.number < play.step) {
+        return play.fail(ScenarioRunner::kMalformed, "step " + std::to_string(command.number) +
+                                                         " comes after step " + std::to_string(play.step));
+    }
+    play.session.stepFrames(static_cast<long>(command.number - play.step));
+    play.step = command.number;
+    return ScenarioRunner::kOk;
+}
+
+int playFile(ScenarioPlay& play, const ScenarioCommand& command) {
+    const std::string problem = play.session.writeFile(command.file, command.bytes);
+    return problem.empty() ? ScenarioRunner::kOk : play.fail(ScenarioRunner::kMalformed, problem);
+}
+
 int playSave(ScenarioPlay& play, const ScenarioCommand&) {
     play.session.save();
     return ScenarioRunner::kOk;
@@ -402,6 +464,10 @@ constexpr ScenarioVerb kVerbs[] = {
     {"background", Kind::Background, readNothing, playBackground, Needs::SceneAndIdle},
     {"foreground", Kind::Foreground, readNothing, playForeground, Needs::SceneAndIdle},
     {"wait-net", Kind::WaitNet, readNothing, playWaitNet, Needs::Nothing},
+    {"replay", Kind::Replay, readNothing, playReplay, Needs::Nothing},
+    {"step", Kind::Step, readFrameCount, playStep, Needs::Nothing},
+    {"cancel", Kind::Cancel, readPoint, playCancel, Needs::SceneAndIdle},
+    {"file", Kind::File, readFileAndBytes, playFile, Needs::Nothing},
 };
 
 } // namespace

@@ -22,7 +22,12 @@ struct ScenarioPlay {
     int mode = 1;
     long seed = 1;
     bool seedGiven = false; // app seeds from the clock unless a seed came first
-    std::string problem;    // what the failing command did wrong, without its line
+    bool modeGiven = false;
+    // A replay plays input on the very steps it was recorded on: after 'replay', app and input commands
+    // step no frames of their own, and 'step N' counts the steps since app.
+    bool exact = false;
+    long long step = 0;
+    std::string problem; // what the failing command did wrong, without its line
 
     int fail(int code, std::string what) {
         problem = std::move(what);

@@ -32,6 +32,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 
 namespace {
 
@@ -53,29 +54,6 @@ bool hasFiniteActions(const engine::Node* node, bool skipFrozen = false) {
         }
     }
     return false;
-}
-
-// The screens of a scene in drawing order: its main layer first, then the dialogs and layers above it.
-// Screens are the layers that carry their class name.
-void collectScreens(engine::Node* node, std::vector<engine::Node*>& screens) {
-    if (dynamic_cast<engine::Layer*>(node) != nullptr && !node->getName().empty()) {
-        screens.push_back(node);
-    }
-    for (engine::Node* child : node->getChildren()) {
-        collectScreens(child, screens);
-    }
-}
-
-void collectLabels(const engine::Node* node, std::vector<std::string>& lines) {
-    if (!node->isVisible()) {
-        return;
-    }
-    if (const auto* label = dynamic_cast<const engine::Label*>(node)) {
-        lines.push_back("label " + label->getString());
-    }
-    for (const engine::Node* child : node->getChildren()) {
-        collectLabels(child, lines);
-    }
 }
 
 } // namespace
@@ -119,7 +97,7 @@ void SimSession::useSystemFonts() {
     }
 }
 
-bool SimSession::launchApp(std::optional<long> seed) {
+bool SimSession::launchApp(std::optional<long> seed, int firstMode, bool untilIdle) {
     engine::Application& app = engine::Application::getInstance();
     if (m_app) {
         // A second start is a new process as far as the game can tell: the last one ends first.
@@ -133,12 +111,13 @@ bool SimSession::launchApp(std::optional<long> seed) {
     AppStartOptions options;
     options.seed = seed;
     m_events.setGameOverDialog(true);
+    options.firstMode = firstMode;
     m_app = std::make_unique<AppDelegate>(options);
     app.setDelegate(m_app.get());
     if (!app.launch()) {
         return false;
     }
-    return runUntilIdle() && hasScene();
+    return !untilIdle || (runUntilIdle() && hasScene());
 }
 
 bool SimSession::hasScene() const {
@@ -172,6 +151,27 @@ bool SimSession::release(const engine::Point& at) {
     director()->getEventDispatcher()->dispatchTouchEnded(m_gestureTouch, at);
     m_gestureTouch = -1;
     return true;
+}
+
+bool SimSession::cancel(const engine::Point& at) {
+    if (m_gestureTouch < 0) {
+        return false;
+    }
+    director()->getEventDispatcher()->dispatchTouchCancelled(m_gestureTouch, at);
+    m_gestureTouch = -1;
+    return true;
+}
+
+std::string SimSession::writeFile(const std::string& name, const std::string& bytes) const {
+    const std::string path = engine::FileUtils::getInstance().getWritablePath() + name;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) || !out.flush()) {
+        return "cannot write " + path;
+    }
+    // The settings and sound switches are read again, in case they were the file written.
+    engine::SettingsStore::getInstance().reload();
+    SoundManager::getInstance()->reload();
+    return {};
 }
 
 void SimSession::keyBack() {
@@ -241,50 +241,12 @@ bool SimSession::waitNet(std::chrono::milliseconds limit) {
     }
 }
 
-std::vector<std::string> SimSession::describeFrontend() const {
-    std::vector<engine::Node*> screens;
-    if (engine::Scene* scene = director()->getRunningScene()) {
-        collectScreens(scene, screens);
-    }
-    std::vector<std::string> lines;
-    lines.push_back("scene " + (screens.empty() ? std::string("-") : screens.front()->getName()));
-    std::string dialogs = "dialogs";
-    for (std::size_t i = 1; i < screens.size(); ++i) {
-        dialogs += " " + screens[i]->getName();
-    }
-    lines.push_back(screens.size() > 1 ? dialogs : "dialogs -");
-    lines.push_back("gold " + std::to_string(g_nGoldNum) + " props " + std::to_string(g_nPropNum[0]) + " " +
-                    std::to_string(g_nPropNum[1]) + " " + std::to_string(g_nPropNum[2]) + " " +
-                    std::to_string(g_nPropNum[3]));
-    return lines;
-}
-
-std::vector<std::string> SimSession::describeLabels() const {
-    std::vector<engine::Node*> screens;
-    if (engine::Scene* scene = director()->getRunningScene()) {
-        collectScreens(scene, screens);
-    }
-    std::vector<std::string> lines;
-    if (!screens.empty()) {
-        collectLabels(screens.back(), lines);
-    }
-    return lines;
-}
-
 void SimSession::frame() {
     engine::TextureCache* cache = director()->getTextureCache();
     if (cache->getPendingAsyncCount() > 0) {
         cache->waitForAsyncLoads();
     }
     director()->mainLoop(kFrame);
-}
-
-PlayUI* SimSession::layer() const {
-    engine::Scene* scene = director()->getRunningScene();
-    if (scene == nullptr) {
-        return nullptr;
-    }
-    return dynamic_cast<PlayUI*>(scene->getChildByTag(0));
 }
 
 JewelMatrixOper* SimSession::board() const {
@@ -469,37 +431,4 @@ std::string SimSession::snapshot(const std::string& pngPath) const {
         return "cannot write " + pngPath;
     }
     return {};
-}
-
-std::vector<std::string> SimSession::describe() const {
-    PlayUI* play = layer();
-    JewelMatrixOper* b = board();
-    std::vector<std::string> lines;
-    MyLabel* scoreLabel = play->getScoreLabel();
-    const int score = scoreLabel != nullptr ? scoreLabel->getString() : 0;
-    lines.push_back("score " + std::to_string(score) + " best " + std::to_string(g_nMaxScore) + " still " +
-                    (b->getStaticMatrix() ? "1" : "0") + " over " + (play->isGameRunning() ? "0" : "1") +
-                    " depth " + std::to_string(b->getGroupElimit()));
-    lines.push_back("counters " + std::to_string(b->getLessTotalElimit()) + " " +
-                    std::to_string(b->getMoreTotalElimit()) + " " + std::to_string(b->getPropTotalElimit()) +
-                    " " + std::to_string(b->getTimeTotalElimit()));
-    // What only one mode has is "-" in the others: stone rows pushed in, the clock's level.
-    std::string pusher = "-";
-    if (auto* explore = dynamic_cast<ExploreEarth*>(b)) {
-        pusher = std::to_string(explore->getPusherRow());
-    }
-    std::string clock = "-";
-    if (auto* timed = dynamic_cast<AgainstTimeLayer*>(play)) {
-        char percent[32];
-        std::snprintf(percent, sizeof percent, "%.2f", static_cast<double>(timed->getClockPercent()));
-        clock = percent;
-    }
-    lines.push_back("mode " + std::to_string(b->getCaterogyID()) + " step " + std::to_string(b->getStep()) +
-                    " pusher " + pusher + " clock " + clock);
-    lines.push_back("board");
-    for (std::string& row : boardRows(*b)) {
-        lines.push_back(std::move(row));
-    }
-    lines.push_back("end");
-    return lines;
 }

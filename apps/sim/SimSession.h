@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GameState.h"
 #include "SimEvents.h"
 #include "SimPlatform.h"
 #include "engine/Geometry.hpp"
@@ -42,7 +43,7 @@ public:
     // What opening the pause dialog saves: best score, counters, play time and the game.
     void save();
     bool hasGame() const { return layer() != nullptr; }
-    PlayUI* layer() const;
+    PlayUI* layer() const { return runningPlayLayer(); }
     JewelMatrixOper* board() const;
 
     void stepFrames(long frames);
@@ -78,7 +79,9 @@ public:
     // Starts the game as the desktop does (application object, preloads, start scene) and runs until the
     // scene is idle; the generator gets `seed`, or the clock when none is given. False when no scene came
     // up in time. A second launch ends the first game as its process would end, and starts again.
-    bool launchApp(std::optional<long> seed);
+    // With `firstMode` 1 to 3 a new game of that mode comes instead of the start scene. Without `untilIdle`
+    // no frame runs (a replay steps them itself).
+    bool launchApp(std::optional<long> seed, int firstMode = 0, bool untilIdle = true);
     // Text drawn with the system's fonts, as the desktop draws it (a fixed-metric stand-in otherwise, so
     // that play scenes print the same everywhere); launchApp does this itself.
     void useSystemFonts();
@@ -89,6 +92,8 @@ public:
     void press(const engine::Point& at);
     bool move(const engine::Point& at);
     bool release(const engine::Point& at);
+    // The touch taken away (dragged off the window), false when none is down.
+    bool cancel(const engine::Point& at);
     void keyBack();
     // The app going to the background and coming back, as the platform reports it.
     void background();
@@ -105,16 +110,19 @@ public:
     // steps the same frames however fast the server answers.
     bool waitNet(std::chrono::milliseconds limit);
     // The lines print adds: the scene's main layer, the dialogs above it, the counters.
-    std::vector<std::string> describeFrontend() const;
+    std::vector<std::string> describeFrontend() const { return describeScreens(); }
     // "label TEXT" for every visible label of the top-most dialog (of the main layer when none is open).
-    std::vector<std::string> describeLabels() const;
+    std::vector<std::string> describeLabels() const { return ::describeLabels(); }
+
+    // Writes `bytes` as the file `name` of the writable folder; "" on success, else what went wrong.
+    std::string writeFile(const std::string& name, const std::string& bytes) const;
 
     // Draws the running scene as it stands (no time passes) and writes it as a PNG; "" on success, else what
     // went wrong.
     std::string snapshot(const std::string& pngPath) const;
 
     // The state block of the runner's print command (without the events).
-    std::vector<std::string> describe() const;
+    std::vector<std::string> describe() const { return describePlay(); }
     SimEvents& events() { return m_events; }
 
 private:

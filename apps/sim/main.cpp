@@ -1,14 +1,20 @@
 // glimmerdeep-sim: plays a scenario file headless and prints what the game shows and does.
 //
-//   glimmerdeep-sim [--writable DIR] [--resources DIR] FILE|-   (--help, --version)
+//   glimmerdeep-sim [--writable DIR] [--resources DIR] [--check] FILE|-   (--help, --version)
+//
+// With --check, FILE is a game recorded in the window (glimmerdeep --record): it is replayed, and the state
+// it ends in is compared with the one recorded; the first difference is printed.
 //
 // Pictures come from --resources, else GLIMMERDEEP_RESOURCE_DIR, else the resources this build generated;
 // any picture that none of them holds is replaced by a plain placeholder, so the rules play the same.
 //
-// Exit codes: 0 the scenario ran; 1 bad usage or unreadable file; 2 malformed scenario; 3 the board did not
-// come to rest within 120 s of game time, or the ranking service stayed busy for 5 s (wait-net); 4 the board
-// at rest broke one of its rules (a fault of the game). Errors are one line on standard error, naming the
-// line.
+// Exit codes: 0 the scenario ran (with --check: to the recorded state); 1 bad usage or unreadable file;
+// 2 malformed scenario; 3 the board did not come to rest within 120 s of game time, or the ranking service
+// stayed busy for 5 s (wait-net); 4 the board at rest broke one of its rules (a fault of the game); 5 the
+// replay ended in another state than the recording, or the recording holds no state to compare with.
+// Errors are one line on standard error, naming the line.
+#include "GameState.h"
+#include "Recording.h"
 #include "Scenario.h"
 #include "ScenarioRunner.h"
 #include "SimSession.h"
@@ -28,7 +34,10 @@ namespace {
 constexpr base::OptionSpec kOptions[] = {
     {"writable", 1, "DIR", "where the game's files go (default: a fresh temporary folder)"},
     {"resources", 1, "DIR", "where the pictures and sounds are"},
+    {"check", 0, "", "replay a recorded game and compare the state it ends in with the recorded one"},
 };
+
+constexpr int kStateDiffers = 5;
 const base::ProgramSpec kProgram{"glimmerdeep-sim", "FILE|-", kOptions, 1, 1};
 
 // A fresh directory for this run, so that the player's own settings and saved games are never touched.
@@ -64,10 +73,16 @@ int main(int argc, char** argv) {
         text << in.rdbuf();
     }
     const std::string name = file == "-" ? "<stdin>" : file;
-    const ScenarioParseResult parsed = parseScenario(text.str());
-    if (!parsed.ok) {
-        std::cerr << name << ": " << parsed.error << '\n';
+    const bool check = line.has("check");
+    const RecordingReadResult parsed = check ? readRecording(text.str()) : RecordingReadResult{};
+    const ScenarioParseResult scenario = check ? ScenarioParseResult{} : parseScenario(text.str());
+    if (check ? !parsed.ok : !scenario.ok) {
+        std::cerr << name << ": " << (check ? parsed.error : scenario.error) << '\n';
         return ScenarioRunner::kMalformed;
+    }
+    if (check && parsed.state.empty()) {
+        std::cerr << name << ": the recording holds no state to compare with (was the game cut short?)\n";
+        return kStateDiffers;
     }
 
     if (resources.empty() && std::getenv("GLIMMERDEEP_RESOURCE_DIR") == nullptr &&
@@ -90,9 +105,15 @@ int main(int argc, char** argv) {
     {
         SimSession session(writable);
         ScenarioRunner runner(session, std::cout);
-        code = runner.run(parsed.commands);
+        code = runner.run(check ? parsed.commands : scenario.commands);
         if (code != ScenarioRunner::kOk) {
             std::cerr << name << ": " << runner.error() << '\n';
+        } else if (check) {
+            const std::string difference = firstDifference(parsed.state, describeState());
+            if (!difference.empty()) {
+                std::cerr << name << ": " << difference << '\n';
+                code = kStateDiffers;
+            }
         }
     }
     if (temporary) {
