@@ -3,7 +3,8 @@
 //   glimmerdeep-sim [--writable DIR] [--resources DIR] [--check] FILE|-   (--help, --version)
 //
 // With --check, FILE is a game recorded in the window (glimmerdeep --record): it is replayed, and the state
-// it ends in is compared with the one recorded; the first difference is printed.
+// it ends in is compared with the one recorded; the first difference is printed. A recording cut short (the
+// game was killed) is played as far as it goes and the state it comes to is printed.
 //
 // Pictures come from --resources, else GLIMMERDEEP_RESOURCE_DIR, else the resources this build generated;
 // any picture that none of them holds is replaced by a plain placeholder, so the rules play the same.
@@ -80,10 +81,6 @@ int main(int argc, char** argv) {
         std::cerr << name << ": " << (check ? parsed.error : scenario.error) << '\n';
         return ScenarioRunner::kMalformed;
     }
-    if (check && parsed.state.empty()) {
-        std::cerr << name << ": the recording holds no state to compare with (was the game cut short?)\n";
-        return kStateDiffers;
-    }
 
     if (resources.empty() && std::getenv("GLIMMERDEEP_RESOURCE_DIR") == nullptr &&
         std::filesystem::is_directory(GLIMMERDEEP_BUILT_RESOURCE_DIR)) {
@@ -108,6 +105,13 @@ int main(int argc, char** argv) {
         code = runner.run(check ? parsed.commands : scenario.commands);
         if (code != ScenarioRunner::kOk) {
             std::cerr << name << ": " << runner.error() << '\n';
+        } else if (check && parsed.state.empty()) {
+            // A game killed while it was recorded: played as far as it went, and what it came to shown.
+            for (const std::string& stateLine : describeState()) {
+                std::cout << stateLine << '\n';
+            }
+            std::cerr << name << ": the recording holds no state to compare with (was the game cut short?)\n";
+            code = kStateDiffers;
         } else if (check) {
             const std::string difference = firstDifference(parsed.state, describeState());
             if (!difference.empty()) {
