@@ -9,6 +9,7 @@
 #include "engine/Logger.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/Touch.hpp"
+#include "frontend/CRankListLayer.h"
 #include "frontend/ScreenParts.h"
 #include "modes/ExploreEarth.h"
 #include "persistence/FigureManager.h"
@@ -218,9 +219,10 @@ void GameOverLayer::onTouchEnded(engine::Touch* /*touch*/, engine::Event* /*even
 void GameOverLayer::touchButton(engine::Object* /*sender*/, engine::TouchEvent event) {
     if (event == engine::TouchEvent::Began) {
         SoundManager::getInstance()->playEffectBtn1();
-    } else if (event == engine::TouchEvent::Ended) {
-        // The rank list comes with the online rankings screen.
-        engine::logInfo("GameOverLayer: the rank list is not available");
+    } else if (event == engine::TouchEvent::Ended && getParent() != nullptr) {
+        if (CRankListLayer* list = CRankListLayer::create(getCaterogyID(), getHurdleID())) {
+            getParent()->addChild(list, 2);
+        }
     }
 }
 

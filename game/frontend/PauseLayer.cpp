@@ -4,6 +4,7 @@
 #include "engine/Logger.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/Touch.hpp"
+#include "frontend/CRankListLayer.h"
 #include "frontend/HelpText.h"
 #include "frontend/ScreenParts.h"
 #include "frontend/ShoppingLayer.h"
@@ -149,8 +150,7 @@ void PauseLayer::touchBtn(engine::Object* sender, engine::TouchEvent eventType) 
         opened = HelpText::create(getCaterogyID(), getHurdleID());
         break;
     default:
-        // The rank list comes with the online rankings screen.
-        engine::logInfo("PauseLayer: the rank list is not available");
+        opened = CRankListLayer::create(getCaterogyID(), getHurdleID());
         break;
     }
     // Above the pause dialog, which stays open under it.

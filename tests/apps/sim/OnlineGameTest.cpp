@@ -4,6 +4,7 @@
 #include "ScenarioRunner.h"
 #include "ScriptedPeer.h"
 #include "SimSession.h"
+#include "engine/FileUtils.hpp"
 #include "engine/SettingsStore.hpp"
 #include "support/RankingFixture.h"
 
@@ -29,10 +30,14 @@ protected:
     void SetUp() override {
         RankingFixture::SetUp();
         pointAt(m_port);
+        // The game's own pictures, so that buttons are where and as large as a player sees them.
+        m_oldRoot = engine::FileUtils::getInstance().getResourceRoot();
+        engine::FileUtils::getInstance().setResourceRoot(GLIMMERDEEP_RESOURCE_DIR);
     }
     void TearDown() override {
         unsetenv("GLIMMERDEEP_RANK_HOST");
         unsetenv("GLIMMERDEEP_RANK_PORT");
+        engine::FileUtils::getInstance().setResourceRoot(m_oldRoot);
         RankingFixture::TearDown();
     }
 
@@ -74,6 +79,7 @@ protected:
     using Rows = std::vector<std::vector<std::string>>;
     Rows cachedBest() const { return Rows{{"3_1_score", "1", std::to_string(m_best)}}; }
 
+    std::string m_oldRoot;
     int m_best = 0;
     std::string m_output;
 };
@@ -101,6 +107,22 @@ TEST_F(OnlineGame, TheGameOverDialogShowsTheShareOfPlayersBeatenThatTheServerKno
     const std::string best = std::to_string(m_best);
     EXPECT_NE(m_output.find("label " + best + "\nlabel " + best + "\nlabel 75%\n"), std::string::npos)
         << m_output;
+}
+
+// The rank button of the game-over dialog opens the rank list with the rows around the player from the
+// server, the player's own among them and in the header.
+TEST_F(OnlineGame, TheRankListShowsThePlayersNeighbourhood) {
+    addOtherPlayer("other-1", "Ann", 3, 100000);
+    addOtherPlayer("other-2", "小明", 3, 2);
+    ASSERT_EQ(
+        play((std::string(kScoringGame) + "seconds 3\ntouch 580 594\nwait-net\nprint labels\n").c_str()),
+        ScenarioRunner::kOk);
+    const std::string best = std::to_string(m_best);
+    // The header (a player registered in this run has no name yet, rank 2, the best), then the rows from
+    // the top, ranks 1 to 3 as pictures, each with its name and score.
+    const std::string rows = "label \nlabel 2\nlabel " + best + "\nlabel Ann\nlabel 100000\nlabel \nlabel " +
+                             best + "\nlabel 小明\nlabel 2\n";
+    EXPECT_NE(m_output.find(rows), std::string::npos) << m_output;
 }
 
 TEST_F(OnlineGame, TheSettingsStoreNamesTheServerWhenTheEnvironmentDoesNot) {

@@ -200,9 +200,9 @@ TEST_F(PauseTest, SmallButtonsOpenTheirDialogAboveThePauseDialog) {
         int tag;
         const char* opens; // "" for nothing
     };
-    // Sound settings, shop, help; the rank list opens nothing yet.
+    // Sound settings, shop, help, rank list.
     for (const Case& c :
-         {Case{0, "SoundSetUI"}, Case{6, "ShoppingLayer"}, Case{1, "HelpText"}, Case{4, ""}}) {
+         {Case{0, "SoundSetUI"}, Case{6, "ShoppingLayer"}, Case{1, "HelpText"}, Case{4, "CRankListLayer"}}) {
         engine::Node* button = background->getChildByTag(c.tag);
         ASSERT_NE(button, nullptr) << c.tag;
         tapAt(background->convertToWorldSpace(button->getPosition()));

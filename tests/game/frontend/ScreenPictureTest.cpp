@@ -7,6 +7,7 @@
 #include "engine/FileUtils.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Sprite.hpp"
+#include "frontend/CRankListLayer.h"
 #include "frontend/GameDialogs.h"
 #include "frontend/HelpText.h"
 #include "frontend/SelLastOrNewLayer.h"
@@ -184,6 +185,9 @@ const ScreenCase kScreens[] = {
          }
          return scene->getChildByTag(2);
      }},
+    // No ranking server answers here: the waiting rows.
+    {"CRankListLayer", Base::Play,
+     [](engine::Scene* scene) { return addToScene(scene, CRankListLayer::create(3, 1), 2); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenPictureTest,
