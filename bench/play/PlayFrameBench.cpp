@@ -2,35 +2,17 @@
 // software renderer at 720 x 1280, the generated pictures and the system fonts) on a board at rest with its
 // idle animations, against copying one frame of the same size measured in the same run.
 #include "DrawnPlay.h"
+#include "FrameCopy.h"
 #include "engine/Logger.hpp"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// The floor every frame pays at least once: one frame of pixels copied, the fastest of a few rounds.
-double frameCopySeconds() {
-    std::vector<std::uint8_t> from(720u * 1280u * 4u, 7);
-    std::vector<std::uint8_t> to(from.size());
-    double best = 1e9;
-    for (int round = 0; round < 20; ++round) {
-        const auto start = Clock::now();
-        for (int i = 0; i < 20; ++i) {
-            std::memcpy(to.data(), from.data(), from.size());
-            benchmark::DoNotOptimize(to.data());
-            benchmark::ClobberMemory();
-        }
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count() / 20.0);
-    }
-    return best;
-}
 
 void BM_RealPlayFrame(benchmark::State& state) {
     engine::Logger::setLevel(engine::LogLevel::Error);

@@ -2,6 +2,7 @@
 // (the window at scale 1, sixty frames a second): at rest, and in play with a drag across the board every
 // half second, which keeps the board moving nearly all the time. Next to it, the share that copying one
 // frame sixty times a second takes, measured in the same run. Args: the mode, then 1 for play.
+#include "FrameCopy.h"
 #include "XvfbDisplay.hpp"
 
 #include <benchmark/benchmark.h>
@@ -9,7 +10,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -72,23 +72,6 @@ pid_t startGame(const std::string& display, int mode, const std::string& writabl
         ::_exit(127);
     }
     return pid;
-}
-
-// The floor: one frame of pixels copied, the fastest of a few rounds.
-double frameCopySeconds() {
-    std::vector<std::uint8_t> from(720u * 1280u * 4u, 7);
-    std::vector<std::uint8_t> to(from.size());
-    double best = 1e9;
-    for (int round = 0; round < 20; ++round) {
-        const auto start = Clock::now();
-        for (int i = 0; i < 20; ++i) {
-            std::memcpy(to.data(), from.data(), from.size());
-            benchmark::DoNotOptimize(to.data());
-            benchmark::ClobberMemory();
-        }
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count() / 20.0);
-    }
-    return best;
 }
 
 void BM_WindowedGameCpuShare(benchmark::State& state) {
