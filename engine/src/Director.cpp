@@ -163,16 +163,21 @@ void Director::mainLoop(float dt, bool draw) {
     applyPendingSceneChange();
     runQueuedFunctions();
     m_scheduler.update(dt);
-    if (draw && m_renderer && m_runningScene) {
+    if (draw)
+        drawScene();
+    ++m_frameCount;
+    m_totalTime += dt;
+    AutoreleasePool::getInstance().clear();
+}
+
+void Director::drawScene() {
+    if (m_renderer && m_runningScene) {
         m_renderer->beginFrame(getWinSize(), Colour4(0, 0, 0, 255));
         m_runningScene->visit(*m_renderer, AffineTransform::IDENTITY);
         m_renderer->endFrame();
         if (m_view)
             m_view->present();
     }
-    ++m_frameCount;
-    m_totalTime += dt;
-    AutoreleasePool::getInstance().clear();
 }
 
 void Director::purge() {

@@ -145,7 +145,9 @@ void runWindowLoop(SdlView& window, StepObserver* observer) {
         if (!window.isOpen()) {
             break;
         }
-        runDueSteps(clock, now(), observer);
+        // A close pushed by the game itself, or a stop signal, ends the batch at the step that asked.
+        runDueSteps(clock, now(), observer,
+                    [] { return g_stopRequested == 0 && SDL_HasEvent(SDL_QUIT) == SDL_FALSE; });
         std::this_thread::sleep_for(clock.untilNextStep(now()));
     }
 }

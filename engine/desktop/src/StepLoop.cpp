@@ -16,12 +16,19 @@ void runStep(float seconds, bool draw, StepObserver* observer) {
     }
 }
 
-int runDueSteps(FixedStepClock& clock, FixedStepClock::Duration now, StepObserver* observer) {
-    const int steps = clock.advance(now);
-    for (int i = 0; i < steps && !Director::getInstance()->isEnded(); ++i) {
-        runStep(clock.stepSeconds(), i + 1 == steps, observer);
+int runDueSteps(FixedStepClock& clock, FixedStepClock::Duration now, StepObserver* observer,
+                const std::function<bool()>& keepGoing) {
+    Director* director = Director::getInstance();
+    const int due = clock.advance(now);
+    int ran = 0;
+    while (ran < due && !director->isEnded() && (ran == 0 || !keepGoing || keepGoing())) {
+        runStep(clock.stepSeconds(), false, observer);
+        ++ran;
     }
-    return steps;
+    if (ran > 0 && !director->isEnded()) {
+        director->drawScene();
+    }
+    return ran;
 }
 
 } // namespace engine::desktop

@@ -76,6 +76,8 @@ public:
     // ---- frame loop -------------------------------------------------------------------------------------
     /// Runs one frame of `dt` seconds (see above); with `draw` false the scene is not drawn.
     void mainLoop(float dt, bool draw = true);
+    /// Draws the running scene as it stands, when a renderer is set (and the view presents it).
+    void drawScene();
     /// The frame interval the loop should keep (seconds); a backend sleeps accordingly.
     void setAnimationInterval(double seconds) { m_animationInterval = seconds; }
     double getAnimationInterval() const { return m_animationInterval; }

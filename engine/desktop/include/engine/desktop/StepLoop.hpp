@@ -2,6 +2,8 @@
 
 #include "engine/desktop/FixedStepClock.hpp"
 
+#include <functional>
+
 namespace engine::desktop {
 
 // Hears each logic step the desktop loop runs (a recorder numbers the input by them).
@@ -15,7 +17,10 @@ public:
 // completions fall on the same step however fast the loader thread is; drawn when `draw`.
 void runStep(float seconds, bool draw, StepObserver* observer);
 
-// Runs the steps `clock` owes at `now`, drawing after the last of them only. Returns how many ran.
-int runDueSteps(FixedStepClock& clock, FixedStepClock::Duration now, StepObserver* observer);
+// Runs the steps `clock` owes at `now`, then draws once. A batch ends early (and is drawn) once the director
+// has ended or `keepGoing` (when given) says no more, so that no step runs after a close or a stop request
+// made during the one before. Returns how many ran.
+int runDueSteps(FixedStepClock& clock, FixedStepClock::Duration now, StepObserver* observer,
+                const std::function<bool()>& keepGoing = {});
 
 } // namespace engine::desktop
