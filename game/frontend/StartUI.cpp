@@ -14,6 +14,7 @@
 #include "netlib/RecommendClient.h"
 #include "persistence/FigureManager.h"
 #include "persistence/SoundManager.h"
+#include "promo/CMoreExcitingScene.h"
 #include "promo/ShareRewards.h"
 
 #include <cstdlib>
@@ -157,9 +158,12 @@ void StartUI::touchButton(engine::Object* sender, engine::TouchEvent eventType) 
     case kShareTag:
         FigureManager::getInstance()->startShareGame();
         break;
+    case kMoreGameTag:
+        if (engine::Scene* scene = CMoreExcitingScene::create()) {
+            engine::Director::getInstance()->pushScene(scene);
+        }
+        break;
     default:
-        // The recommended-apps page is not part of the game yet.
-        engine::logInfo("StartUI: the more-games page is not available");
         break;
     }
 }
