@@ -16,7 +16,10 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <optional>
 #include <sstream>
+#include <thread>
+#include <utility>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -40,6 +43,10 @@ std::size_t countLines(const std::string& text, const std::string& start) {
     return count;
 }
 
+// A recording holds the player's input, not the ranking server's answers: the game and its replays are
+// given a loopback port where nothing listens.
+const std::pair<std::string, std::optional<std::string>> kNoRankingServer{"GLIMMERDEEP_RANK_PORT", "1"};
+
 class ReplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -60,6 +67,7 @@ protected:
     ProgramEnd check(const std::string& recording) {
         ProgramStart start;
         start.args = {"--check", recording};
+        start.environment = {kNoRankingServer};
         return runProgram(SIM_PATH, start, out("check"), 60s);
     }
     ProgramEnd checkText(const std::string& text) {
@@ -70,6 +78,7 @@ protected:
     // The game without a window for `frames` frames, recorded to `recording` ("" records nothing).
     ProgramEnd headlessGame(int frames, const std::string& recording) {
         ProgramStart start;
+        start.environment = {kNoRankingServer};
         start.args = {"--headless", "--frames",   std::to_string(frames), "--language",
                       "en",         "--writable", writable().string()};
         if (!recording.empty()) {
@@ -123,12 +132,25 @@ TEST_F(ReplayTest, AGamePlayedInTheWindowReplaysHeadlessToTheSameState) {
     ProgramStart windowed;
     windowed.args = {"--record",   recording, "--writable", writable().string(),
                      "--language", "en",      "--scale",    "0.5"};
-    windowed.environment = {{"DISPLAY", x.display()}, {"SDL_AUDIODRIVER", "dummy"}};
+    windowed.environment = {{"DISPLAY", x.display()}, {"SDL_AUDIODRIVER", "dummy"}, kNoRankingServer};
     game_test::RunningProgram game(GAME_PATH, windowed, path("window").string());
+    // The first touch waits for the start scene: the screen the same in two shots a quarter second apart.
+    const std::string shot =
+        "DISPLAY=" + x.display() + " import -window root " + path("shot.png").string() + " 2>/dev/null";
+    std::string last;
+    const bool settled = game_test::waitUntil(
+        [&] {
+            std::this_thread::sleep_for(250ms);
+            [[maybe_unused]] const int taken = std::system(shot.c_str());
+            const std::string now = readFile(path("shot.png"));
+            return now.size() > 1000 && std::exchange(last, now) == now;
+        },
+        30s);
+    ASSERT_TRUE(settled) << "the start scene never settled";
 
     // Start, Dead Rock, a dozen drags, the pause dialog and back to the game, a dozen more, the pause dialog
     // and home, Dead Rock again and its saved game continued, ten more drags.
-    const std::string play = "DISPLAY=" + x.display() + " xdotool search --sync --name Glimmerdeep sleep 2" +
+    const std::string play = "DISPLAY=" + x.display() + " xdotool search --sync --name Glimmerdeep" +
                              clickCommands(360, 816, 0.6) + clickCommands(360, 918, 1.0) +
                              dragsOverTheBoard(1, 12, 1) + " key --window %1 Escape sleep 0.8" +
                              clickCommands(557, 460, 0.8) + dragsOverTheBoard(13, 12, -1) +
@@ -156,6 +178,7 @@ TEST_F(ReplayTest, AGamePlayedInTheWindowReplaysHeadlessToTheSameState) {
 // the input falls between batches. The replay steps one frame at a time and still ends the same.
 TEST_F(ReplayTest, AGameRecordedWithLateFramesReplaysExactly) {
     const std::string recording = path("late.scn").string();
+    ::setenv(kNoRankingServer.first.c_str(), kNoRankingServer.second->c_str(), 1);
     {
         SimSession session(writable().string());
         GameRecorder recorder;
