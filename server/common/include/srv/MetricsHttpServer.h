@@ -22,7 +22,7 @@ class MetricsHttpServer final : private ConnectionProtocol {
 public:
     MetricsHttpServer(const LoopLimits& limits, std::function<std::string()> metricsText);
     // Stops the thread of serveInBackground() and waits for it.
-    ~MetricsHttpServer();
+    ~MetricsHttpServer() override;
     MetricsHttpServer(const MetricsHttpServer&) = delete;
     MetricsHttpServer& operator=(const MetricsHttpServer&) = delete;
 
