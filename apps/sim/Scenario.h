@@ -37,7 +37,9 @@ struct ScenarioCommand {
         Replay,
         Step,
         Cancel,
-        File
+        File,
+        // Text from the keyboard.
+        Type
     };
 
     Kind kind = Kind::Print;
@@ -46,9 +48,10 @@ struct ScenarioCommand {
     int second = 0;        // second cell of a swap, prop kind of a prop, value of a drop
     double seconds = 0.0;  // seconds to step
     std::string direction; // left, right, up or down for a drag
-    std::string file;      // where a snapshot goes; the name of a file a replay starts with
-    std::string drop;      // gold, prop or time for a drop
-    float x = 0.f;         // design-canvas point of a touch, press, move or release
+    std::string
+        file; // where a snapshot goes; the word a type command types; the name of a file a replay starts with
+    std::string drop; // gold, prop or time for a drop
+    float x = 0.f;    // design-canvas point of a touch, press, move or release
     float y = 0.f;
     int language = 1;    // 1 Chinese, 0 English
     std::string bytes;   // what a file command writes

@@ -167,6 +167,14 @@ std::string readKey(std::string_view, const Args& args, ScenarioCommand&) {
     return args.size() == 1 && args[0] == "back" ? "" : "key knows only back";
 }
 
+std::string readTypedText(std::string_view, const Args& args, ScenarioCommand& command) {
+    if (args.size() != 1) {
+        return "type needs one word";
+    }
+    command.file = args[0];
+    return {};
+}
+
 std::string readFileName(std::string_view, const Args& args, ScenarioCommand& command) {
     if (args.size() != 1) {
         return "snapshot needs one file name";
@@ -394,6 +402,11 @@ int playForeground(ScenarioPlay& play, const ScenarioCommand&) {
     return ScenarioRunner::kOk;
 }
 
+int playType(ScenarioPlay& play, const ScenarioCommand& command) {
+    play.session.type(command.file);
+    return ScenarioRunner::kOk;
+}
+
 int playWaitNet(ScenarioPlay& play, const ScenarioCommand&) {
     if (!play.session.waitNet(std::chrono::seconds(5))) {
         return play.fail(ScenarioRunner::kNotStill, "the ranking service was still busy after 5 s");
@@ -464,6 +477,7 @@ constexpr ScenarioVerb kVerbs[] = {
     {"background", Kind::Background, readNothing, playBackground, Needs::SceneAndIdle},
     {"foreground", Kind::Foreground, readNothing, playForeground, Needs::SceneAndIdle},
     {"wait-net", Kind::WaitNet, readNothing, playWaitNet, Needs::Nothing},
+    {"type", Kind::Type, readTypedText, playType, Needs::SceneAndIdle},
     {"replay", Kind::Replay, readNothing, playReplay, Needs::Nothing},
     {"step", Kind::Step, readFrameCount, playStep, Needs::Nothing},
     {"cancel", Kind::Cancel, readPoint, playCancel, Needs::SceneAndIdle},

@@ -1,6 +1,7 @@
 #include "SimSession.h"
 
 #include "BoardText.h"
+#include "base/Utf8.h"
 #include "board/JewelKinds.h"
 #include "board/JewelMatrixOper.h"
 #include "board/PieceDrops.h"
@@ -16,6 +17,7 @@
 #include "engine/Layer.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SettingsStore.hpp"
+#include "engine/SoftKeyboard.hpp"
 #include "engine/TextureCache.hpp"
 #include "engine/render/FreeTypeFontRenderer.hpp"
 #include "engine/render/SoftwareRenderer.hpp"
@@ -29,6 +31,7 @@
 #include "play/MyLabel.h"
 #include "play/PlayUI.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -223,6 +226,15 @@ bool SimSession::runUntilIdle() {
         }
     }
     return false;
+}
+
+void SimSession::type(const std::string& text) {
+    engine::SoftKeyboard* keyboard = director()->getSoftKeyboard();
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = std::max<std::size_t>(base::utf8::decodeAt(text, at).length, 1);
+        keyboard->insertText(text.substr(at, length));
+        at += length;
+    }
 }
 
 bool SimSession::waitNet(std::chrono::milliseconds limit) {

@@ -95,6 +95,8 @@ public:
     // The touch taken away (dragged off the window), false when none is down.
     bool cancel(const engine::Point& at);
     void keyBack();
+    // Text typed on the keyboard (UTF-8), for the field attached to it, one character at a time.
+    void type(const std::string& text);
     // The app going to the background and coming back, as the platform reports it.
     void background();
     void foreground();

@@ -15,6 +15,7 @@ namespace {
 constexpr const char* kGameFlagKey = "GameFlag";
 constexpr const char* kUserNameKey = "GameUserName";
 constexpr const char* kUnnamed = "----";
+constexpr const char* kRenamedKey = "bModify";
 
 // The worker writes the identity when the server answers while the main thread reads it for every
 // send call; this lock covers both. It is never held while a CNetOper lock is taken.
@@ -213,6 +214,8 @@ void CGameBaseInfo::SaveGameUserName(const char* name) {
     }
     engine::SettingsStore& settings = engine::SettingsStore::getInstance();
     settings.setStringForKey(kUserNameKey, name != nullptr ? name : "");
+    // The player renames once: the front end offers it no more once the server has taken a name.
+    settings.setBoolForKey(kRenamedKey, true);
     // A failed flush is logged and the name stays in memory for the next one.
     (void)settings.flush();
 }

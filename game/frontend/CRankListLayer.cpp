@@ -8,7 +8,9 @@
 #include "engine/EventListenerTouchOneByOne.hpp"
 #include "engine/Layout.hpp"
 #include "engine/Logger.hpp"
+#include "engine/SettingsStore.hpp"
 #include "engine/Sprite.hpp"
+#include "frontend/ModifyNameDlg.h"
 #include "frontend/ScreenParts.h"
 #include "play/MyLabel.h"
 
@@ -19,7 +21,10 @@ namespace {
 
 constexpr int kMyRankTab = 5;
 constexpr int kTotalTab = 6;
+constexpr int kRenameTag = 9;
 constexpr int kBackTag = 10;
+constexpr int kNameDialogZOrder = 101;
+constexpr const char* kRenamedKey = "bModify";
 constexpr int kTabZOrder = 100;
 constexpr int kRowsShown = 7;
 constexpr float kRowStep = 90.f;
@@ -86,10 +91,13 @@ bool CRankListLayer::init(int caterogyIDIn, int hurdleIDIn) {
             addChild(sprite);
         }
     }
-    // Renaming comes with the name dialog; until then the list offers none.
     const auto handler = [this](engine::Object* sender, engine::TouchEvent event) {
         touchEventBtnRank(sender, event);
     };
+    // Renaming is offered until the server has taken a new name once.
+    if (!engine::SettingsStore::getInstance().getBoolForKey(kRenamedKey, false)) {
+        addButton(this, "ranklist/modifynormal.png", kRenameTag, engine::Point(557.f, 1070.f), handler);
+    }
     addButton(this, "ranklist/myranks.png", kMyRankTab, engine::Point(238.f, 900.f), handler, kTabZOrder);
     addButton(this, "ranklist/totalrankn.png", kTotalTab, engine::Point(475.f, 900.f), handler, kTabZOrder);
     addButton(this, "startui/shopping/back.png", kBackTag, engine::Point(88.f, 1193.f), handler, kTabZOrder);
@@ -129,8 +137,10 @@ void CRankListLayer::onExit() {
     engine::Layer::onExit();
 }
 
-void CRankListLayer::HandleBtnRank(int request, const std::string& /*name*/) {
-    if (request == kMyRankTab) {
+void CRankListLayer::HandleBtnRank(int request, const std::string& name) {
+    if (request == 2) {
+        CGameBaseInfo::SendCmdForModifyName(name.c_str());
+    } else if (request == kMyRankTab) {
         currentTab = kMyRankTab;
         resultReceived = false;
         CGameBaseInfo::SendCmdForGetMyRank(caterogyID, hurdleID, kRowsShown, "score");
@@ -165,12 +175,38 @@ void CRankListLayer::touchEventBtnRank(engine::Object* sender, engine::TouchEven
     case kTotalTab:
         selectTab(button->getTag());
         break;
+    case kRenameTag:
+        modifyUserNameBtn();
+        break;
     case kBackTag:
         closeRequested = true;
         break;
     default:
         break;
     }
+}
+
+void CRankListLayer::modifyUserNameBtn() {
+    if (getParent() == nullptr) {
+        return;
+    }
+    if (ModifyNameDlg* dialog = ModifyNameDlg::create()) {
+        getParent()->addChild(dialog, kNameDialogZOrder);
+        dialog->setRanklistLayer(this);
+    }
+}
+
+void CRankListLayer::setNewUserName(const std::string& name) {
+    HandleBtnRank(2, name);
+    if (myNameLabel != nullptr) {
+        myNameLabel->setString(name);
+    }
+    if (myRankNameLabel != nullptr) {
+        myRankNameLabel->setString(name);
+    }
+    // Once asked, not offered again here; whether later lists offer it depends on the server's answer,
+    // which stores "bModify" when it takes the name.
+    removeChildByTag(kRenameTag, true);
 }
 
 void CRankListLayer::update(float dt) {

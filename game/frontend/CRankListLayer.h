@@ -18,7 +18,8 @@ class Object;
 // dialogs: the player's neighbourhood (my-rank tab, first) or the top of the ranking (total tab), seven
 // rows each, and the player's own name, rank and score in a header. Each tab asks the ranking service;
 // every frame the layer takes what the worker left in that tab's result list. Until the first rows of a
-// request arrive it shows seven waiting rows of "---". It claims every touch while open.
+// request arrive it shows seven waiting rows of "---". Until the server has taken a new name once (the
+// setting "bModify"), a button opens the name dialog. It claims every touch while open.
 class CRankListLayer : public engine::Layer {
 public:
     static CRankListLayer* create(int caterogyID, int hurdleID);
@@ -39,11 +40,15 @@ public:
     int getCurrentTab() const { return currentTab; }
     bool isResultReceived() const { return resultReceived; }
 
-    // Sends request 5 (the rows around the player) or 6 (the top rows) and makes it the tab polled; any
-    // other number sends nothing.
+    // Sends request 2 (the new name), 5 (the rows around the player) or 6 (the top rows; 5 and 6 become the
+    // tab polled); any other number sends nothing.
     void HandleBtnRank(int request, const std::string& name);
-    // The tabs (tags 5 and 6) and the back button (tag 10), on release.
+    // The tabs (tags 5 and 6), the rename button (tag 9) and the back button (tag 10), on release.
     void touchEventBtnRank(engine::Object* sender, engine::TouchEvent eventType);
+    // Opens the name dialog over the list.
+    void modifyUserNameBtn();
+    // A name the dialog accepted: sent to the ranking service and shown; the rename button goes.
+    void setNewUserName(const std::string& name);
     void RecvResult_MyRank();
     void RecvResult_TotalRank();
     // One row at height y of the rows' area; the player's own row also fills the header.

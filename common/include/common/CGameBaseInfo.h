@@ -42,7 +42,8 @@ public:
                                       const char* tabName);
 
     // Run by the worker when the server has answered: keep the id or the accepted name, in memory and
-    // in the settings store (written to its file at once).
+    // in the settings store (written to its file at once). An accepted name also sets "bModify": the
+    // player has renamed once and is not offered it again.
     static void SaveGameFlag(int userId);
     static void SaveGameUserName(const char* name);
     // Queues a copy of the waiting command; the context stays the caller's. Returns 0.

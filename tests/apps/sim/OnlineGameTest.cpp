@@ -125,6 +125,21 @@ TEST_F(OnlineGame, TheRankListShowsThePlayersNeighbourhood) {
     EXPECT_NE(m_output.find(rows), std::string::npos) << m_output;
 }
 
+// Renaming from the rank list: the server takes the name, the list shows it, and no later list offers
+// renaming again.
+TEST_F(OnlineGame, ANameTheServerTookIsShownAndRenamingIsNotOfferedAgain) {
+    const std::string toRankList = std::string(kScoringGame) + "seconds 3\ntouch 580 594\nwait-net\n";
+    ASSERT_EQ(play((toRankList + "touch 557 1070\ntype 新名字\ntouch 445 665\nwait-net\nprint\n").c_str()),
+              ScenarioRunner::kOk);
+    EXPECT_NE(m_output.find("dialogs GameOverLayer CRankListLayer\n"), std::string::npos) << m_output;
+    EXPECT_EQ(storedName(), "新名字");
+    EXPECT_TRUE(engine::SettingsStore::getInstance().getBoolForKey("bModify", false));
+
+    ASSERT_EQ(play((toRankList + "print labels\ntouch 557 1070\nprint\n").c_str()), ScenarioRunner::kOk);
+    EXPECT_NE(m_output.find("label 新名字\nlabel 1\n"), std::string::npos) << m_output;
+    EXPECT_EQ(m_output.find("ModifyNameDlg"), std::string::npos) << "no rename button any more";
+}
+
 TEST_F(OnlineGame, TheSettingsStoreNamesTheServerWhenTheEnvironmentDoesNot) {
     unsetenv("GLIMMERDEEP_RANK_PORT");
     engine::SettingsStore& settings = engine::SettingsStore::getInstance();

@@ -6,10 +6,12 @@
 #include "engine/Director.hpp"
 #include "engine/FileUtils.hpp"
 #include "engine/Scene.hpp"
+#include "engine/SoftKeyboard.hpp"
 #include "engine/Sprite.hpp"
 #include "frontend/CRankListLayer.h"
 #include "frontend/GameDialogs.h"
 #include "frontend/HelpText.h"
+#include "frontend/ModifyNameDlg.h"
 #include "frontend/SelLastOrNewLayer.h"
 #include "frontend/SelPlayModelUI.h"
 #include "frontend/ShoppingLayer.h"
@@ -188,6 +190,13 @@ const ScreenCase kScreens[] = {
     // No ranking server answers here: the waiting rows.
     {"CRankListLayer", Base::Play,
      [](engine::Scene* scene) { return addToScene(scene, CRankListLayer::create(3, 1), 2); }},
+    // With a Chinese name typed.
+    {"ModifyNameDlg", Base::Play,
+     [](engine::Scene* scene) -> engine::Node* {
+         engine::Node* dialog = addToScene(scene, ModifyNameDlg::create(), 101);
+         engine::Director::getInstance()->getSoftKeyboard()->insertText("王小明");
+         return dialog;
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenPictureTest,
