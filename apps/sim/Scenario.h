@@ -39,7 +39,9 @@ struct ScenarioCommand {
         Cancel,
         File,
         // Text from the keyboard.
-        Type
+        Type,
+        // The more-games icons.
+        WaitHttp
     };
 
     Kind kind = Kind::Print;

@@ -414,6 +414,13 @@ int playWaitNet(ScenarioPlay& play, const ScenarioCommand&) {
     return ScenarioRunner::kOk;
 }
 
+int playWaitHttp(ScenarioPlay& play, const ScenarioCommand&) {
+    if (!play.session.waitHttp(std::chrono::seconds(5))) {
+        return play.fail(ScenarioRunner::kNotStill, "icons were still on their way after 5 s");
+    }
+    return ScenarioRunner::kOk;
+}
+
 int playCancel(ScenarioPlay& play, const ScenarioCommand& command) {
     return play.session.cancel(pointOf(command)) ? ScenarioRunner::kOk : noTouchDown(play);
 }
@@ -482,6 +489,7 @@ constexpr ScenarioVerb kVerbs[] = {
     {"step", Kind::Step, readFrameCount, playStep, Needs::Nothing},
     {"cancel", Kind::Cancel, readPoint, playCancel, Needs::SceneAndIdle},
     {"file", Kind::File, readFileAndBytes, playFile, Needs::Nothing},
+    {"wait-http", Kind::WaitHttp, readNothing, playWaitHttp, Needs::Nothing},
 };
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "engine/SettingsStore.hpp"
 #include "engine/SoftKeyboard.hpp"
 #include "engine/TextureCache.hpp"
+#include "engine/http/CurlHttpClient.hpp"
 #include "engine/render/FreeTypeFontRenderer.hpp"
 #include "engine/render/SoftwareRenderer.hpp"
 #include "frontend/AppDelegate.h"
@@ -30,6 +31,7 @@
 #include "persistence/SoundManager.h"
 #include "play/MyLabel.h"
 #include "play/PlayUI.h"
+#include "promo/IconRequests.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,8 +66,14 @@ bool hasFiniteActions(const engine::Node* node, bool skipFrozen = false) {
 SimSession::SimSession(const std::string& writableDir) {
     engine::FileUtils::getInstance().setWritablePath(writableDir);
     zelmora::common::setBridgePlatform(&m_platform);
-    // There is no recommendation service in a headless run: the more-games button stays hidden.
-    StartUI::setOpenAppInfo([](const std::string&, float) { return 0; });
+    // A headless run has no recommendation service unless the environment names one: then the start
+    // scene asks it, and icons are fetched over HTTP as in the game.
+    if (std::getenv("GLIMMERDEEP_RECOMMEND_HOST") == nullptr) {
+        StartUI::setOpenAppInfo([](const std::string&, float) { return 0; });
+    } else {
+        director()->setHttpClient(
+            std::make_shared<engine::http::CurlHttpClient>(engine::http::HttpSettings::fromEnvironment()));
+    }
     setLanguage(FilePath::getLanguageType());
     engine::SettingsStore::getInstance().setFilePath(engine::FileUtils::getInstance().getWritablePath() +
                                                      "settings.json");
@@ -235,6 +243,19 @@ void SimSession::type(const std::string& text) {
         keyboard->insertText(text.substr(at, length));
         at += length;
     }
+}
+
+bool SimSession::waitHttp(std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (iconRequestsInFlight() > 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        // The answers come from other processes: give them a moment between frames.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        frame();
+    }
+    return true;
 }
 
 bool SimSession::waitNet(std::chrono::milliseconds limit) {

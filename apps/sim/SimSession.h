@@ -111,6 +111,8 @@ public:
     // frames are stepped only while the worker is idle (one each time it falls idle), so a scenario
     // steps the same frames however fast the server answers.
     bool waitNet(std::chrono::milliseconds limit);
+    // Steps frames until no more-games icon is on its way; false when some still were after `limit`.
+    bool waitHttp(std::chrono::milliseconds limit);
     // The lines print adds: the scene's main layer, the dialogs above it, the counters.
     std::vector<std::string> describeFrontend() const { return describeScreens(); }
     // "label TEXT" for every visible label of the top-most dialog (of the main layer when none is open).

@@ -11,9 +11,9 @@
 //
 // Exit codes: 0 the scenario ran (with --check: to the recorded state); 1 bad usage or unreadable file;
 // 2 malformed scenario; 3 the board did not come to rest within 120 s of game time, or the ranking service
-// stayed busy for 5 s (wait-net); 4 the board at rest broke one of its rules (a fault of the game); 5 the
-// replay ended in another state than the recording, or the recording holds no state to compare with.
-// Errors are one line on standard error, naming the line.
+// stayed busy for 5 s (wait-net), or icons were still on their way after 5 s (wait-http); 4 the board at rest
+// broke one of its rules (a fault of the game); 5 the replay ended in another state than the recording, or
+// the recording holds no state to compare with. Errors are one line on standard error, naming the line.
 #include "GameState.h"
 #include "Recording.h"
 #include "Scenario.h"

@@ -22,17 +22,21 @@
 
 namespace {
 
-StartUI::OpenAppInfo& openAppInfo() {
-    static StartUI::OpenAppInfo query = [](const std::string& packageName, float version) {
+StartUI::OpenAppInfo serviceAnswer() {
+    return [](const std::string& packageName, float version) {
         return GetOpenAppInfo(packageName.c_str(), version);
     };
+}
+
+StartUI::OpenAppInfo& openAppInfo() {
+    static StartUI::OpenAppInfo query = serviceAnswer();
     return query;
 }
 
 } // namespace
 
 void StartUI::setOpenAppInfo(OpenAppInfo query) {
-    openAppInfo() = std::move(query);
+    openAppInfo() = query ? std::move(query) : serviceAnswer();
 }
 
 engine::Scene* StartUI::createScene() {

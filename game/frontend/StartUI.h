@@ -45,7 +45,8 @@ public:
     void isMoreGameBtnVisible(float dt);
 
     // Whether recommendations are on for a package and version (non-zero: on). The recommendation
-    // client's answer by default; a headless runner without that service installs its own.
+    // client's answer by default; a headless runner without that service installs its own, and an empty
+    // function restores the default.
     using OpenAppInfo = std::function<int(const std::string& packageName, float version)>;
     static void setOpenAppInfo(OpenAppInfo query);
 

@@ -2,6 +2,8 @@
 // order, icons downloaded once and served from the cache on the next visit, and icon addresses and
 // answers from a hostile peer that write nothing outside the writable folder and never break the page.
 #include "../../engine/http/LocalHttpServer.hpp"
+#include "Scenario.h"
+#include "ScenarioRunner.h"
 #include "SimSession.h"
 #include "engine/Director.hpp"
 #include "engine/FileUtils.hpp"
@@ -198,6 +200,32 @@ TEST_F(MoreGamesTest, AServiceThatIsDownShowsTheBackgroundTitleAndBackOnly) {
     layer->HandleBack();
     m_session->stepFrames(1);
     EXPECT_EQ(director()->getRunningScene()->getChildByName("CMoreExcitingLayer"), nullptr);
+}
+
+// The runner walks there as a player does: the start scene shows its more-games button because the service
+// says so, a touch on it opens the page, wait-http lets the icons arrive.
+TEST_F(MoreGamesTest, TheRunnerOpensThePageFromTheStartScenesButtonAndWaitsForTheIcons) {
+    m_session.reset();
+    m_session = std::make_unique<SimSession>(m_dir + "/client"); // made with the service named
+    const std::string picture = m_dir + "/more-games.png";
+    const ScenarioParseResult parsed = parseScenario(
+        "seed 3\napp\ntouch 690 30\nwait-http\nprint\nprint labels\nsnapshot " + picture + "\n");
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    std::ostringstream out;
+    ScenarioRunner runner(*m_session, out);
+    ASSERT_EQ(runner.run(parsed.commands), ScenarioRunner::kOk) << out.str();
+    const std::string printed = out.str();
+    EXPECT_NE(printed.find("scene CMoreExcitingLayer"), std::string::npos) << printed;
+    std::vector<app_info> listed;
+    ASSERT_TRUE(netlib::fetchAppList(m_service->settings(), "com.zelmora.glimmerdeep", "desktop", listed));
+    for (const app_info& app : listed) {
+        EXPECT_NE(printed.find(app.AppName), std::string::npos) << app.AppName;
+        EXPECT_NE(printed.find(app.AppSize), std::string::npos) << app.AppSize;
+    }
+    EXPECT_EQ(iconFiles().size(), listed.size());
+    EXPECT_TRUE(fs::exists(picture));
+    fs::copy_file(picture, fs::path(GLIMMERDEEP_SCREENS_DIR) / "CMoreExcitingLayer_zh.png",
+                  fs::copy_options::overwrite_existing);
 }
 
 } // namespace
