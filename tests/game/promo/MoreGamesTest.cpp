@@ -2,6 +2,7 @@
 // order, icons downloaded once and served from the cache on the next visit, and icon addresses and
 // answers from a hostile peer that write nothing outside the writable folder and never break the page.
 #include "../../engine/http/LocalHttpServer.hpp"
+#include "../frontend/ScreenPictures.h"
 #include "Scenario.h"
 #include "ScenarioRunner.h"
 #include "SimSession.h"
@@ -202,30 +203,47 @@ TEST_F(MoreGamesTest, AServiceThatIsDownShowsTheBackgroundTitleAndBackOnly) {
     EXPECT_EQ(director()->getRunningScene()->getChildByName("CMoreExcitingLayer"), nullptr);
 }
 
-// The runner walks there as a player does: the start scene shows its more-games button because the service
-// says so, a touch on it opens the page, wait-http lets the icons arrive.
+// The runner walks there as a player does, in both languages: the start scene shows its more-games button
+// because the service says so, a touch on it opens the page, wait-http lets the icons arrive; the page's
+// pictures are then drawn as their files are.
 TEST_F(MoreGamesTest, TheRunnerOpensThePageFromTheStartScenesButtonAndWaitsForTheIcons) {
-    m_session.reset();
-    m_session = std::make_unique<SimSession>(m_dir + "/client"); // made with the service named
-    const std::string picture = m_dir + "/more-games.png";
-    const ScenarioParseResult parsed = parseScenario(
-        "seed 3\napp\ntouch 690 30\nwait-http\nprint\nprint labels\nsnapshot " + picture + "\n");
-    ASSERT_TRUE(parsed.ok) << parsed.error;
-    std::ostringstream out;
-    ScenarioRunner runner(*m_session, out);
-    ASSERT_EQ(runner.run(parsed.commands), ScenarioRunner::kOk) << out.str();
-    const std::string printed = out.str();
-    EXPECT_NE(printed.find("scene CMoreExcitingLayer"), std::string::npos) << printed;
     std::vector<app_info> listed;
     ASSERT_TRUE(netlib::fetchAppList(m_service->settings(), "com.zelmora.glimmerdeep", "desktop", listed));
-    for (const app_info& app : listed) {
-        EXPECT_NE(printed.find(app.AppName), std::string::npos) << app.AppName;
-        EXPECT_NE(printed.find(app.AppSize), std::string::npos) << app.AppSize;
+    for (const char* language : {"zh", "en"}) {
+        SCOPED_TRACE(language);
+        m_session.reset();
+        m_session = std::make_unique<SimSession>(m_dir + "/client"); // made with the service named
+        m_session->useSystemFonts();
+        const std::string picture = m_dir + "/more-games-" + language + ".png";
+        const ScenarioParseResult parsed =
+            parseScenario(std::string("language ") + language +
+                          "\nseed 3\napp\ntouch 690 30\nwait-http\nprint\nprint "
+                          "labels\nsnapshot " +
+                          picture + "\n");
+        ASSERT_TRUE(parsed.ok) << parsed.error;
+        std::ostringstream out;
+        ScenarioRunner runner(*m_session, out);
+        ASSERT_EQ(runner.run(parsed.commands), ScenarioRunner::kOk) << out.str();
+        const std::string printed = out.str();
+        EXPECT_NE(printed.find("scene CMoreExcitingLayer"), std::string::npos) << printed;
+        for (const app_info& app : listed) {
+            EXPECT_NE(printed.find(app.AppName), std::string::npos) << app.AppName;
+            EXPECT_NE(printed.find(app.AppSize), std::string::npos) << app.AppSize;
+        }
+        EXPECT_EQ(iconFiles().size(), listed.size());
+
+        engine::Scene* scene = director()->getRunningScene();
+        const auto frame = drawScene(scene);
+        const PictureCheck check = checkPictures(*frame, scene, scene);
+        EXPECT_GT(check.sampled, 2000);
+        EXPECT_LE(check.wrong * 100, check.sampled) << check.firstWrong;
+        ASSERT_TRUE(fs::exists(picture));
+        fs::create_directories(GLIMMERDEEP_SCREENS_DIR);
+        fs::copy_file(picture,
+                      fs::path(GLIMMERDEEP_SCREENS_DIR) /
+                          ("CMoreExcitingLayer_" + std::string(language) + ".png"),
+                      fs::copy_options::overwrite_existing);
     }
-    EXPECT_EQ(iconFiles().size(), listed.size());
-    EXPECT_TRUE(fs::exists(picture));
-    fs::copy_file(picture, fs::path(GLIMMERDEEP_SCREENS_DIR) / "CMoreExcitingLayer_zh.png",
-                  fs::copy_options::overwrite_existing);
 }
 
 } // namespace
