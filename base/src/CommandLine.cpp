@@ -6,10 +6,10 @@
 namespace base {
 namespace {
 
-const OptionSpec* findOption(const ProgramSpec& spec, std::string_view name) {
-    const auto found = std::find_if(spec.options.begin(), spec.options.end(),
+const OptionSpec* findOption(const ProgramSpec& programSpec, std::string_view name) {
+    const auto found = std::find_if(programSpec.options.begin(), programSpec.options.end(),
                                     [name](const OptionSpec& option) { return option.name == name; });
-    return found == spec.options.end() ? nullptr : &*found;
+    return found == programSpec.options.end() ? nullptr : &*found;
 }
 
 CommandLine failed(std::string error) {
@@ -44,7 +44,7 @@ std::string CommandLine::valueOr(std::string_view name, const std::string& fallb
     return given != nullptr ? *given : fallback;
 }
 
-CommandLine readCommandLine(const ProgramSpec& spec, const std::vector<std::string>& args) {
+CommandLine readCommandLine(const ProgramSpec& programSpec, const std::vector<std::string>& args) {
     CommandLine line;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -52,7 +52,7 @@ CommandLine readCommandLine(const ProgramSpec& spec, const std::vector<std::stri
         const bool looksLikeOption = arg.size() > 1 && arg[0] == '-';
         if (optionsEnded || !looksLikeOption) {
             line.operands.push_back(arg);
-            optionsEnded = optionsEnded || spec.optionsEndAtFirstOperand;
+            optionsEnded = optionsEnded || programSpec.optionsEndAtFirstOperand;
             continue;
         }
         if (arg == "--") {
@@ -69,7 +69,7 @@ CommandLine readCommandLine(const ProgramSpec& spec, const std::vector<std::stri
         }
         const std::size_t equals = arg.find('=');
         const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
-        const OptionSpec* option = arg.rfind("--", 0) == 0 ? findOption(spec, name) : nullptr;
+        const OptionSpec* option = arg.rfind("--", 0) == 0 ? findOption(programSpec, name) : nullptr;
         if (option == nullptr)
             return failed("unknown option " + arg.substr(0, equals));
         GivenOption given{name, {}};
@@ -85,28 +85,28 @@ CommandLine readCommandLine(const ProgramSpec& spec, const std::vector<std::stri
         }
         line.options.push_back(std::move(given));
     }
-    if (line.operands.size() < spec.minOperands)
-        return failed("missing " + std::string(spec.operands));
-    if (line.operands.size() > spec.maxOperands)
-        return failed("unexpected argument \"" + line.operands[spec.maxOperands] + "\"");
+    if (line.operands.size() < programSpec.minOperands)
+        return failed("missing " + std::string(programSpec.operands));
+    if (line.operands.size() > programSpec.maxOperands)
+        return failed("unexpected argument \"" + line.operands[programSpec.maxOperands] + "\"");
     return line;
 }
 
-CommandLine readCommandLine(const ProgramSpec& spec, int argc, const char* const* argv) {
-    return readCommandLine(spec,
+CommandLine readCommandLine(const ProgramSpec& programSpec, int argc, const char* const* argv) {
+    return readCommandLine(programSpec,
                            std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + std::max(argc, 0)));
 }
 
-std::string usageText(const ProgramSpec& spec) {
-    std::string text = "usage: " + std::string(spec.program) + " [options]";
-    if (!spec.operands.empty())
-        text += " " + std::string(spec.operands);
+std::string usageText(const ProgramSpec& programSpec) {
+    std::string text = "usage: " + std::string(programSpec.program) + " [options]";
+    if (!programSpec.operands.empty())
+        text += " " + std::string(programSpec.operands);
     text += "\n";
     auto line = [&text](std::string left, std::string_view help) {
         left.resize(std::max<std::size_t>(left.size() + 2, 26), ' ');
         text += "  " + left + std::string(help) + "\n";
     };
-    for (const OptionSpec& option : spec.options)
+    for (const OptionSpec& option : programSpec.options)
         line("--" + std::string(option.name) + (option.valueNames.empty() ? "" : " ") +
                  std::string(option.valueNames),
              option.help);
@@ -119,7 +119,7 @@ std::string versionText(std::string_view program) {
     return std::string(program) + " " GLIMMERDEEP_VERSION "\n";
 }
 
-std::optional<int> answerCommandLine(const ProgramSpec& spec, const CommandLine& line,
+std::optional<int> answerCommandLine(const ProgramSpec& programSpec, const CommandLine& line,
                                      const std::string& usage, int errorStatus) {
     switch (line.outcome) {
     case CommandLine::Outcome::Run:
@@ -128,12 +128,13 @@ std::optional<int> answerCommandLine(const ProgramSpec& spec, const CommandLine&
         std::fputs(usage.c_str(), stdout);
         return 0;
     case CommandLine::Outcome::Version:
-        std::fputs(versionText(spec.program).c_str(), stdout);
+        std::fputs(versionText(programSpec.program).c_str(), stdout);
         return 0;
     case CommandLine::Outcome::Error:
         break;
     }
-    std::fprintf(stderr, "%s: %s\n%s", std::string(spec.program).c_str(), line.error.c_str(), usage.c_str());
+    std::fprintf(stderr, "%s: %s\n%s", std::string(programSpec.program).c_str(), line.error.c_str(),
+                 usage.c_str());
     return errorStatus;
 }
 

@@ -54,17 +54,17 @@ struct CommandLine {
 };
 
 // Reads the arguments after the program's name. --help or --version ends the reading at once.
-CommandLine readCommandLine(const ProgramSpec& spec, const std::vector<std::string>& args);
-CommandLine readCommandLine(const ProgramSpec& spec, int argc, const char* const* argv);
+CommandLine readCommandLine(const ProgramSpec& programSpec, const std::vector<std::string>& args);
+CommandLine readCommandLine(const ProgramSpec& programSpec, int argc, const char* const* argv);
 
 // "usage: PROGRAM [options] OPERANDS" and one line per option, --help and --version included.
-std::string usageText(const ProgramSpec& spec);
+std::string usageText(const ProgramSpec& programSpec);
 // "PROGRAM VERSION", the project's version.
 std::string versionText(std::string_view program);
 
 // What main() does with a reading: help goes to standard output (status 0), the version too, an error
 // to standard error with the usage (status errorStatus). Nothing when the program is to run.
-std::optional<int> answerCommandLine(const ProgramSpec& spec, const CommandLine& line,
+std::optional<int> answerCommandLine(const ProgramSpec& programSpec, const CommandLine& line,
                                      const std::string& usage, int errorStatus);
 
 } // namespace base

@@ -208,10 +208,10 @@ bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& opti
 
 int runDesktopApp(int argc, const char* const* argv, ApplicationDelegate& delegate) {
     const std::string program = argc > 0 ? argv[0] : "game";
-    const base::ProgramSpec spec{program, "", desktopOptionSpecs()};
-    const base::CommandLine line = base::readCommandLine(spec, argc, argv);
-    const std::string usage = base::usageText(spec);
-    if (const std::optional<int> status = base::answerCommandLine(spec, line, usage, 2)) {
+    const base::ProgramSpec programSpec{program, "", desktopOptionSpecs()};
+    const base::CommandLine line = base::readCommandLine(programSpec, argc, argv);
+    const std::string usage = base::usageText(programSpec);
+    if (const std::optional<int> status = base::answerCommandLine(programSpec, line, usage, 2)) {
         return *status;
     }
     DesktopOptions options;
