@@ -132,7 +132,14 @@ TEST_F(ReplayTest, AGamePlayedInTheWindowReplaysHeadlessToTheSameState) {
     ProgramStart windowed;
     windowed.args = {"--record",   recording, "--writable", writable().string(),
                      "--language", "en",      "--scale",    "0.5"};
-    windowed.environment = {{"DISPLAY", x.display()}, {"SDL_AUDIODRIVER", "dummy"}, kNoRankingServer};
+    // No session bus: the window would otherwise talk to the desktop's, which the test does not have. The X
+    // libraries keep a few small blocks to the end, which a sanitized build would call leaks; the recorder's
+    // own memory is checked by the headless runs below.
+    windowed.environment = {{"DISPLAY", x.display()},
+                            {"SDL_AUDIODRIVER", "dummy"},
+                            {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent"},
+                            {"ASAN_OPTIONS", "detect_leaks=0"},
+                            kNoRankingServer};
     game_test::RunningProgram game(GAME_PATH, windowed, path("window").string());
     // The first touch waits for the start scene: the screen the same in two shots a quarter second apart.
     const std::string shot =
