@@ -19,9 +19,9 @@ namespace {
 
 using GameOverTest = PauseTest;
 
-constexpr engine::Point kHome{166.5f, 483.f};
-constexpr engine::Point kReplay{355.5f, 483.f};
-constexpr engine::Point kShare{545.5f, 483.f};
+constexpr engine::Point kOverHome{166.5f, 483.f};
+constexpr engine::Point kOverReplay{355.5f, 483.f};
+constexpr engine::Point kOverShare{545.5f, 483.f};
 
 engine::Director* director() {
     return engine::Director::getInstance();
@@ -106,17 +106,17 @@ TEST_F(GameOverTest, SlidingOffHomeDoesNothingAndReplayStartsTheModeAgain) {
     ASSERT_NE(gameOverDialog(), nullptr);
     engine::Scene* before = director()->getRunningScene();
 
-    touchBegan(kHome);
+    touchBegan(kOverHome);
     EXPECT_TRUE(gameOverShows("deadui/homedn.png"));
-    touchMoved({kHome.x, 700.f});
+    touchMoved({kOverHome.x, 700.f});
     EXPECT_TRUE(gameOverShows("deadui/option.png"));
-    touchEnded({kHome.x, 700.f});
+    touchEnded({kOverHome.x, 700.f});
     step();
     EXPECT_EQ(director()->getRunningScene(), before);
 
-    touchBegan(kReplay);
+    touchBegan(kOverReplay);
     EXPECT_TRUE(gameOverShows("deadui/replaydn.png"));
-    touchEnded(kReplay);
+    touchEnded(kOverReplay);
     step();
     engine::Scene* after = director()->getRunningScene();
     ASSERT_NE(after, before);
@@ -135,7 +135,7 @@ TEST_F(GameOverTest, ShareRunsOnceAndALaterTouchOutsideTheButtonsDoesNotShareAga
     const int score = layer()->getScoreLabel()->getString();
     layer()->gameOver();
     step(4 * 60);
-    tapAt(kShare);
+    tapAt(kOverShare);
     tapAt({360.f, 1000.f});
     FigureManager::getInstance()->setShareHandler({});
     ASSERT_EQ(shared.size(), 1u);
