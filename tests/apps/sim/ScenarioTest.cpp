@@ -37,6 +37,9 @@ TEST(ScenarioParse, RefusesMalformedLinesNamingThem) {
         {"board\n1h S4\nend\n", "line 2: bad cell token 'S4'"},
         {"board\nend\n", "line 2: board without rows"},
         {"start\nboard\n1 2 3\n", "line 2: board without end"},
+        {"wait-net now\n", "line 1: wait-net takes no argument"},
+        {"type\n", "line 1: type needs one word"},
+        {"type two words\n", "line 1: type needs one word"},
     };
     for (const auto& [text, error] : cases) {
         const ScenarioParseResult parsed = parseScenario(text);
