@@ -191,6 +191,15 @@ TEST_F(MoreGamesTest, HostileIconAddressesAndAnswersStayInsideTheWritableFolderA
     EXPECT_FALSE(fs::exists(fs::temp_directory_path() / "evil.png"));
 }
 
+TEST_F(MoreGamesTest, IconsTheClientDropsAreNoLongerOnTheirWay) {
+    director()->pushScene(CMoreExcitingScene::create());
+    EXPECT_EQ(iconRequestsInFlight(), 3);
+    director()->popScene();
+    director()->setHttpClient(nullptr); // its answers go with it
+    m_session->stepFrames(2);
+    EXPECT_EQ(iconRequestsInFlight(), 0);
+}
+
 TEST_F(MoreGamesTest, AServiceThatIsDownShowsTheBackgroundTitleAndBackOnly) {
     m_service->stop();
     CMoreExcitingLayer* layer = open();
