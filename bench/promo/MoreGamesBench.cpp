@@ -105,8 +105,8 @@ void BM_OpenMoreGames(benchmark::State& state) {
                 }
                 state.ResumeTiming();
                 if (!open()) {
-                    state.SkipWithError(("the icons did not arrive, " + std::to_string(iconRequestsInFlight()) +
-                                         " still on their way")
+                    state.SkipWithError(("the icons did not arrive, " +
+                                         std::to_string(iconRequestsInFlight()) + " still on their way")
                                             .c_str());
                     break;
                 }
