@@ -31,6 +31,7 @@ public:
     void signal(int signal);
 
     bool running() const { return m_pid > 0; }
+    pid_t pid() const { return m_pid; }
     // Memory of the running process in KiB: a field of /proc/PID/status such as "VmRSS" (resident) or
     // "VmData" (heap and other private memory, touched or not); -1 when it cannot be read.
     long memoryKiB(const char* field) const;

@@ -71,7 +71,14 @@ std::string RedisProcess::command(const std::string& words) const {
 bool RedisProcess::answers() const {
     // One that wants a password answers too, with its refusal.
     std::string reply = command("PING");
-    return reply == "PONG" || reply.rfind("NOAUTH", 0) == 0;
+    if (reply.rfind("NOAUTH", 0) == 0)
+        return true;
+    if (reply != "PONG")
+        return false;
+    // Another test may have taken the same free port a moment earlier: then its Redis answers here while
+    // ours failed to bind, and two tests would share one store. Only our own process counts.
+    const std::string info = command("INFO server");
+    return info.find("process_id:" + std::to_string(m_process.pid()) + "\r\n") != std::string::npos;
 }
 
 bool RedisProcess::start() {
