@@ -176,23 +176,29 @@ TEST_F(GameFilesTest, ASecondCopyWithAWindowShowsAMessageBox) {
         [&] { return !(geometry = windowGeometry(x.display(), "Glimmerdeep")).empty(); }, 20s))
         << "no message box appeared; the second copy wrote:\n"
         << second.errorsSoFar();
-    unsigned width = 0, height = 0;
-    int left = 0, top = 0;
-    ASSERT_EQ(std::sscanf(geometry.c_str(), "%ux%u%d%d", &width, &height, &left, &top), 4) << geometry;
     ASSERT_EQ(::waitpid(second.pid(), nullptr, WNOHANG), 0)
         << "the box holds the second copy until it is read";
 
-    // Return on the box, as the player's press of its button, lets the second copy end.
-    const std::string press = "DISPLAY=" + x.display() + " xdotool mousemove " +
-                              std::to_string(std::max(0, left + static_cast<int>(width) / 2)) + " " +
-                              std::to_string(std::max(0, top + static_cast<int>(height) / 2)) + " key Return";
+    // Return on the box, as the player's press of its button, lets the second copy end. The box is looked
+    // up again before each try: it may open somewhere and then be moved, and with no window manager the
+    // key goes to whatever lies under the pointer.
     EXPECT_TRUE(game_test::waitUntil(
         [&] {
+            unsigned width = 0, height = 0;
+            int left = 0, top = 0;
+            geometry = windowGeometry(x.display(), "Glimmerdeep");
+            if (std::sscanf(geometry.c_str(), "%ux%u%d%d", &width, &height, &left, &top) != 4)
+                return geometry.empty();
+            const std::string press = "DISPLAY=" + x.display() + " xdotool mousemove " +
+                                      std::to_string(std::max(0, left + static_cast<int>(width) / 2)) + " " +
+                                      std::to_string(std::max(0, top + static_cast<int>(height) / 2)) +
+                                      " key Return";
             // xdotool's own result is no verdict: without a window manager it may complain and still press.
             [[maybe_unused]] const int pressed = std::system(press.c_str());
             return windowGeometry(x.display(), "Glimmerdeep").empty();
         },
-        20s));
+        20s))
+        << "the box stayed at " << geometry;
     const ProgramEnd secondEnd = second.wait(20s);
     EXPECT_EQ(secondEnd.exitCode, 1) << describe(secondEnd);
     EXPECT_NE(secondEnd.errors.find("already running"), std::string::npos);
