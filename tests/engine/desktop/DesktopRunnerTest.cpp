@@ -70,6 +70,15 @@ struct RunnerTest : testing::Test {
     fs::path m_dir;
 };
 
+void useXvfb(const XvfbDisplay& display) {
+    ::setenv("DISPLAY", display.display().c_str(), 1);
+    ::setenv("SDL_VIDEODRIVER", "x11", 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ::setenv("SDL_RENDER_DRIVER", "software", 1);
+    ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
+}
+
 } // namespace
 
 TEST(DesktopOptions, ParsesEveryOptionAndRejectsBadOnes) {
@@ -153,12 +162,7 @@ TEST_F(RunnerTest, ClosingTheWindowEndsNormally) {
     }
     XvfbDisplay display;
     ASSERT_TRUE(display.available());
-    ::setenv("DISPLAY", display.display().c_str(), 1);
-    ::setenv("SDL_VIDEODRIVER", "x11", 1);
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    ::setenv("SDL_RENDER_DRIVER", "software", 1);
-    ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
+    useXvfb(display);
     ScriptedDelegate delegate(true, 3);
     const char* args[] = {"game", "--scale", "0.25", "--save-frame", nullptr};
     const std::string frame = (m_dir / "window.png").string();
@@ -177,15 +181,6 @@ TEST_F(RunnerTest, BadCommandLineIsRefused) {
 }
 
 namespace {
-
-void useXvfb(const XvfbDisplay& display) {
-    ::setenv("DISPLAY", display.display().c_str(), 1);
-    ::setenv("SDL_VIDEODRIVER", "x11", 1);
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    ::setenv("SDL_RENDER_DRIVER", "software", 1);
-    ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
-}
 
 // Resizes the window in its second frame (unless told no size), closes it in its sixth; notes how large the
 // window opened.
