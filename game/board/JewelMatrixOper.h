@@ -352,8 +352,12 @@ protected:
     bool m_specialSwap = false;                     // the swap is one of the special combinations
     float m_jewelScale = 1.f;                       // the scale every piece is shown at
     bool m_propOperated = false;                    // a prop was applied; Explore Earth reads and clears it
+    std::vector<unsigned char> m_lineCells;         // the cells in a line, marked by each board-wide scan
 
 private:
+    /// Sets `m_lineCells` for the board as it lies: 1 for every cell in a line of three or more equal
+    /// colour cells across or down (what `formsLine` tells of one cell), 0 elsewhere.
+    void markLineCells();
     /// Adds every piece of colour `colour` to the targets of a colour piece's lines.
     void collectColourTargets(int colour);
     /// The end of a colour piece swapped with a plain or area piece in `partnerCell`: the colour piece

@@ -93,11 +93,23 @@ void JewelMatrixOper::cmpVertical(std::vector<_jewel_sprite_info>& list, int tag
 }
 
 bool JewelMatrixOper::formsLine(int tag) {
+    // Called for every cell of every scan and for every pair the dead-board check tries, so it looks at
+    // the two cells on each side directly rather than walking the lines.
     const int kind = cell(tag).kind;
     if (kind == kCellStone || kind == kCellEmpty)
         return false;
-    return countEqualNeighbours(tag, kind, true, nullptr) >= 2 ||
-           countEqualNeighbours(tag, kind, false, nullptr) >= 2;
+    const _jewel_sprite_info* grid = m_jewelMatrix.get();
+    const auto same = [grid, kind](int t) { return grid[t].kind == kind; };
+    const int column = tag % m_col;
+    const bool left = column >= 1 && same(tag - 1);
+    const bool right = column + 1 < m_col && same(tag + 1);
+    if ((left && (right || (column >= 2 && same(tag - 2)))) || (right && column + 2 < m_col && same(tag + 2)))
+        return true;
+    const int cells = m_row * m_col;
+    const bool below = tag >= m_col && same(tag - m_col);
+    const bool above = tag + m_col < cells && same(tag + m_col);
+    return (below && (above || (tag >= 2 * m_col && same(tag - 2 * m_col)))) ||
+           (above && tag + 2 * m_col < cells && same(tag + 2 * m_col));
 }
 
 std::vector<_jewel_sprite_info> JewelMatrixOper::cmpJewel(int tag, int& hCount, int& vCount) {
@@ -120,10 +132,42 @@ int JewelMatrixOper::getEliminateType(int hCount, int vCount) {
 }
 
 // ---- board-wide scans ------------------------------------------------------------------------------------
+//
+// Every group a scan can find starts from a cell that stands in a line of three or more across or down, as
+// the board lies (claimed cells only ever shorten a line). Most cells of a board after a refill stand in
+// none, so each scan first marks the cells that do, in one pass along the rows and one along the columns, and
+// passes the others by instead of building and checking their lines.
+
+void JewelMatrixOper::markLineCells() {
+    const int cells = m_row * m_col;
+    m_lineCells.assign(static_cast<std::size_t>(cells), 0);
+    const _jewel_sprite_info* grid = m_jewelMatrix.get();
+    // Marks the runs of three or more equal colour cells among the `count` cells first, first + step, ...
+    const auto markRuns = [&](int first, int step, int count) {
+        for (int i = 0; i < count;) {
+            const int kind = grid[first + i * step].kind;
+            int end = i + 1;
+            while (end < count && grid[first + end * step].kind == kind)
+                ++end;
+            if (end - i >= 3 && kind != kCellStone && kind != kCellEmpty) {
+                for (int j = i; j < end; ++j)
+                    m_lineCells[static_cast<std::size_t>(first + j * step)] = 1;
+            }
+            i = end;
+        }
+    };
+    for (int r = 0; r < m_row; ++r)
+        markRuns(r * m_col, 1, m_col);
+    for (int c = 0; c < m_col; ++c)
+        markRuns(c, m_col, m_row);
+}
 
 void JewelMatrixOper::scanFiveElimit() {
+    markLineCells();
     CellList list; // one list for every cell, so the scan allocates only while it grows
     for (int tag = 0; tag < m_row * m_col; ++tag) {
+        if (!m_lineCells[static_cast<std::size_t>(tag)])
+            continue;
         list.assign(1, cell(tag));
         int count = 1;
         cmpHorizon(list, tag, count);
@@ -140,8 +184,11 @@ void JewelMatrixOper::scanFiveElimit() {
 }
 
 void JewelMatrixOper::scanThreeAndThreeElimit() {
+    markLineCells();
     CellList list; // one list for every cell, so the scan allocates only while it grows
     for (int tag = 0; tag < m_row * m_col; ++tag) {
+        if (!m_lineCells[static_cast<std::size_t>(tag)])
+            continue;
         list.assign(1, cell(tag));
         int count = 1;
         cmpHorizon(list, tag, count);
@@ -176,8 +223,11 @@ void JewelMatrixOper::scanThreeAndThreeElimit() {
 }
 
 void JewelMatrixOper::scanFourElimit() {
+    markLineCells();
     CellList list; // one list for every cell, so the scan allocates only while it grows
     for (int tag = 0; tag < m_row * m_col; ++tag) {
+        if (!m_lineCells[static_cast<std::size_t>(tag)])
+            continue;
         list.assign(1, cell(tag));
         int count = 1;
         cmpHorizon(list, tag, count);
@@ -194,8 +244,11 @@ void JewelMatrixOper::scanFourElimit() {
 }
 
 void JewelMatrixOper::scanThreeElimit() {
+    markLineCells();
     CellList list; // one list for every cell, so the scan allocates only while it grows
     for (int tag = 0; tag < m_row * m_col; ++tag) {
+        if (!m_lineCells[static_cast<std::size_t>(tag)])
+            continue;
         list.assign(1, cell(tag));
         int count = 1;
         cmpHorizon(list, tag, count);

@@ -6,6 +6,7 @@
 #include "modes/DeadRock.h"
 #include "modes/ExploreEarth.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
@@ -231,6 +232,15 @@ TEST(BoardModel, ScansClaimFivesThenCrossingsThenFoursThenThrees) {
         {"two separate threes",
          {"........", "........", "........", "........", "........", "........", ".....555", "666....."},
          {{{0, 1, 2}, 13}, {{13, 14, 15}, 13}}},
+        {"three in index order across a row's end are no line",
+         {"........", "........", "........", "........", "........", "........", "5.......", "......55"},
+         {}},
+        {"lines along the right and top edges",
+         {"...6...5", "...6...5", "...6...5", "........", "........", "........", "........", "........"},
+         {{{43, 51, 59}, 13}, {{47, 55, 63}, 13}}},
+        {"stones and empty cells never line up",
+         {"........", "........", "........", "........", "........", "........", "000.....", "888....."},
+         {}},
     };
     for (const Case& c : cases) {
         auto board = kindGrid(c.rows);
@@ -239,6 +249,41 @@ TEST(BoardModel, ScansClaimFivesThenCrossingsThenFoursThenThrees) {
         for (const auto& [group, kind] : board->getElimitJewelsInfoMap())
             found.emplace_back(tagsOf(group), kind);
         EXPECT_EQ(found, c.groups) << c.name;
+    }
+}
+
+TEST(BoardModel, FormsLineSeesThreeInARowOrColumnAndNothingAcrossTheirEnds) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+        std::vector<int> inLine; // the tags in a line; every other cell is in none
+    };
+    const Case cases[] = {
+        {"a three at the left end, each cell of it",
+         {"........", "........", "........", "........", "........", "........", "........", "555....."},
+         {0, 1, 2}},
+        {"a three at the right end",
+         {"........", "........", "........", "........", "........", "........", "........", ".....666"},
+         {5, 6, 7}},
+        {"three in index order across a row's end",
+         {"........", "........", "........", "........", "........", "........", "5.......", "......55"},
+         {}},
+        {"a column at the bottom and one at the top",
+         {"......6.", "......6.", "......6.", "........", "........", "5.......", "5.......", "5......."},
+         {0, 8, 16, 46, 54, 62}},
+        {"pairs with a gap",
+         {"........", "........", "........", "........", "........", "5.......", "........", "55.5...."},
+         {}},
+        {"stones and empty cells",
+         {"........", "........", "........", "........", "........", "........", "000.....", "888....."},
+         {}},
+    };
+    for (const Case& c : cases) {
+        auto board = kindGrid(c.rows);
+        for (int tag = 0; tag < 64; ++tag) {
+            const bool expected = std::find(c.inLine.begin(), c.inLine.end(), tag) != c.inLine.end();
+            EXPECT_EQ(board->formsLine(tag), expected) << c.name << ", tag " << tag;
+        }
     }
 }
 
