@@ -128,6 +128,15 @@ void BM_GameOverStore(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_OneSwapToRest)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
+// The same 1,000 swaps every run (the games of seeds 1 up), so that instruction counts under callgrind
+// compare from one build to the next.
+BENCHMARK(BM_OneSwapToRest)
+    ->Name("BM_OneSwapToRestFixed")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Iterations(1000)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GameOverStore)->Arg(1)->Arg(2)->Arg(3)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
