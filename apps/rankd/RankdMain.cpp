@@ -107,6 +107,9 @@ bool readPassword(const std::string& path, std::string& password) {
 
 int serve(const ServerConfig& config, RankStore& store) {
     srv::raiseDescriptorLimit(config.maxConnections, 1);
+    // The requests the loop answers together share one commit and one sync; each is answered once its
+    // commit is on disk.
+    store.deferCommits();
     TableLimits tableLimits;
     tableLimits.perGame = config.maxTablesPerGame;
     RankService service(store, config.games, tableLimits, config.giftAsksPerMinute);

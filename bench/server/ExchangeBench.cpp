@@ -56,6 +56,7 @@ public:
             std::vector<int8_t> codes;
             m_service->setMissionPoints({14, device, other}, std::span<const TabSubmission>(&tab, 1), codes);
         }
+        m_store->deferCommits(); // as the server process does: requests answered together share a commit
         m_handler = std::make_unique<RankRequestHandler>(*m_service, kKey);
         srv::ServerLimits limits;
         m_server = std::make_unique<srv::Server>(limits, *m_handler);

@@ -87,6 +87,15 @@ bool setMissionPoints(RankService& service, int32_t command, netlib::ByteView bo
     return true;
 }
 
+// A store failure fails every tab, as the service answers it.
+std::vector<char> setMissionPointsFailed(int32_t command, netlib::ByteView body) {
+    SPointSetParam param;
+    if (!netlib::decodeSetMissionPointsRequest(body, param) || param.vecTabs.empty())
+        return netlib::encodeResultCodeReply(command, kResultServerError);
+    return netlib::encodeSetMissionPointsReply(
+        std::vector<eErrCode>(param.vecTabs.size(), static_cast<eErrCode>(kResultServerError)));
+}
+
 bool searchUserRank(RankService& service, int32_t command, netlib::ByteView body, std::vector<char>& reply,
                     const srv::RequestOrigin&) {
     SPointSearchRankParam param;
@@ -236,7 +245,7 @@ bool ping(RankService& service, int32_t command, netlib::ByteView body, std::vec
 constexpr RankCommand kCommands[] = {
     {CMD_CREATE_USER, "create_user", createUser},
     {CMD_MODIFY_USER_NAME, "modify_user_name", modifyUserName},
-    {CMD_SET_MISSION_POINTS, "set_mission_points", setMissionPoints},
+    {CMD_SET_MISSION_POINTS, "set_mission_points", setMissionPoints, setMissionPointsFailed},
     {CMD_SEARCH_USER_RANK, "search_user_rank", searchUserRank},
     {CMD_SEARCH_MULTI_POINTS, "search_multi_points", searchMultiPoints},
     {CMD_SEARCH_USER_NEARBY_POINTS, "search_nearby", searchNearBy},
@@ -254,6 +263,10 @@ const RankCommand* findRankCommand(int32_t id) {
     const auto* found = std::find_if(std::begin(kCommands), std::end(kCommands),
                                      [id](const RankCommand& c) { return c.id == id; });
     return found == std::end(kCommands) ? nullptr : found;
+}
+
+std::vector<char> storeFailureReply(const RankCommand& command, int32_t id, netlib::ByteView body) {
+    return command.failed ? command.failed(id, body) : netlib::encodeResultCodeReply(id, kResultServerError);
 }
 
 } // namespace rankd

@@ -3,7 +3,6 @@
 #include "netlib/MessageHeader.h"
 #include "rankd/RankCommands.h"
 
-#include <chrono>
 #include <string>
 
 namespace rankd {
@@ -13,18 +12,41 @@ bool RankRequestHandler::answer(const uint8_t* message, size_t length, std::vect
     auto started = std::chrono::steady_clock::now();
     int32_t command = 0;
     const RankCommand* found = nullptr;
-    bool answered = answerMessage(message, length, reply, why, command, found);
-    if (m_metrics) {
-        std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
-        m_metrics->request(found ? found->name : "", command, answered ? &reply : nullptr, took.count());
+    netlib::ByteView body;
+    bool answered = answerMessage(message, length, reply, why, command, found, body);
+    m_lastHeld = answered && m_service.changesDeferred();
+    if (m_lastHeld) {
+        m_held.push_back({found, command, started, reply, storeFailureReply(*found, command, body)});
+        return true;
     }
+    count(found, command, answered ? &reply : nullptr, started);
     return answered;
 }
 
+void RankRequestHandler::settleHeld(std::vector<std::vector<uint8_t>>& replyFrames) {
+    bool kept = m_service.commitDeferred();
+    for (size_t i = 0; i < m_held.size(); ++i) {
+        const HeldAnswer& held = m_held[i];
+        if (!kept && i < replyFrames.size())
+            replyFrames[i] = sealed(held.failure);
+        count(held.command, held.commandId, kept ? &held.reply : &held.failure, held.started);
+    }
+    m_held.clear();
+    m_lastHeld = false;
+}
+
+void RankRequestHandler::count(const RankCommand* found, int32_t command, const std::vector<char>* reply,
+                               std::chrono::steady_clock::time_point started) {
+    if (!m_metrics)
+        return;
+    std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+    m_metrics->request(found ? found->name : "", command, reply, took.count());
+}
+
 bool RankRequestHandler::answerMessage(const uint8_t* message, size_t length, std::vector<char>& reply,
-                                       std::string& why, int32_t& command, const RankCommand*& found) {
+                                       std::string& why, int32_t& command, const RankCommand*& found,
+                                       netlib::ByteView& body) {
     SProtoData header;
-    netlib::ByteView body;
     // A wrong cipher key shows up here: the deciphered header makes no sense.
     if (!netlib::splitMessage(message, length, header, body) || body.size + netlib::kHeaderSize != length) {
         why = "malformed message (wrong key?): the header does not announce the frame's length";

@@ -106,6 +106,11 @@ public:
     // The health check: whether the store answers now.
     bool storeAnswers() { return m_store.ping() == StoreStatus::Ok; }
 
+    // Group commit (RankStore::deferCommits): whether what was answered since the last commit waits for
+    // one, and that commit; false when its changes were lost.
+    bool changesDeferred() const { return m_store.hasDeferred(); }
+    bool commitDeferred() { return m_store.commitDeferred() == StoreStatus::Ok; }
+
 private:
     bool gameServed(int32_t gameId) const;
     // kResultOk when the game is served and the user id exists and belongs to that game and device id.

@@ -10,10 +10,11 @@
 // keep-best compares and writes in the store, so that two servers writing for the same player at the
 // same time cannot lose or reorder a value.
 //
-// Every change returns only once the store holds it durably. Tables are named by (game id, tab key);
-// in each, a player's entry orders by value in the table's order, then by when that value was reached
-// (earlier first), then by the smaller user id. All calls are made from one thread at a time. Failures
-// are status values; the store logs what went wrong.
+// Every change returns only once the store holds it durably, unless commits are deferred (see
+// deferCommits): then a change is durable once commitDeferred has returned Ok. Tables are named by (game id,
+// tab key); in each, a player's entry orders by value in the table's order, then by when that value was
+// reached (earlier first), then by the smaller user id. All calls are made from one thread at a time.
+// Failures are status values; the store logs what went wrong.
 
 #include "rankd/DeviceProof.h"
 
@@ -90,6 +91,16 @@ struct StoreTotals {
 class RankStore {
 public:
     virtual ~RankStore() = default;
+
+    // Group commit, for a server answering many requests at once. After deferCommits, a change joins
+    // one open transaction instead of committing itself, and commitDeferred commits all of them with
+    // one sync; nothing of them may be told to anyone before it returned Ok. When it fails, every
+    // change deferred since the last commit is undone, in the file and in memory, as if none had been
+    // made. hasDeferred: whether anything waits for commitDeferred (reads made meanwhile see it too).
+    // A store whose every change is durable when it returns (Redis) defers nothing.
+    virtual void deferCommits() {}
+    virtual bool hasDeferred() const { return false; }
+    virtual StoreStatus commitDeferred() { return StoreStatus::Ok; }
 
     // Ok while the store answers; a health check.
     virtual StoreStatus ping() = 0;

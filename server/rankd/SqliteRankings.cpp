@@ -1,5 +1,6 @@
 // The SQLite store's rankings: the in-memory index of each table, loaded from the file at start-up and
-// changed only after the transaction that changed the file has been committed.
+// changed only after the transaction that changed the file has been committed (or, with commits
+// deferred, its savepoint released: a group commit that fails undoes it, SqliteGroupCommit.cpp).
 
 #include "rankd/SqliteStore.h"
 #include "srv/Log.h"
@@ -79,17 +80,14 @@ StoreStatus SqliteStore::entryOf(const Table& table, int32_t userId, RankEntry& 
 }
 
 StoreStatus SqliteStore::keepBest(int32_t gameId, int32_t userId, std::span<const BestValue> values) {
-    // What the transaction changes, applied to memory only after it has been committed.
+    // What the transaction changes, applied to memory only after it has been committed (or, in a group,
+    // after its savepoint was released, noted so that a failed group commit can undo it).
     struct NewTable {
         std::string mapKey;
         std::unique_ptr<Table> table;
     };
-    struct Change {
-        Table* table;
-        bool hadEntry;
-        RankEntry oldEntry;
-        RankEntry newEntry;
-        int32_t value;
+    struct Change : IndexChange {
+        int32_t value = 0;
     };
     std::vector<NewTable> newTables;
     std::vector<Change> changes;
@@ -120,7 +118,9 @@ StoreStatus SqliteStore::keepBest(int32_t gameId, int32_t userId, std::span<cons
             newTables.push_back({std::move(mapKey), std::move(created)});
         }
 
-        Change change{table, false, {}, {}, offered.value};
+        Change change;
+        change.table = table;
+        change.value = offered.value;
         auto earlier =
             std::find_if(changes.rbegin(), changes.rend(), [&](const Change& c) { return c.table == table; });
         if (earlier != changes.rend()) {
@@ -146,13 +146,18 @@ StoreStatus SqliteStore::keepBest(int32_t gameId, int32_t userId, std::span<cons
         return StoreStatus::Error;
 
     m_lastSeq = seq;
-    for (NewTable& pending : newTables)
+    for (NewTable& pending : newTables) {
+        if (m_inGroup)
+            m_deferred.newTables.emplace_back(pending.mapKey, gameId);
         m_tables[pending.mapKey] = std::move(pending.table);
+    }
     m_tablesPerGame[gameId] += static_cast<int64_t>(newTables.size());
     for (const Change& change : changes) {
         if (change.hadEntry)
             change.table->index.erase(change.oldEntry);
         change.table->index.insert(change.newEntry);
+        if (m_inGroup)
+            m_deferred.indexChanges.push_back(change);
     }
     return StoreStatus::Ok;
 }

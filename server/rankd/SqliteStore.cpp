@@ -135,6 +135,9 @@ bool SqliteStore::prepareAll() {
         "BEGIN IMMEDIATE",
         "COMMIT",
         "ROLLBACK",
+        "SAVEPOINT change",
+        "RELEASE change",
+        "ROLLBACK TO change",
         "INSERT INTO users(game_id, device_salt, device_hash, created_at) VALUES(?1, ?2, ?3, " + now + ")",
         "SELECT game_id, device_salt, device_hash, name FROM users WHERE user_id = ?1",
         "UPDATE users SET name = ?2 WHERE user_id = ?1",
@@ -175,6 +178,9 @@ bool SqliteStore::prepareAll() {
 
 StoreStatus SqliteStore::fail(const char* what) {
     srv::logError("store: %s failed: %s (%d)", what, sqlite3_errmsg(m_db), sqlite3_extended_errcode(m_db));
+    // Some failures (a full disk, an I/O error) roll the whole transaction back, not just the statement.
+    if (m_inGroup && sqlite3_get_autocommit(m_db) != 0)
+        m_deferred.lost = true;
     return StoreStatus::Error;
 }
 
@@ -197,24 +203,9 @@ StoreStatus SqliteStore::totals(StoreTotals& totals) {
     return StoreStatus::Ok;
 }
 
-StoreStatus SqliteStore::beginChange() {
-    return runSimple(kBegin, "begin");
-}
-
-StoreStatus SqliteStore::commitChange() {
-    StoreStatus status = runSimple(kCommit, "commit");
-    if (status != StoreStatus::Ok)
-        rollbackChange();
-    return status;
-}
-
-void SqliteStore::rollbackChange() {
-    // A failed commit may have rolled back already; ROLLBACK then fails harmlessly.
-    if (sqlite3_get_autocommit(m_db) == 0)
-        runSimple(kRollback, "rollback");
-}
-
 StoreStatus SqliteStore::createUser(int32_t gameId, const DeviceProof& device, int32_t& userId) {
+    if (joinGroup() != StoreStatus::Ok)
+        return StoreStatus::Error;
     StatementUse use(m_statements[kCreateUser]);
     use.bindInt(1, gameId);
     use.bindBlob(2, device.salt);
@@ -247,6 +238,8 @@ StoreStatus SqliteStore::findUser(int32_t userId, StoredUser& user) {
 }
 
 StoreStatus SqliteStore::setUserName(int32_t userId, std::string_view name) {
+    if (joinGroup() != StoreStatus::Ok)
+        return StoreStatus::Error;
     StatementUse use(m_statements[kSetUserName]);
     use.bindInt(1, userId);
     use.bindBlob(2, name);
@@ -343,6 +336,8 @@ StoreStatus SqliteStore::lastReachedSeq(int64_t& seq) {
 }
 
 StoreStatus SqliteStore::addGift(std::string_view serial, std::string_view content) {
+    if (joinGroup() != StoreStatus::Ok)
+        return StoreStatus::Error;
     StatementUse use(m_statements[kAddGift]);
     use.bindBlob(1, serial);
     use.bindBlob(2, content);
@@ -366,6 +361,8 @@ StoreStatus SqliteStore::findGift(std::string_view serial, StoredGift& gift) {
 }
 
 StoreStatus SqliteStore::useGift(std::string_view serial, int32_t arg0, int32_t arg1) {
+    if (joinGroup() != StoreStatus::Ok)
+        return StoreStatus::Error;
     {
         StatementUse use(m_statements[kUseGift]);
         use.bindBlob(1, serial);
@@ -382,6 +379,8 @@ StoreStatus SqliteStore::useGift(std::string_view serial, int32_t arg0, int32_t 
 }
 
 StoreStatus SqliteStore::addChapter(int32_t id, const StoredChapter& chapter) {
+    if (joinGroup() != StoreStatus::Ok)
+        return StoreStatus::Error;
     StatementUse use(m_statements[kAddChapter]);
     use.bindInt(1, id);
     use.bindInt(2, chapter.chapter);
@@ -438,6 +437,8 @@ StoreStatus SqliteStore::tableLimit(int32_t gameId, int64_t& limit) {
 }
 
 StoreStatus SqliteStore::setTableLimit(int32_t gameId, int64_t limit) {
+    if (joinGroup() != StoreStatus::Ok)
+        return StoreStatus::Error;
     StatementUse use(m_statements[kSetTableLimit]);
     use.bindInt(1, gameId);
     use.bindInt(2, limit);

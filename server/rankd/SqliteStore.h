@@ -9,6 +9,11 @@
 // transaction; the indexes change only once it has been committed, so memory never shows what the disk
 // does not hold. One process owns the file's rankings: a second server on the same file would not see
 // the first one's changes in its indexes.
+//
+// With commits deferred (the server), the changes of the requests answered together share one
+// transaction and one sync: each request's own change is a savepoint in it, undone alone when that
+// request fails, and the memory it changed is noted so that a commit that fails can put memory back as
+// the file has it (SqliteGroupCommit.cpp).
 
 #include "rankd/RankIndex.h"
 #include "rankd/RankStore.h"
@@ -33,6 +38,10 @@ public:
 
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
+
+    void deferCommits() override { m_deferCommits = true; }
+    bool hasDeferred() const override { return m_inGroup; }
+    StoreStatus commitDeferred() override;
 
     StoreStatus ping() override;
     StoreStatus totals(StoreTotals& totals) override;
@@ -79,11 +88,28 @@ private:
         int32_t value = 0;
         int64_t reachedSeq = 0; // strictly increasing over the whole store: orders equal values by time
     };
+    // One entry of a table's index replaced (or added) by a keep-best.
+    struct IndexChange {
+        Table* table = nullptr;
+        bool hadEntry = false;
+        RankEntry oldEntry;
+        RankEntry newEntry;
+    };
+    // What the changes of the open group did to memory, to be undone if its commit fails.
+    struct DeferredChanges {
+        int64_t lastSeqBefore = 0;
+        std::vector<IndexChange> indexChanges;                  // in the order made
+        std::vector<std::pair<std::string, int32_t>> newTables; // map key and game
+        bool lost = false; // SQLite rolled the whole transaction back after a failed statement
+    };
 
     enum Statement {
         kBegin,
         kCommit,
         kRollback,
+        kSavepoint,
+        kRelease,
+        kRollbackTo,
         kCreateUser,
         kFindUser,
         kSetUserName,
@@ -111,9 +137,13 @@ private:
     StoreStatus runSimple(Statement which, const char* what);
     StoreStatus fail(const char* what);
 
+    // A change of several statements: its own transaction, or a savepoint in the open group.
     StoreStatus beginChange();
     StoreStatus commitChange();
     void rollbackChange();
+    // Before a change of one statement: opens the group's transaction when commits are deferred.
+    StoreStatus joinGroup();
+    void undoDeferred();
 
     // The rows behind the indexes.
     StoreStatus loadIndexes();
@@ -135,6 +165,9 @@ private:
     std::unordered_map<std::string, std::unique_ptr<Table>> m_tables;
     std::unordered_map<int32_t, int64_t> m_tablesPerGame;
     int64_t m_lastSeq = 0; // the largest reachedSeq stored
+    bool m_deferCommits = false;
+    bool m_inGroup = false; // the group's transaction was begun and not yet committed
+    DeferredChanges m_deferred;
 };
 
 } // namespace rankd

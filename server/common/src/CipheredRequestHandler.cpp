@@ -14,8 +14,12 @@ bool CipheredRequestHandler::handleFrame(const RequestOrigin& origin, std::vecto
     m_origin = {};
     if (!answered)
         return false;
-    replyFrame = netlib::sealFrame(reply.data(), reply.size(), m_key);
+    replyFrame = sealed(reply);
     return true;
+}
+
+std::vector<uint8_t> CipheredRequestHandler::sealed(const std::vector<char>& reply) const {
+    return netlib::sealFrame(reply.data(), reply.size(), m_key);
 }
 
 } // namespace srv

@@ -128,10 +128,11 @@ bool ConnectionLoop::run() {
                 LoopConnection& connection = *m_connections[fd];
                 if (connection.phase == LoopConnection::Phase::Answer)
                     onWritable(connection, now);
-                else
+                else if (connection.phase != LoopConnection::Phase::Held)
                     onReadable(connection, now);
             }
         }
+        m_protocol.settle(nowMs());
         expire(nowMs());
     }
     // Whatever is still open after the grace period is closed unanswered.
@@ -162,9 +163,11 @@ void ConnectionLoop::beginShutdown(int64_t now) {
     epoll_ctl(m_epoll, EPOLL_CTL_DEL, m_listener, nullptr);
     ::close(m_listener);
     m_listener = -1;
-    // Requests not complete yet are not waited for; answers being written are given the grace period.
+    // Requests not complete yet are not waited for; answers being written are given the grace period,
+    // and so are those held, which are written at the end of this wake-up.
     for (auto& connection : m_connections)
-        if (connection && connection->phase != LoopConnection::Phase::Answer)
+        if (connection && connection->phase != LoopConnection::Phase::Answer &&
+            connection->phase != LoopConnection::Phase::Held)
             close(*connection);
 }
 
@@ -255,7 +258,8 @@ bool ConnectionLoop::makeRoom(uint32_t peerAddress, const std::string& peerName,
     for (LoopConnection* candidate : *order) {
         if (++looked > kEvictionScan)
             break;
-        if (candidate->phase != LoopConnection::Phase::Answer) {
+        if (candidate->phase != LoopConnection::Phase::Answer &&
+            candidate->phase != LoopConnection::Phase::Held) {
             logDebug("%s %s: closed for a newcomer, %s", m_label, candidate->peer.c_str(), why);
             close(*candidate);
             return true;
@@ -284,6 +288,7 @@ void ConnectionLoop::fileDeadline(LoopConnection& connection) {
         if (connection.phaseStart >= 0)
             deadline = std::min<int64_t>(deadline, connection.phaseStart + m_limits.requestDeadlineMs);
         break;
+    case LoopConnection::Phase::Held: // answered before the loop waits again
     case LoopConnection::Phase::Answer:
         deadline = std::min<int64_t>(connection.lastActivity + m_limits.idleTimeoutMs,
                                      connection.phaseStart + m_limits.requestDeadlineMs);
@@ -361,6 +366,10 @@ void ConnectionLoop::answer(LoopConnection& connection, std::vector<uint8_t> byt
     startPhase(connection, LoopConnection::Phase::Answer, now);
     // Most answers fit the socket buffer at once; only one that does not waits for EPOLLOUT.
     onWritable(connection, now);
+}
+
+void ConnectionLoop::hold(LoopConnection& connection) {
+    connection.phase = LoopConnection::Phase::Held;
 }
 
 void ConnectionLoop::onWritable(LoopConnection& connection, int64_t now) {

@@ -100,7 +100,23 @@ void Server::finishRequest(Connection& connection, int64_t now) {
         return;
     }
     std::vector<uint8_t>().swap(connection.payload);
+    if (m_handler.answerHeld()) {
+        m_loop.hold(connection);
+        m_held.push_back(&connection);
+        m_heldReplies.push_back(std::move(reply));
+        return;
+    }
     m_loop.answer(connection, std::move(reply), now);
+}
+
+void Server::settle(int64_t now) {
+    if (m_held.empty())
+        return;
+    m_handler.settleHeld(m_heldReplies);
+    for (size_t i = 0; i < m_held.size(); ++i)
+        m_loop.answer(*m_held[i], std::move(m_heldReplies[i]), now);
+    m_held.clear();
+    m_heldReplies.clear();
 }
 
 } // namespace srv

@@ -27,6 +27,8 @@ public:
 protected:
     // Where the message being answered came from; the default origin outside handleFrame.
     const RequestOrigin& origin() const { return m_origin; }
+    // An answer sealed as handleFrame seals it.
+    std::vector<uint8_t> sealed(const std::vector<char>& reply) const;
 
 private:
     uint32_t m_key;

@@ -34,6 +34,12 @@
 // SIGTERM stop, SIGHUP is logged and ignored (the log is standard error, whoever collects it
 // rotates it). A stop closes the listener and every connection not writing its answer; those that are
 // get shutdownGraceMs to finish.
+//
+// A protocol may hold a complete request's answer back (hold) until it has handled every request the
+// loop woke up for: after each wake-up the loop asks it to settle, and it answers the held connections
+// there. This is how a store commits the changes of many requests with one disk sync and answers each
+// only once its change is durable. A held connection is neither read nor evicted nor closed by a stop
+// until it is answered, which happens before the loop waits again, so its deadlines never see it.
 
 #include <atomic>
 #include <cstddef>
@@ -58,7 +64,7 @@ struct LoopLimits {
 
 // One connection of the loop; a protocol derives its own request state from it.
 struct LoopConnection {
-    enum class Phase { Request, Answer, Drain };
+    enum class Phase { Request, Held, Answer, Drain };
 
     virtual ~LoopConnection() = default;
 
@@ -96,6 +102,9 @@ public:
     // The log line for a connection whose deadline passed before its answer was done; `why` says which
     // ("idle for 10000 ms", "request not complete 5000 ms after its first byte").
     virtual void logExpiry(const LoopConnection& connection, const std::string& why) const = 0;
+    // Called after the loop has handled everything it woke up for: every connection held since is to be
+    // answered (or closed) here.
+    virtual void settle(int64_t now) { (void)now; }
 };
 
 class ConnectionLoop {
@@ -124,6 +133,8 @@ public:
     // For the protocol: the answer to write (the connection must be reading its request), a touch that
     // counts as activity, and closing without (more of) an answer.
     void answer(LoopConnection& connection, std::vector<uint8_t> bytes, int64_t now);
+    // The request is whole, its answer comes at the next settle (the connection must be reading it).
+    void hold(LoopConnection& connection);
     void touch(LoopConnection& connection, int64_t now);
     void close(LoopConnection& connection);
 

@@ -23,6 +23,15 @@ public:
     // was wrong, for the log. The payload buffer may be changed.
     virtual bool handleFrame(const RequestOrigin& origin, std::vector<uint8_t>& payload,
                              std::vector<uint8_t>& replyFrame, std::string& why) = 0;
+
+    // Whether the answer handleFrame just gave must wait: it tells of a change that is not durable yet
+    // (or may rest on one). The server keeps it back and, once it has handled every request that was
+    // ready, calls settleHeld with the answers held since the last call, in the order they were given.
+    virtual bool answerHeld() const { return false; }
+    // Makes the changes the held answers tell of durable, all together, and leaves in replyFrames what
+    // each held request is to be answered: its answer as given, or its failure answer when the changes
+    // could not be kept.
+    virtual void settleHeld(std::vector<std::vector<uint8_t>>& replyFrames) { (void)replyFrames; }
 };
 
 } // namespace srv

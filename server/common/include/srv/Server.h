@@ -7,6 +7,10 @@
 // as the loop does. A length outside minRequestBytes..maxRequestBytes, a refused request, a read or
 // write error or a passed deadline (see ConnectionLoop) closes the connection without an answer; other
 // connections never notice. At a stop, replies being written get shutdownGraceMs to finish.
+//
+// An answer the handler holds back (RequestHandler::answerHeld) is kept with its connection until the
+// loop has handled everything it woke up for; then the handler settles them all at once and each is
+// written.
 
 #include "srv/ConnectionLoop.h"
 #include "srv/RequestHandler.h"
@@ -61,6 +65,7 @@ private:
     bool received(LoopConnection& connection, const uint8_t* data, size_t size, int64_t now) override;
     bool midRequest(const LoopConnection& connection) const override;
     void logExpiry(const LoopConnection& connection, const std::string& why) const override;
+    void settle(int64_t now) override;
 
     bool consume(Connection& connection, const uint8_t* data, size_t size);
     void finishRequest(Connection& connection, int64_t now);
@@ -68,6 +73,8 @@ private:
     ServerLimits m_limits;
     RequestHandler& m_handler;
     ConnectionLoop m_loop;
+    std::vector<Connection*> m_held;                 // waiting for settle, in the order held
+    std::vector<std::vector<uint8_t>> m_heldReplies; // their answers, in the same order
 };
 
 } // namespace srv

@@ -1,0 +1,85 @@
+// The SQLite store's transactions: each change committed by itself, or, with commits deferred, all the
+// changes made until the next commitDeferred in one transaction with one sync at its commit.
+
+#include "rankd/SqliteStore.h"
+#include "srv/Log.h"
+
+#include <sqlite3.h>
+
+namespace rankd {
+
+StoreStatus SqliteStore::joinGroup() {
+    if (!m_deferCommits)
+        return StoreStatus::Ok;
+    if (m_deferred.lost) // nothing more joins a group that is lost already: it is answered as failed
+        return StoreStatus::Error;
+    if (m_inGroup)
+        return StoreStatus::Ok;
+    if (runSimple(kBegin, "begin") != StoreStatus::Ok)
+        return StoreStatus::Error;
+    m_inGroup = true;
+    m_deferred.lastSeqBefore = m_lastSeq;
+    return StoreStatus::Ok;
+}
+
+StoreStatus SqliteStore::beginChange() {
+    if (!m_deferCommits)
+        return runSimple(kBegin, "begin");
+    if (joinGroup() != StoreStatus::Ok)
+        return StoreStatus::Error;
+    return runSimple(kSavepoint, "savepoint");
+}
+
+StoreStatus SqliteStore::commitChange() {
+    StoreStatus status = runSimple(m_deferCommits ? kRelease : kCommit, "commit");
+    if (status != StoreStatus::Ok)
+        rollbackChange();
+    return status;
+}
+
+void SqliteStore::rollbackChange() {
+    // A failed statement may have rolled the whole transaction back already (see fail()).
+    if (sqlite3_get_autocommit(m_db) != 0)
+        return;
+    if (!m_deferCommits) {
+        runSimple(kRollback, "rollback");
+        return;
+    }
+    // Only this change's savepoint: the others of the group stand.
+    if (runSimple(kRollbackTo, "roll back a change") != StoreStatus::Ok ||
+        runSimple(kRelease, "release a change") != StoreStatus::Ok) {
+        runSimple(kRollback, "rollback");
+        m_deferred.lost = true;
+    }
+}
+
+StoreStatus SqliteStore::commitDeferred() {
+    if (!m_inGroup)
+        return StoreStatus::Ok;
+    bool kept = !m_deferred.lost && runSimple(kCommit, "commit") == StoreStatus::Ok;
+    if (!kept) {
+        if (sqlite3_get_autocommit(m_db) == 0)
+            runSimple(kRollback, "rollback");
+        srv::logWarning("store: a group of changes was not committed; all of them are undone");
+        undoDeferred();
+    }
+    m_inGroup = false;
+    m_deferred = {};
+    return kept ? StoreStatus::Ok : StoreStatus::Error;
+}
+
+void SqliteStore::undoDeferred() {
+    for (auto change = m_deferred.indexChanges.rbegin(); change != m_deferred.indexChanges.rend(); ++change) {
+        change->table->index.erase(change->newEntry);
+        if (change->hadEntry)
+            change->table->index.insert(change->oldEntry);
+    }
+    for (const auto& [mapKey, gameId] : m_deferred.newTables) {
+        m_tables.erase(mapKey);
+        if (--m_tablesPerGame[gameId] == 0)
+            m_tablesPerGame.erase(gameId);
+    }
+    m_lastSeq = m_deferred.lastSeqBefore;
+}
+
+} // namespace rankd
