@@ -118,7 +118,6 @@ TEST_F(FrameServerTest, HeldAnswersLeaveAsTheHandlerSettledThem) {
         ASSERT_TRUE(connections[i].connect(server->port()));
         ASSERT_TRUE(connections[i].send(netlib::sealFrame(messages[i].data(), messages[i].size(), kKey)));
     }
-    int answered = 0;
     for (int i = 0; i < kClients; ++i) {
         SCOPED_TRACE(i);
         std::vector<uint8_t> reply;
@@ -128,9 +127,7 @@ TEST_F(FrameServerTest, HeldAnswersLeaveAsTheHandlerSettledThem) {
         EXPECT_GE(reply[0], 1);
         EXPECT_LE(reply[0], kClients);
         EXPECT_TRUE(std::equal(messages[i].begin(), messages[i].end(), reply.begin() + 1));
-        ++answered;
     }
-    EXPECT_EQ(answered, kClients);
 }
 
 } // namespace
