@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 namespace engine::desktop {
@@ -45,6 +46,13 @@ bool SdlView::initWindow(const std::string& title, int width, int height, bool f
     }
     m_videoStarted = true;
     ++g_windows;
+    // On X11 the window surface is shared memory the server copies from. SDL would rather put it in a GL
+    // texture, and without a graphics card that GL is drawn by the processor on a dozen threads, which cost
+    // several times what the frame does. An environment setting of the hint still wins over this.
+    if (const char* driver = SDL_GetCurrentVideoDriver();
+        driver != nullptr && std::strcmp(driver, "x11") == 0) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     width = std::max(1, width);
     height = std::max(1, height);
     m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
@@ -53,8 +61,7 @@ bool SdlView::initWindow(const std::string& title, int width, int height, bool f
         logError("SdlView: cannot open a %dx%d window: %s", width, height, SDL_GetError());
         return false;
     }
-    m_renderer = SDL_CreateRenderer(m_window, -1, 0);
-    if (m_renderer == nullptr) {
+    if (SDL_GetWindowSurface(m_window) == nullptr) {
         logError("SdlView: cannot draw into the window: %s", SDL_GetError());
         return false;
     }
@@ -106,6 +113,7 @@ void SdlView::setFullscreen(bool fullscreen) {
         return;
     }
     m_fullscreen = fullscreen;
+    m_redrawWhole = true;
     int w = 0;
     int h = 0;
     SDL_GetWindowSize(m_window, &w, &h);
@@ -128,14 +136,6 @@ SdlView::~SdlView() {
 void SdlView::end() {
     if (m_window != nullptr) {
         Director::getInstance()->getSoftKeyboard()->onOpenChanged = nullptr;
-    }
-    if (m_texture != nullptr) {
-        SDL_DestroyTexture(m_texture);
-        m_texture = nullptr;
-    }
-    if (m_renderer != nullptr) {
-        SDL_DestroyRenderer(m_renderer);
-        m_renderer = nullptr;
     }
     if (m_window != nullptr) {
         SDL_DestroyWindow(m_window);
@@ -244,7 +244,11 @@ void SdlView::handleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT_CLOSE:
             m_closeRequested = true;
             break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            m_exposed = true;
+            break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+            m_redrawWhole = true;
             fitCanvas(event.window.data1, event.window.data2);
             if (!m_fullscreen) {
                 m_windowedWidth = event.window.data1;
@@ -341,41 +345,88 @@ void SdlView::setKeyboardOpen(bool open) {
     }
 }
 
+void SdlView::setFrameSource(const render::Canvas* canvas) {
+    m_canvas = canvas;
+    m_redrawWhole = true;
+}
+
 void SdlView::present() {
-    if (m_renderer == nullptr) {
+    if (m_window == nullptr) {
         return;
     }
-    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(m_renderer);
-    if (m_canvas != nullptr && m_canvas->getWidth() > 0 && m_canvas->getHeight() > 0) {
-        if (m_texture == nullptr || m_textureWidth != m_canvas->getWidth() ||
-            m_textureHeight != m_canvas->getHeight()) {
-            if (m_texture != nullptr) {
-                SDL_DestroyTexture(m_texture);
-            }
-            m_textureWidth = m_canvas->getWidth();
-            m_textureHeight = m_canvas->getHeight();
-            m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
-                                          m_textureWidth, m_textureHeight);
-            if (m_texture == nullptr) {
-                logError("SdlView: cannot make the frame texture: %s", SDL_GetError());
-            }
+    SDL_Surface* surface = SDL_GetWindowSurface(m_window);
+    if (surface == nullptr) {
+        logError("SdlView: the window has no surface to draw into: %s", SDL_GetError());
+        return;
+    }
+    if (surface->w != m_surfaceWidth || surface->h != m_surfaceHeight) {
+        m_surfaceWidth = surface->w;
+        m_surfaceHeight = surface->h;
+        m_redrawWhole = true;
+    }
+    const bool hasFrame = m_canvas != nullptr && m_canvas->getWidth() > 0 && m_canvas->getHeight() > 0;
+    if (m_redrawWhole) {
+        m_changes.forget();
+    }
+    const render::ImageView frame = hasFrame ? m_canvas->view() : render::ImageView{};
+    const std::vector<PixelBox>& changed = m_changes.update(frame);
+    if (!m_redrawWhole && changed.empty()) {
+        if (m_exposed) {
+            sendSurface(true);
         }
-        if (m_texture != nullptr) {
-            SDL_UpdateTexture(m_texture, nullptr, m_canvas->getPixels().data(), m_textureWidth * 4);
-            const SDL_Rect target{m_canvasX, m_canvasY, m_canvasWidth, m_canvasHeight};
-            SDL_RenderCopy(m_renderer, m_texture, nullptr, &target);
+        return;
+    }
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+        logError("SdlView: cannot write into the window's surface: %s", SDL_GetError());
+        m_redrawWhole = true;
+        return;
+    }
+    if (m_redrawWhole) {
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    }
+    m_sent.clear();
+    const PixelBox target{m_canvasX, m_canvasY, m_canvasWidth, m_canvasHeight};
+    for (const PixelBox& box : changed) {
+        const PixelBox written = m_blitter.copy(frame, box, *surface, target);
+        if (written.width > 0) {
+            m_sent.push_back(written);
         }
     }
-    SDL_RenderPresent(m_renderer);
+    if (SDL_MUSTLOCK(surface)) {
+        SDL_UnlockSurface(surface);
+    }
+    sendSurface(m_redrawWhole || m_exposed);
+}
+
+void SdlView::sendSurface(bool whole) {
+    std::vector<SDL_Rect> rects;
+    if (!whole) {
+        rects.reserve(m_sent.size());
+        for (const PixelBox& box : m_sent) {
+            rects.push_back({box.x, box.y, box.width, box.height});
+        }
+    }
+    const int failed =
+        whole ? SDL_UpdateWindowSurface(m_window)
+              : SDL_UpdateWindowSurfaceRects(m_window, rects.data(), static_cast<int>(rects.size()));
+    // What the window shows is then unknown: the next present draws it again from scratch.
+    m_redrawWhole = failed != 0;
+    m_exposed = false;
+    if (failed != 0) {
+        logWarning("SdlView: the window did not take the frame: %s", SDL_GetError());
+    }
 }
 
 bool SdlView::readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) const {
-    if (m_renderer == nullptr || SDL_GetRendererOutputSize(m_renderer, &width, &height) != 0) {
+    SDL_Surface* surface = m_window != nullptr ? SDL_GetWindowSurface(m_window) : nullptr;
+    if (surface == nullptr) {
         return false;
     }
+    width = surface->w;
+    height = surface->h;
     rgba.assign(static_cast<std::size_t>(width) * height * 4, 0);
-    return SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), width * 4) == 0;
+    return SDL_ConvertPixels(width, height, surface->format->format, surface->pixels, surface->pitch,
+                             SDL_PIXELFORMAT_RGBA32, rgba.data(), width * 4) == 0;
 }
 
 } // namespace engine::desktop

@@ -2,10 +2,12 @@
 
 #include "engine/KeyCode.hpp"
 #include "engine/View.hpp"
+#include "engine/desktop/FrameBlitter.hpp"
+#include "engine/desktop/FrameChanges.hpp"
 #include "engine/render/Canvas.hpp"
 
-struct SDL_Renderer;
-struct SDL_Texture;
+#include <vector>
+
 struct SDL_Window;
 union SDL_Event;
 
@@ -24,6 +26,9 @@ namespace engine::desktop {
 //   - minimised or focus lost → Application::enterBackground, restored or focus regained →
 //     enterForeground (each once per change);
 //   - closing the window makes isOpen() false; the runner then ends the application normally.
+// The frame goes into the window's own surface, and only what changed since the last present is sent: a
+// frame the same as the one shown sends nothing. An expose sends what the surface holds again; a new size
+// or place of the canvas redraws it whole, bars included.
 // Main thread only. SDL's video subsystem is started by the first window and stopped by the last.
 class SdlView : public View {
 public:
@@ -41,7 +46,7 @@ public:
     ~SdlView() override;
 
     // The frame present() shows; not owned. Null shows black.
-    void setFrameSource(const render::Canvas* canvas) { m_canvas = canvas; }
+    void setFrameSource(const render::Canvas* canvas);
 
     bool isOpen() const override { return m_window != nullptr && !m_closeRequested; }
     void pollEvents() override;
@@ -52,7 +57,7 @@ public:
     // Handles one SDL event as pollEvents() would; tests push synthetic events through SDL's queue
     // instead, this is what both use.
     void handleEvent(const SDL_Event& event);
-    // The window's pixel contents as last presented, RGBA rows from the top (for tests and screenshots).
+    // The window surface's pixels as last presented, RGBA rows from the top (for tests and screenshots).
     bool readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) const;
     SDL_Window* getWindow() const { return m_window; }
 
@@ -66,13 +71,19 @@ private:
     void fitCanvas(int windowWidth, int windowHeight);
     Point toDesign(int x, int y) const;
     void cancelTouch(int x, int y);
+    // Sends what present() wrote: the whole surface, or only `m_sent`.
+    void sendSurface(bool whole);
 
     SDL_Window* m_window = nullptr;
-    SDL_Renderer* m_renderer = nullptr;
-    SDL_Texture* m_texture = nullptr;
-    int m_textureWidth = 0;
-    int m_textureHeight = 0;
     const render::Canvas* m_canvas = nullptr;
+    FrameChanges m_changes;
+    FrameBlitter m_blitter;
+    std::vector<PixelBox> m_sent; // the surface pixels the present wrote
+    // The surface size drawn into last; another one is a new surface, with nothing of ours on it.
+    int m_surfaceWidth = 0;
+    int m_surfaceHeight = 0;
+    bool m_redrawWhole = true; // bars and canvas, at the next present
+    bool m_exposed = false;    // the X server lost what the window showed; the surface still holds it
     // The canvas's place in the window (bars around it).
     int m_canvasX = 0;
     int m_canvasY = 0;
