@@ -12,12 +12,6 @@
 
 namespace engine::desktop {
 
-namespace {
-
-int g_windows = 0; // open SdlViews; the video subsystem lives while there is one
-
-} // namespace
-
 SdlView* SdlView::create(const std::string& title, float scale) {
     if (!(scale > 0.f)) {
         scale = 1.f;
@@ -45,7 +39,6 @@ bool SdlView::initWindow(const std::string& title, int width, int height, bool f
         return false;
     }
     m_videoStarted = true;
-    ++g_windows;
     // On X11 the window surface is shared memory the server copies from. SDL would rather put it in a GL
     // texture, and without a graphics card that GL is drawn by the processor on a dozen threads, which cost
     // several times what the frame does. An environment setting of the hint still wins over this.
@@ -123,9 +116,8 @@ void SdlView::setFullscreen(bool fullscreen) {
 SdlView::~SdlView() {
     end();
     if (m_videoStarted) {
-        if (--g_windows == 0) {
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        }
+        // SDL counts its starts: the video subsystem stops when the last window that started it goes.
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         // The last user of SDL also shuts down what SDL started for itself (its D-Bus connection).
         if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) {
             SDL_Quit();

@@ -3,6 +3,7 @@
 #include "XvfbDisplay.hpp"
 #include "engine/Application.hpp"
 #include "engine/ApplicationDelegate.hpp"
+#include "engine/AutoreleasePool.hpp"
 #include "engine/ColourLayer.hpp"
 #include "engine/Director.hpp"
 #include "engine/EventListenerKeyboard.hpp"
@@ -15,8 +16,11 @@
 #include "engine/render/SoftwareRenderer.hpp"
 
 #include <SDL.h>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -135,6 +139,55 @@ protected:
 
 std::unique_ptr<XvfbDisplay> SdlViewTest::s_display;
 
+// What the X server shows of the window, RGB rows from the top, read back through ImageMagick's import;
+// empty when it could not be read.
+std::vector<std::uint8_t> serverPixels(SDL_Window* window, int width, int height) {
+    // The screen where the window is: with no window manager nothing frames it.
+    int x = 0;
+    int y = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    const std::string file = testing::TempDir() + "window-" + std::to_string(::getpid()) + ".rgb";
+    const std::string command = "import -window root -crop " + std::to_string(width) + "x" +
+                                std::to_string(height) + "+" + std::to_string(x) + "+" + std::to_string(y) +
+                                " +repage -depth 8 rgb:" + file + " 2>/dev/null";
+    if (std::system(command.c_str()) != 0) {
+        return {};
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::uint8_t> rgb((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(file.c_str());
+    if (rgb.size() != static_cast<std::size_t>(width) * height * 3) {
+        return {};
+    }
+    return rgb;
+}
+
+// The frame as a window of `width` x `height` shows it at its full size, each window pixel the frame pixel
+// under its centre, RGB.
+std::vector<std::uint8_t> frameAsShown(const render::Canvas& canvas, int width, int height) {
+    std::vector<std::uint8_t> rgb;
+    rgb.reserve(static_cast<std::size_t>(width) * height * 3);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int fx = (2 * x + 1) * canvas.getWidth() / (2 * width);
+            const int fy = (2 * y + 1) * canvas.getHeight() / (2 * height);
+            const std::uint8_t* p =
+                canvas.getPixels().data() + (static_cast<std::size_t>(fy) * canvas.getWidth() + fx) * 4;
+            rgb.insert(rgb.end(), p, p + 3);
+        }
+    }
+    return rgb;
+}
+
+// How many pixels of two RGB pictures differ.
+std::size_t differentPixels(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    std::size_t different = 0;
+    for (std::size_t i = 0; i + 2 < a.size() && i + 2 < b.size(); i += 3) {
+        different += (a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2]) ? 1 : 0;
+    }
+    return different + (a.size() > b.size() ? a.size() - b.size() : b.size() - a.size()) / 3;
+}
+
 } // namespace
 
 // A half-size window: window pixel (x, y) is design point ((x + 0.5) * 2, 1280 - (y + 0.5) * 2).
@@ -227,6 +280,22 @@ TEST_F(SdlViewTest, WindowStateReachesTheDelegateOncePerChange) {
     window(SDL_WINDOWEVENT_CLOSE);
     view->pollEvents();
     EXPECT_FALSE(view->isOpen());
+}
+
+// Windows whose lives overlap each start SDL's video, and it stops with the last of them, whichever goes
+// first (else SDL's signal handlers would outlive every window).
+TEST_F(SdlViewTest, VideoStopsWithTheLastWindowWhicheverGoesFirst) {
+    for (const bool firstGoesFirst : {true, false}) {
+        SCOPED_TRACE(firstGoesFirst ? "first goes first" : "second goes first");
+        RefPtr<SdlView> first(SdlView::create("first", 0.25f));
+        RefPtr<SdlView> second(SdlView::create("second", 0.25f));
+        ASSERT_TRUE(first && second) << SDL_GetError();
+        AutoreleasePool::getInstance().clear();
+        (firstGoesFirst ? first : second).reset();
+        EXPECT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "one window is still open";
+        (firstGoesFirst ? second : first).reset();
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u);
+    }
 }
 
 // What the window shows is the renderer's frame, pixel for pixel at scale 1.
@@ -368,4 +437,83 @@ TEST_F(SdlViewTest, F11AndAltEnterSwitchTheWholeScreenAndTheGameHearsNeither) {
     EXPECT_EQ((std::vector<int>{width, height}), (std::vector<int>{180, 320}))
         << "the window's own size is kept";
     EXPECT_TRUE(keys.empty());
+}
+
+// What the X server shows is, byte for byte, the frame the renderer drew, frame after frame while only the
+// parts that changed are sent, at the canvas's own size and shrunk; and after another window covered it
+// and went, the window is whole again at the next present, though the frame did not change.
+TEST_F(SdlViewTest, TheXServerShowsEveryFrameTheRendererDrew) {
+    if (std::system("command -v import >/dev/null") != 0) {
+        GTEST_SKIP() << "needs ImageMagick's import";
+    }
+    for (const float scale : {1.f, 0.45f}) {
+        SCOPED_TRACE(scale);
+        Director::getInstance()->reset();
+        openView(scale);
+        auto renderer = std::make_shared<render::SoftwareRenderer>();
+        view->setFrameSource(&renderer->getCanvas());
+        Director::getInstance()->setRenderer(renderer);
+        Image picture(30, 30, 0xFF40C0F0u);
+        for (unsigned x = 0; x < 30; ++x) {
+            picture.pixelAt(x, x)[3] = 90;
+        }
+        Scene* scene = Scene::create();
+        scene->addChild(ColourLayer::create(Colour4(30, 60, 90, 255)));
+        Sprite* still = Sprite::createWithTexture(Texture::create(Image(picture), "still"));
+        still->setPosition(Point(600, 200));
+        scene->addChild(still);
+        Sprite* moving = Sprite::createWithTexture(Texture::create(std::move(picture), "moving"));
+        moving->setScale(2.5f);
+        scene->addChild(moving);
+        Director::getInstance()->runWithScene(scene);
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(view->getWindow(), &width, &height);
+        for (int frame = 0; frame < 4; ++frame) {
+            SCOPED_TRACE("frame " + std::to_string(frame));
+            moving->setPosition(
+                Point(100.f + 137.f * static_cast<float>(frame), 300.f + 211.f * static_cast<float>(frame)));
+            moving->setRotation(17.f * static_cast<float>(frame));
+            Director::getInstance()->mainLoop(1.f / 60.f); // draws and presents
+            const std::vector<std::uint8_t> shown = serverPixels(view->getWindow(), width, height);
+            ASSERT_FALSE(shown.empty()) << "the window could not be read back";
+            EXPECT_EQ(differentPixels(shown, frameAsShown(renderer->getCanvas(), width, height)), 0u);
+        }
+
+        // Another window over this one, painted white, then gone: the X server keeps none of what was
+        // under it.
+        int x = 0;
+        int y = 0;
+        SDL_GetWindowPosition(view->getWindow(), &x, &y);
+        SDL_Window* cover = SDL_CreateWindow("cover", x, y, width / 2, height / 2, SDL_WINDOW_BORDERLESS);
+        ASSERT_NE(cover, nullptr) << SDL_GetError();
+        SDL_Surface* coverSurface = SDL_GetWindowSurface(cover);
+        ASSERT_NE(coverSurface, nullptr) << SDL_GetError();
+        SDL_FillRect(coverSurface, nullptr, SDL_MapRGB(coverSurface->format, 255, 255, 255));
+        SDL_UpdateWindowSurface(cover);
+        SDL_DestroyWindow(cover);
+        const Uint32 id = SDL_GetWindowID(view->getWindow());
+        bool exposed = false;
+        for (int tries = 0; tries < 200 && !exposed; ++tries) {
+            SDL_PumpEvents();
+            SDL_Event events[16];
+            const int n = SDL_PeepEvents(events, 16, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+            for (int i = 0; i < n; ++i) {
+                exposed = exposed || (events[i].window.windowID == id &&
+                                      events[i].window.event == SDL_WINDOWEVENT_EXPOSED);
+            }
+            if (!exposed) {
+                SDL_Delay(5);
+            }
+        }
+        ASSERT_TRUE(exposed) << "the X server said nothing of the uncovered window";
+        view->pollEvents();
+        Director::getInstance()->mainLoop(1.f / 60.f); // the same frame as before
+        const std::vector<std::uint8_t> shown = serverPixels(view->getWindow(), width, height);
+        ASSERT_FALSE(shown.empty()) << "the window could not be read back";
+        EXPECT_EQ(differentPixels(shown, frameAsShown(renderer->getCanvas(), width, height)), 0u)
+            << "uncovered";
+        Director::getInstance()->setRenderer(nullptr);
+        view->setFrameSource(nullptr);
+    }
 }
