@@ -68,17 +68,15 @@ StoreStatus SqliteStore::commitDeferred() {
     return kept ? StoreStatus::Ok : StoreStatus::Error;
 }
 
+void SqliteStore::noteUndo(std::function<void()> undo) {
+    if (m_inGroup)
+        m_deferred.undo.push_back(std::move(undo));
+}
+
 void SqliteStore::undoDeferred() {
-    for (auto change = m_deferred.indexChanges.rbegin(); change != m_deferred.indexChanges.rend(); ++change) {
-        change->table->index.erase(change->newEntry);
-        if (change->hadEntry)
-            change->table->index.insert(change->oldEntry);
-    }
-    for (const auto& [mapKey, gameId] : m_deferred.newTables) {
-        m_tables.erase(mapKey);
-        if (--m_tablesPerGame[gameId] == 0)
-            m_tablesPerGame.erase(gameId);
-    }
+    // Latest first: each undo finds memory as its change left it.
+    for (auto undo = m_deferred.undo.rbegin(); undo != m_deferred.undo.rend(); ++undo)
+        (*undo)();
     m_lastSeq = m_deferred.lastSeqBefore;
 }
 

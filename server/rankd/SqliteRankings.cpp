@@ -86,7 +86,11 @@ StoreStatus SqliteStore::keepBest(int32_t gameId, int32_t userId, std::span<cons
         std::string mapKey;
         std::unique_ptr<Table> table;
     };
-    struct Change : IndexChange {
+    struct Change {
+        Table* table = nullptr;
+        bool hadEntry = false;
+        RankEntry oldEntry;
+        RankEntry newEntry;
         int32_t value = 0;
     };
     std::vector<NewTable> newTables;
@@ -147,17 +151,23 @@ StoreStatus SqliteStore::keepBest(int32_t gameId, int32_t userId, std::span<cons
 
     m_lastSeq = seq;
     for (NewTable& pending : newTables) {
-        if (m_inGroup)
-            m_deferred.newTables.emplace_back(pending.mapKey, gameId);
+        noteUndo([this, mapKey = pending.mapKey, gameId] {
+            m_tables.erase(mapKey);
+            if (--m_tablesPerGame[gameId] == 0)
+                m_tablesPerGame.erase(gameId);
+        });
         m_tables[pending.mapKey] = std::move(pending.table);
+        ++m_tablesPerGame[gameId];
     }
-    m_tablesPerGame[gameId] += static_cast<int64_t>(newTables.size());
     for (const Change& change : changes) {
         if (change.hadEntry)
             change.table->index.erase(change.oldEntry);
         change.table->index.insert(change.newEntry);
-        if (m_inGroup)
-            m_deferred.indexChanges.push_back(change);
+        noteUndo([change] {
+            change.table->index.erase(change.newEntry);
+            if (change.hadEntry)
+                change.table->index.insert(change.oldEntry);
+        });
     }
     return StoreStatus::Ok;
 }

@@ -88,18 +88,10 @@ private:
         int32_t value = 0;
         int64_t reachedSeq = 0; // strictly increasing over the whole store: orders equal values by time
     };
-    // One entry of a table's index replaced (or added) by a keep-best.
-    struct IndexChange {
-        Table* table = nullptr;
-        bool hadEntry = false;
-        RankEntry oldEntry;
-        RankEntry newEntry;
-    };
     // What the changes of the open group did to memory, to be undone if its commit fails.
     struct DeferredChanges {
         int64_t lastSeqBefore = 0;
-        std::vector<IndexChange> indexChanges;                  // in the order made
-        std::vector<std::pair<std::string, int32_t>> newTables; // map key and game
+        std::vector<std::function<void()>> undo; // in the order the changes were made
         bool lost = false; // SQLite rolled the whole transaction back after a failed statement
     };
 
@@ -143,6 +135,9 @@ private:
     void rollbackChange();
     // Before a change of one statement: opens the group's transaction when commits are deferred.
     StoreStatus joinGroup();
+    // Every change to memory made for a change of the open group notes here how to take it back, so
+    // that a failed group commit leaves memory as the file has it. Outside a group nothing is noted.
+    void noteUndo(std::function<void()> undo);
     void undoDeferred();
 
     // The rows behind the indexes.
