@@ -12,16 +12,19 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <sstream>
+#include <thread>
 
 namespace front_testing {
 namespace {
 
 // With seed 7 the first Against Time board has the swap 10-11; the game scores before its minute runs
-// out (what the cascades bring depends on what ran before in this process). The other game makes no
-// swap and ends with 0.
-constexpr const char* kScoringGame = "seed 7\napp\ntouch 360 816\ntouch 360 404\nswap 10 11\n"
-                                     "seconds 61\nprint\nwait-net\n";
+// out (what the cascades bring depends on what ran before in this process), and the whole game then
+// waits for the ranking service. The other game makes no swap and ends with 0.
+const std::string kScoringGameToItsEnd = "seed 7\napp\ntouch 360 816\ntouch 360 404\nswap 10 11\n"
+                                         "seconds 61\nprint\n";
+const std::string kScoringGame = kScoringGameToItsEnd + "wait-net\n";
 constexpr const char* kIdleGame = "seed 7\napp\ntouch 360 816\ntouch 360 404\nseconds 61\nwait-net\n";
 constexpr const char* kStartOnly = "seed 7\napp\nwait-net\n";
 
@@ -47,7 +50,8 @@ protected:
     }
 
     // One run of the game process; its exit code. The best it printed last is kept in m_best.
-    int play(const char* scenario) {
+    // `beforeTheEnd` runs after the last command, while the game still runs.
+    int play(const std::string& scenario, const std::function<void()>& beforeTheEnd = {}) {
         const ScenarioParseResult parsed = parseScenario(scenario);
         EXPECT_TRUE(parsed.ok) << parsed.error;
         std::ostringstream out;
@@ -56,6 +60,9 @@ protected:
             SimSession session(m_clientDir);
             ScenarioRunner runner(session, out);
             code = runner.run(parsed.commands);
+            if (beforeTheEnd) {
+                beforeTheEnd();
+            }
         }
         m_output = out.str();
         std::istringstream lines(m_output);
@@ -190,27 +197,44 @@ TEST_F(OnlineGame, AServerSpeakingNonsenseTakesNothingAndTheBestWaits) {
     EXPECT_EQ(serverBest(), m_best);
 }
 
-// A peer that takes the connection and the request and never answers: the game plays on, and the worker's
-// exchange ends by its own time limit (5 s), at the latest when the game ends. Only the first connection
-// stalls, later ones are closed at once, so that the test waits for one time limit only; whether the
-// runner's wait saw the worker idle within its own 5 s depends on that race and is not looked at.
+// A peer that takes the game's submission and never answers. The game must play to its end and show
+// its score while the submission still waits, and its end must wait for no more than the exchange's own
+// time limit (5 s). Only the first connection stalls, later ones are closed at once, so that the end has
+// one time limit to wait for.
 TEST_F(OnlineGame, AStalledServerHoldsNothingUpAndTheBestWaits) {
     ASSERT_EQ(play(kStartOnly), ScenarioRunner::kOk);
     {
         std::atomic<int> accepted{0};
-        netlib_test::ScriptedPeer stalled([&accepted](netlib_test::PeerConnection& connection) {
+        std::atomic<bool> held{false};
+        std::atomic<bool> letGo{false};
+        netlib_test::ScriptedPeer stalled([&](netlib_test::PeerConnection& connection) {
             if (accepted++ == 0) {
                 netlib_test::Bytes request;
-                connection.readRequest(request);
+                if (connection.readRequest(request)) {
+                    held = true;
+                }
                 connection.waitForClose();
+                letGo = true;
             }
         });
         pointAt(stalled.port());
-        const auto begun = std::chrono::steady_clock::now();
-        play(kScoringGame);
-        EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(8));
+        std::chrono::steady_clock::time_point ending;
+        const int code = play(kScoringGameToItsEnd, [&] {
+            // The worker sends when the game ends; on a busy machine it may not have yet. The wait is
+            // only a guard against a submission that never comes.
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!held && std::chrono::steady_clock::now() < giveUp) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            EXPECT_TRUE(held) << "the game's submission never reached the server";
+            EXPECT_FALSE(letGo) << "the game waited for its submission before it came to its end";
+            ending = std::chrono::steady_clock::now();
+        });
+        EXPECT_EQ(code, ScenarioRunner::kOk);
+        EXPECT_LT(std::chrono::steady_clock::now() - ending, std::chrono::seconds(10))
+            << "the end of the game waited for more than the exchange's own time limit";
+        EXPECT_TRUE(letGo);
         ASSERT_GT(m_best, 0);
-        EXPECT_GE(stalled.connections(), 1);
     }
     EXPECT_TRUE(cacheRows().empty());
 
