@@ -173,12 +173,29 @@ TEST_F(RecommenddHostileClientTest, SlowPeersOnBothPortsLeaveOthersServed) {
     }
     for (auto& crowd : crowds)
         crowd->start();
+    // Under way once the service has let each crowd's peers go: its slots are all taken. The limit only
+    // guards against a crowd the service never lets go.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     for (auto& crowd : crowds)
-        while (crowd->connects() < 40)
+        while (crowd->closedByServer() == 0 && std::chrono::steady_clock::now() < giveUp)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the crowds are well under way
-    for (int i = 0; i < 20; ++i)
+    for (auto& crowd : crowds)
+        ASSERT_GT(crowd->closedByServer(), 0) << "a crowd was never let go: the slots are not all taken";
+    for (int i = 0; i < 20; ++i) {
+        // The others come while the crowds stand still, behind every connection the crowds made, and
+        // must take a slow peer's place; in between, the crowds come back for their slots.
+        for (auto& crowd : crowds)
+            crowd->pause();
         expectOthersAnswered();
+        std::vector<long> rounds;
+        for (auto& crowd : crowds) {
+            rounds.push_back(crowd->rounds());
+            crowd->resume();
+        }
+        for (size_t c = 0; c < crowds.size(); ++c)
+            while (crowds[c]->rounds() < rounds[c] + 1)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     for (auto& crowd : crowds)
         crowd->stop();
 }

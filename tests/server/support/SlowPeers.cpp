@@ -75,10 +75,14 @@ void SlowPeers::reconnect(Peer& peer, int index) {
 }
 
 void SlowPeers::run() {
-    for (size_t i = 0; i < m_peers.size() && !m_stop; ++i)
-        reconnect(m_peers[i], static_cast<int>(i));
+    {
+        std::lock_guard round(m_round);
+        for (size_t i = 0; i < m_peers.size() && !m_stop; ++i)
+            reconnect(m_peers[i], static_cast<int>(i));
+    }
     while (!m_stop) {
         auto next = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_options.dripIntervalMs);
+        std::unique_lock round(m_round);
         for (size_t i = 0; i < m_peers.size() && !m_stop; ++i) {
             Peer& peer = m_peers[i];
             if (peer.fd < 0) {
@@ -102,6 +106,8 @@ void SlowPeers::run() {
                 reconnect(peer, static_cast<int>(i));
             }
         }
+        ++m_rounds;
+        round.unlock();
         while (!m_stop && std::chrono::steady_clock::now() < next)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,6 +39,15 @@ public:
     long closedByServer() const { return m_closed.load(); }
     // Peers connected at this moment.
     int open() const { return m_open.load(); }
+    // Rounds over every peer finished so far.
+    long rounds() const { return m_rounds.load(); }
+
+    // Holds the crowd between two of its rounds, once the one under way has ended: until resume() it
+    // sends nothing, connects nothing and lets nothing go. For a test's own exchange, which a busy
+    // machine may leave waiting between its connect and its request: the crowd must not push it out
+    // as a slow peer then. Both from the same thread, and resumed before stop().
+    void pause() { m_round.lock(); }
+    void resume() { m_round.unlock(); }
 
 private:
     struct Peer {
@@ -54,6 +64,8 @@ private:
     std::atomic<long> m_connects{0};
     std::atomic<long> m_closed{0};
     std::atomic<int> m_open{0};
+    std::atomic<long> m_rounds{0};
+    std::mutex m_round; // held for each round, and by pause()
 };
 
 } // namespace srv::testing
