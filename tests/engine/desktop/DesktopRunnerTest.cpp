@@ -9,9 +9,11 @@
 #include "engine/desktop/SdlView.hpp"
 
 #include <SDL.h>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace engine;
 using namespace engine::desktop;
@@ -36,6 +38,10 @@ struct ScriptedDelegate : ApplicationDelegate {
                 if (frames == raiseFrame) {
                     std::raise(SIGTERM);
                 }
+                if (frames == slowFrame) {
+                    // Long enough for the next batch to hold as many steps as the window loop runs at once.
+                    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                }
             },
             "frames");
         Director::getInstance()->runWithScene(scene);
@@ -47,6 +53,7 @@ struct ScriptedDelegate : ApplicationDelegate {
     bool launchOk;
     int quitFrame;
     int raiseFrame = 0; // raise SIGTERM in this frame (0: never)
+    int slowFrame = 0;  // this frame takes long, as on a busy machine (0: none)
     int launched = 0;
     int terminated = 0;
     int frames = 0;
@@ -163,7 +170,9 @@ TEST_F(RunnerTest, ClosingTheWindowEndsNormally) {
     XvfbDisplay display;
     ASSERT_TRUE(display.available());
     useXvfb(display);
+    // The close comes in the middle of a batch of steps, as on a busy machine: no step may run after it.
     ScriptedDelegate delegate(true, 3);
+    delegate.slowFrame = 1;
     const char* args[] = {"game", "--scale", "0.25", "--save-frame", nullptr};
     const std::string frame = (m_dir / "window.png").string();
     args[4] = frame.c_str();
