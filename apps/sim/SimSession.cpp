@@ -31,6 +31,7 @@
 #include "persistence/SoundManager.h"
 #include "play/MyLabel.h"
 #include "play/PlayUI.h"
+#include "promo/GameReputationLayer.h"
 #include "promo/IconRequests.h"
 
 #include <algorithm>
@@ -78,6 +79,8 @@ SimSession::SimSession(const std::string& writableDir) {
     engine::SettingsStore::getInstance().setFilePath(engine::FileUtils::getInstance().getWritablePath() +
                                                      "settings.json");
     SoundManager::getInstance()->reload();
+    // Counted per player, in the store just pointed at: what an earlier session counted is not this one's.
+    GameReputationLayer::forgetCounters();
     m_events.install();
 }
 

@@ -83,6 +83,12 @@ bool GameReputationLayer::showReputationDialog(engine::Node* parent, int minRequ
     return true;
 }
 
+void GameReputationLayer::forgetCounters() {
+    m_ReputationReqTimes = -1;
+    m_ReputationShowTimes = -1;
+    m_ReputationShowTime = -1;
+}
+
 GameReputationLayer* GameReputationLayer::create() {
     auto* layer = new (std::nothrow) GameReputationLayer();
     return engine::autoreleaseIfOk(layer, layer != nullptr && layer->init());

@@ -18,6 +18,9 @@ public:
     // Counts the request and shows the dialog over parent when it is due; true when it was shown.
     static bool showReputationDialog(engine::Node* parent, int minRequests, int maxShows);
     static GameReputationLayer* create();
+    // Forgets the counters read so far, so that the next request reads them from the settings store
+    // again: for a store that now holds another player's files.
+    static void forgetCounters();
 
     ~GameReputationLayer() override;
     bool init() override;

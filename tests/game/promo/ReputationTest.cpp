@@ -48,10 +48,13 @@ protected:
         std::filesystem::remove_all(m_dir, ignored);
     }
     // A new process: the counters are read again from the settings.
-    static void restart() {
-        GameReputationLayer::m_ReputationReqTimes = -1;
-        GameReputationLayer::m_ReputationShowTimes = -1;
-        GameReputationLayer::m_ReputationShowTime = -1;
+    static void restart() { GameReputationLayer::forgetCounters(); }
+    // A session on the files of `dir` in the same process, as the runner and the tests make them.
+    void openSession(const std::string& dir) {
+        m_session.reset();
+        m_session = std::make_unique<SimSession>(dir);
+        director()->runWithScene(engine::Scene::create());
+        m_session->stepFrames(1);
     }
     bool gameOver() {
         const bool shown = GameReputationLayer::showReputationDialog(director()->getRunningScene(), 3, 3);
@@ -131,6 +134,24 @@ TEST_P(ReputationTest, AskedOnTheThirdGameOverThenAfterThreeMoreAndADayAtMostThr
         EXPECT_EQ(gameOver(), step.shown);
     }
     EXPECT_EQ(engine::SettingsStore::getInstance().getIntegerForKey("reputation_times", 0), 3);
+}
+
+// Each player's game overs count in their own files: two in one folder, then a session on another
+// player's folder in the same process starts from nothing there, and back on the first folder the
+// third game over asks.
+TEST_P(ReputationTest, GameOversCountPerPlayerFolderAcrossSessionsOfOneProcess) {
+    EXPECT_FALSE(gameOver());
+    EXPECT_FALSE(gameOver());
+    const std::string firstPlayer = m_dir;
+    std::string pattern = (std::filesystem::temp_directory_path() / "glimmerdeep-rating-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    m_dir = pattern;
+    openSession(m_dir);
+    EXPECT_FALSE(gameOver()) << "another player's first game over";
+    openSession(firstPlayer);
+    EXPECT_TRUE(gameOver()) << "the first player's third game over";
+    std::error_code ignored;
+    std::filesystem::remove_all(firstPlayer, ignored);
 }
 
 TEST_P(ReputationTest, TheDialogShowsItsPicturesInTheLanguageAndSwallowsTouches) {
