@@ -1,12 +1,16 @@
 // The windowed game's share of one core over ten seconds under a private X server, the way a player runs it
 // (the window at scale 1, sixty frames a second): at rest, and in play with a drag across the board every
 // half second, which keeps the board moving nearly all the time. Next to it, the share that copying one
-// frame sixty times a second takes, measured in the same run. Args: the mode, then 1 for play.
+// frame sixty times a second takes, measured in the same run, and the X server's own share over the same
+// time (what the game sends costs it too). Args: the mode, then 1 for play. The scaled case plays mode 1
+// in the window a screen 1080 pixels high opens (0.8 of the canvas), whose frame is shrunk as it is sent.
+// GLIMMERDEEP_GAME=path measures another build of the game (an older one, to compare).
 #include "FrameCopy.h"
 #include "XvfbDisplay.hpp"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -59,21 +63,23 @@ std::string xdotool(const std::string& display, const std::string& arguments) {
     return out;
 }
 
-pid_t startGame(const std::string& display, int mode, const std::string& writable) {
+pid_t startGame(const std::string& display, int mode, const std::string& scale, const std::string& writable) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         ::setenv("DISPLAY", display.c_str(), 1);
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         const std::string modeText = std::to_string(mode);
-        ::execl(GLIMMERDEEP_GAME, GLIMMERDEEP_GAME, "--mode", modeText.c_str(), "--scale", "1", "--writable",
+        const char* other = std::getenv("GLIMMERDEEP_GAME");
+        const char* game = other != nullptr && *other != '\0' ? other : GLIMMERDEEP_GAME;
+        ::execl(game, game, "--mode", modeText.c_str(), "--scale", scale.c_str(), "--writable",
                 writable.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
     return pid;
 }
 
-void BM_WindowedGameCpuShare(benchmark::State& state) {
+void measureCpuShare(benchmark::State& state, double scale) {
     XvfbDisplay x;
     if (!x.available()) {
         state.SkipWithError("no X server (Xvfb) to open the window on");
@@ -85,8 +91,10 @@ void BM_WindowedGameCpuShare(benchmark::State& state) {
         return;
     }
     double share = 0.0;
+    double serverShare = 0.0;
+    const std::string scaleText = std::to_string(scale);
     for (auto _ : state) {
-        const pid_t game = startGame(x.display(), static_cast<int>(state.range(0)), dir);
+        const pid_t game = startGame(x.display(), static_cast<int>(state.range(0)), scaleText, dir);
         // The window, moved to the screen's corner so that its pixels are the design canvas upside down.
         std::string window =
             xdotool(x.display(), "search --sync --onlyvisible --pid " + std::to_string(game));
@@ -98,6 +106,7 @@ void BM_WindowedGameCpuShare(benchmark::State& state) {
         xdotool(x.display(), "windowmove " + window + " 0 0");
         std::this_thread::sleep_for(std::chrono::seconds(2)); // the start-up and the first fill settle
         const double cpu0 = cpuSeconds(game);
+        const double serverCpu0 = cpuSeconds(x.pid());
         const auto wall0 = Clock::now();
         const bool play = state.range(1) != 0;
         for (int drag = 0; std::chrono::duration<double>(Clock::now() - wall0).count() < kPlaySeconds;
@@ -109,15 +118,17 @@ void BM_WindowedGameCpuShare(benchmark::State& state) {
             // A cell of the lower left 7 x 7 of the board, dragged one cell to the right.
             const int column = drag * 3 % 7;
             const int row = drag * 5 % 7;
+            const auto onScreen = [scale](int design) { return std::to_string(std::lround(design * scale)); };
             const int x0 = 56 + 85 * column;
             const int y0 = 1280 - (217 + 85 * row);
-            xdotool(x.display(), "mousemove --window " + window + " " + std::to_string(x0) + " " +
-                                     std::to_string(y0) + " mousedown 1 mousemove --window " + window + " " +
-                                     std::to_string(x0 + 85) + " " + std::to_string(y0) + " mouseup 1");
+            xdotool(x.display(), "mousemove --window " + window + " " + onScreen(x0) + " " + onScreen(y0) +
+                                     " mousedown 1 mousemove --window " + window + " " + onScreen(x0 + 85) +
+                                     " " + onScreen(y0) + " mouseup 1");
             std::this_thread::sleep_until(wall0 + std::chrono::milliseconds(500 * (drag + 1)));
         }
         const double wall = std::chrono::duration<double>(Clock::now() - wall0).count();
         share = (cpuSeconds(game) - cpu0) / wall;
+        serverShare = (cpuSeconds(x.pid()) - serverCpu0) / wall;
         ::kill(game, SIGTERM);
         ::waitpid(game, nullptr, 0);
     }
@@ -125,8 +136,17 @@ void BM_WindowedGameCpuShare(benchmark::State& state) {
     state.counters["cpu_pct"] = share * 100.0;
     state.counters["copy_pct"] = copyShare * 100.0;
     state.counters["x_copy"] = copyShare > 0.0 ? share / copyShare : 0.0;
+    state.counters["server_pct"] = serverShare * 100.0;
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
+}
+
+void BM_WindowedGameCpuShare(benchmark::State& state) {
+    measureCpuShare(state, 1.0);
+}
+
+void BM_ScaledWindowCpuShare(benchmark::State& state) {
+    measureCpuShare(state, 0.8);
 }
 
 } // namespace
@@ -138,3 +158,4 @@ BENCHMARK(BM_WindowedGameCpuShare)
     ->Args({3, 1})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
+BENCHMARK(BM_ScaledWindowCpuShare)->Args({1, 1})->Iterations(1)->Unit(benchmark::kSecond);

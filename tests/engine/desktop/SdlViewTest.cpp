@@ -50,9 +50,6 @@ protected:
         if (s_display->available()) {
             ::setenv("DISPLAY", s_display->display().c_str(), 1);
             ::setenv("SDL_VIDEODRIVER", "x11", 1);
-            // The software renderer reads back exactly what it presented.
-            ::setenv("SDL_RENDER_DRIVER", "software", 1);
-            ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
             // A private X server gets no part of the desktop's session bus.
             ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
         }

@@ -15,6 +15,8 @@ public:
     bool available() const { return !m_display.empty(); }
     // ":N", for DISPLAY.
     const std::string& display() const { return m_display; }
+    // The server's process (for what it costs), -1 when none runs.
+    int pid() const { return m_pid; }
 
 private:
     int m_pid = -1;
