@@ -3,19 +3,13 @@
 #include "BoardText.h"
 #include "SimSession.h"
 #include "board/JewelMatrixOper.h"
+#include "support/TempDir.h"
 
 #include <benchmark/benchmark.h>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::string benchDirectory() {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "glimmerdeep-board-bench";
-    std::filesystem::create_directories(dir);
-    return dir.string();
-}
 
 using Rows = std::vector<std::vector<std::string>>;
 
@@ -48,7 +42,9 @@ bool startWithBoard(benchmark::State& state, SimSession& session, int mode, cons
 // Arg 1: the only move swaps the last two cells (86, 87 and 89 are the same colour), the last pair tried.
 // Arg 2: a new game's board, where a move is usually found among the first pairs.
 void BM_IsGameOverFullBoard(benchmark::State& state) {
-    SimSession session(benchDirectory());
+    // Each run plays in a new empty folder, so that what earlier runs stored never changes what is measured.
+    const srv::testing::TempDir folder;
+    SimSession session(folder.path().string());
     const int variant = static_cast<int>(state.range(0));
     if (variant < 2) {
         const std::vector<std::pair<int, std::string>> cells =
@@ -76,7 +72,9 @@ void BM_IsGameOverFullBoard(benchmark::State& state) {
 // Arg 1: stones everywhere but on nine cells too far apart for any line, so every drawing up to the bound
 // is made and checked before the game ends.
 void BM_Reshuffle(benchmark::State& state) {
-    SimSession session(benchDirectory());
+    // Each run plays in a new empty folder, so that what earlier runs stored never changes what is measured.
+    const srv::testing::TempDir folder;
+    SimSession session(folder.path().string());
     const bool hopeless = state.range(0) == 1;
     std::vector<std::pair<int, std::string>> stones;
     for (int tag = 0; tag < 64; ++tag) {

@@ -11,18 +11,12 @@
 #include "engine/Director.hpp"
 #include "play/PlayServices.h"
 #include "play/PlayUI.h"
+#include "support/TempDir.h"
 
 #include <benchmark/benchmark.h>
-#include <filesystem>
 #include <string>
 
 namespace {
-
-std::string benchDirectory() {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "glimmerdeep-board-bench";
-    std::filesystem::create_directories(dir);
-    return dir.string();
-}
 
 // Stands in for the dialogs while the swaps are timed: notes the end of a game and stores nothing.
 class GameOverCounter : public PlayDialogs {
@@ -68,7 +62,9 @@ bool readyGame(SimSession& session, int mode, long& seed, int& from, int& to) {
 }
 
 void BM_OneSwapToRest(benchmark::State& state) {
-    SimSession session(benchDirectory());
+    // Each run plays in a new empty folder, so that what earlier runs stored never changes what is measured.
+    const srv::testing::TempDir folder;
+    SimSession session(folder.path().string());
     GameOverCounter gameOvers;
     const DialogsSwap dialogs(&gameOvers);
     const int mode = static_cast<int>(state.range(0));
@@ -104,7 +100,9 @@ void BM_OneSwapToRest(benchmark::State& state) {
 // What the game-over dialog stores as it opens, for a game ended after a few swaps; the time is the wall's,
 // as most of it is the wait for the disk.
 void BM_GameOverStore(benchmark::State& state) {
-    SimSession session(benchDirectory());
+    // Each run plays in a new empty folder, so that what earlier runs stored never changes what is measured.
+    const srv::testing::TempDir folder;
+    SimSession session(folder.path().string());
     const int mode = static_cast<int>(state.range(0));
     long seed = 1;
     if (!session.start(mode, seed)) {
