@@ -205,6 +205,7 @@ public:
     std::vector<_jewel_sprite_info> cmpJewel(int tag, int& hCount, int& vCount);
     /// What a cell with these line counts makes: 9, 10, 11 or 12, 13 for a plain three, 0 for no group.
     int getEliminateType(int hCount, int vCount);
+    /// The board-wide scans, strongest shape first; scanJewelMatrix runs all four in this order.
     void scanFiveElimit();
     void scanThreeAndThreeElimit();
     void scanFourElimit();
@@ -358,6 +359,12 @@ private:
     /// Sets `m_lineCells` for the board as it lies: 1 for every cell in a line of three or more equal
     /// colour cells across or down (what `formsLine` tells of one cell), 0 elsewhere.
     void markLineCells();
+    /// The bodies of the four scans, which look only at the cells `m_lineCells` marks: the scans leave the
+    /// cells as they are, so one marking serves all four.
+    void claimFives();
+    void claimCrossings();
+    void claimFours();
+    void claimThrees();
     /// Adds every piece of colour `colour` to the targets of a colour piece's lines.
     void collectColourTargets(int colour);
     /// The end of a colour piece swapped with a plain or area piece in `partnerCell`: the colour piece

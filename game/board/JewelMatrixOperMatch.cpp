@@ -164,6 +164,10 @@ void JewelMatrixOper::markLineCells() {
 
 void JewelMatrixOper::scanFiveElimit() {
     markLineCells();
+    claimFives();
+}
+
+void JewelMatrixOper::claimFives() {
     CellList list; // one list for every cell, so the scan allocates only while it grows
     for (int tag = 0; tag < m_row * m_col; ++tag) {
         if (!m_lineCells[static_cast<std::size_t>(tag)])
@@ -185,6 +189,10 @@ void JewelMatrixOper::scanFiveElimit() {
 
 void JewelMatrixOper::scanThreeAndThreeElimit() {
     markLineCells();
+    claimCrossings();
+}
+
+void JewelMatrixOper::claimCrossings() {
     CellList list; // one list for every cell, so the scan allocates only while it grows
     for (int tag = 0; tag < m_row * m_col; ++tag) {
         if (!m_lineCells[static_cast<std::size_t>(tag)])
@@ -224,6 +232,10 @@ void JewelMatrixOper::scanThreeAndThreeElimit() {
 
 void JewelMatrixOper::scanFourElimit() {
     markLineCells();
+    claimFours();
+}
+
+void JewelMatrixOper::claimFours() {
     CellList list; // one list for every cell, so the scan allocates only while it grows
     for (int tag = 0; tag < m_row * m_col; ++tag) {
         if (!m_lineCells[static_cast<std::size_t>(tag)])
@@ -245,6 +257,10 @@ void JewelMatrixOper::scanFourElimit() {
 
 void JewelMatrixOper::scanThreeElimit() {
     markLineCells();
+    claimThrees();
+}
+
+void JewelMatrixOper::claimThrees() {
     CellList list; // one list for every cell, so the scan allocates only while it grows
     for (int tag = 0; tag < m_row * m_col; ++tag) {
         if (!m_lineCells[static_cast<std::size_t>(tag)])

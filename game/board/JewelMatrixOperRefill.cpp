@@ -157,10 +157,11 @@ void JewelMatrixOper::isLastFallDone(engine::Node* /*piece*/) {
 void JewelMatrixOper::scanJewelMatrix() {
     // Lines of four found by a cascade are not the player's drag: they make column pieces.
     m_layer->setHorizion(false);
-    scanFiveElimit();
-    scanThreeAndThreeElimit();
-    scanFourElimit();
-    scanThreeElimit();
+    markLineCells();
+    claimFives();
+    claimCrossings();
+    claimFours();
+    claimThrees();
     if (!m_elimitJewelsInfoMap.empty()) {
         ++m_groupElimit;
         checkElimiteAndCreatNewJewel();
