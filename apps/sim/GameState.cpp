@@ -7,12 +7,15 @@
 #include "engine/Layer.hpp"
 #include "engine/Scene.hpp"
 #include "modes/AgainstTimeLayer.h"
+#include "modes/DeadRockLayer.h"
 #include "modes/ExploreEarth.h"
+#include "modes/ExploreEarthLayer.h"
 #include "persistence/GlobalCounters.h"
 #include "play/MyLabel.h"
 #include "play/PlayUI.h"
 
 #include <cstdio>
+#include <typeinfo>
 
 namespace {
 
@@ -51,10 +54,23 @@ std::vector<engine::Node*> runningScreens() {
 
 PlayUI* runningPlayLayer() {
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (scene == nullptr) {
+    engine::Node* child = scene != nullptr ? scene->getChildByTag(0) : nullptr;
+    if (child == nullptr) {
         return nullptr;
     }
-    return dynamic_cast<PlayUI*>(scene->getChildByTag(0));
+    // Asked every frame while a board settles. The layers of the three modes are told by their exact type,
+    // one comparison, where the checked cast walks the class tree; any other node takes the checked cast.
+    const std::type_info& type = typeid(*child);
+    if (type == typeid(DeadRockLayer)) {
+        return static_cast<DeadRockLayer*>(child);
+    }
+    if (type == typeid(ExploreEarthLayer)) {
+        return static_cast<ExploreEarthLayer*>(child);
+    }
+    if (type == typeid(AgainstTimeLayer)) {
+        return static_cast<AgainstTimeLayer*>(child);
+    }
+    return dynamic_cast<PlayUI*>(child);
 }
 
 std::vector<std::string> describePlay() {
