@@ -1,7 +1,9 @@
 // Whole exchanges per second, a new connection per request as the game makes them, from 1 and from 8
 // client threads: against the ranking server (event loop, decoding, ranking, a real SQLite file) and,
 // measured in the same run as the ceiling, against a bare loop that accepts, reads one frame, writes a
-// canned reply and closes.
+// canned reply and closes. Each case of the server reports its share of the bare loop (of_bare); the
+// durable write, whose answers leave once their group's commit is on disk, is measured beside the same
+// server committing and syncing each change by itself (of_one_by_one).
 //
 // The clients behave as many phones do, not as one machine hammering one address: each exchange connects
 // from a loopback address of its own thread's range (127.T.x.y), changed every few hundred exchanges, so
@@ -22,8 +24,11 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -39,9 +44,10 @@ constexpr const char* kTabKey = "14_1_1_score";
 constexpr const char* kDevice = "bench-exchange-device";
 
 // The ranking server on a free loopback port, with a small ranked table, serving from a thread.
+// groupCommits: as the server process runs it; else every change is committed and synced by itself.
 class RunningServer {
 public:
-    RunningServer() {
+    explicit RunningServer(bool groupCommits) {
         srv::Logger::setLevel(srv::LogLevel::Error);
         std::string pattern = (std::filesystem::temp_directory_path() / "rankd-bench-XXXXXX").string();
         m_dir = mkdtemp(pattern.data()) ? pattern : ".";
@@ -56,7 +62,8 @@ public:
             std::vector<int8_t> codes;
             m_service->setMissionPoints({14, device, other}, std::span<const TabSubmission>(&tab, 1), codes);
         }
-        m_store->deferCommits(); // as the server process does: requests answered together share a commit
+        if (groupCommits)
+            m_store->deferCommits();
         m_handler = std::make_unique<RankRequestHandler>(*m_service, kKey);
         srv::ServerLimits limits;
         m_server = std::make_unique<srv::Server>(limits, *m_handler);
@@ -142,7 +149,12 @@ private:
 };
 
 RunningServer& rankServer() {
-    static RunningServer server;
+    static RunningServer server(true);
+    return server;
+}
+
+RunningServer& oneByOneServer() {
+    static RunningServer server(false);
     return server;
 }
 
@@ -223,7 +235,66 @@ std::vector<uint8_t> sealed(const std::vector<char>& message) {
     return netlib::sealFrame(message.data(), message.size(), kKey);
 }
 
-void exchangeRankOnce(benchmark::State& state, uint16_t port, int32_t userId) {
+// Exchanges per second of each case at each thread count as measured in this run, so that a later
+// case can report its share of an earlier one. Each thread adds its own rate once its loop is done; the
+// first thread starts the sum afresh before the loop, which every thread enters together.
+class RunRates {
+public:
+    void start(const benchmark::State& state, const std::string& name) {
+        if (state.thread_index() == 0) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_rates[key(name, state)] = 0;
+        }
+    }
+    void add(const benchmark::State& state, const std::string& name, double rate) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_rates[key(name, state)] += rate;
+    }
+    // 0 when that case was not measured at this thread count.
+    double of(const benchmark::State& state, const std::string& name) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto found = m_rates.find(key(name, state));
+        return found == m_rates.end() ? 0 : found->second;
+    }
+
+private:
+    static std::string key(const std::string& name, const benchmark::State& state) {
+        return name + "/" + std::to_string(state.threads());
+    }
+    std::mutex m_mutex;
+    std::map<std::string, double> m_rates;
+};
+
+RunRates& runRates() {
+    static RunRates rates;
+    return rates;
+}
+
+// The exchanges of one case from this thread, its rate added to the case's, and its share of each
+// baseline case measured before it (summed over the threads, as the counters are: the whole case's
+// share).
+template <typename Exchange>
+void measure(benchmark::State& state, const std::string& name, std::initializer_list<const char*> baselines,
+             Exchange exchange) {
+    runRates().start(state, name);
+    int64_t failures = 0;
+    auto started = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        if (!exchange())
+            ++failures;
+    }
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    double rate = seconds > 0 ? static_cast<double>(state.iterations()) / seconds : 0;
+    runRates().add(state, name, rate);
+    state.SetItemsProcessed(state.iterations());
+    state.counters["failures"] = static_cast<double>(failures);
+    for (const char* baseline : baselines)
+        if (double base = runRates().of(state, baseline); base > 0)
+            state.counters[std::string("of_") + baseline] = rate / base;
+}
+
+void exchangeRankOnce(benchmark::State& state, const std::string& name,
+                      std::initializer_list<const char*> baselines, uint16_t port, int32_t userId) {
     SRankParam param;
     param.nGameID = 14;
     netlib::setText(param.szDevID, kDevice);
@@ -232,44 +303,46 @@ void exchangeRankOnce(benchmark::State& state, uint16_t port, int32_t userId) {
     netlib::setText(param.szTabKey, kTabKey);
     const std::vector<uint8_t> request = sealed(netlib::encodeSearchRankOnceRequest(param));
     ExchangeClient client(port, state.thread_index());
-    int64_t failures = 0;
-    for (auto _ : state) {
-        if (!client.exchange(request))
-            ++failures;
-    }
-    state.SetItemsProcessed(state.iterations());
-    state.counters["failures"] = static_cast<double>(failures);
+    measure(state, name, baselines, [&] { return client.exchange(request); });
 }
 
 void BM_BareAcceptAndAnswer(benchmark::State& state) {
-    exchangeRankOnce(state, bareLoop().port(), 1);
+    exchangeRankOnce(state, "bare", {}, bareLoop().port(), 1);
 }
 BENCHMARK(BM_BareAcceptAndAnswer)->Threads(1)->Threads(8)->UseRealTime();
 
 void BM_RankdSearchRankOnce(benchmark::State& state) {
-    exchangeRankOnce(state, rankServer().port(), rankServer().userId());
+    exchangeRankOnce(state, "read", {"bare"}, rankServer().port(), rankServer().userId());
 }
 BENCHMARK(BM_RankdSearchRankOnce)->Threads(1)->Threads(8)->UseRealTime();
 
-// A durable change per exchange: every answer waits for the database's commit to reach the disk.
-void BM_RankdSetMissionPoints(benchmark::State& state) {
+// A durable change per exchange: every answer waits for the commit that holds it to reach the disk.
+void setMissionPoints(benchmark::State& state, const std::string& name, RunningServer& server,
+                      std::initializer_list<const char*> baselines, int addressRange) {
     SPointSetParam param;
     param.nGameID = 14;
     netlib::setText(param.szDevID, kDevice);
-    param.nUserID = rankServer().userId();
+    param.nUserID = server.userId();
     param.vecTabs.resize(1);
     netlib::setText(param.vecTabs[0].szTabKey, kTabKey);
     param.vecTabs[0].cProp = '1';
     static std::atomic<int32_t> value{100000};
-    ExchangeClient client(rankServer().port(), state.thread_index() + 100);
-    int64_t failures = 0;
-    for (auto _ : state) {
+    ExchangeClient client(server.port(), state.thread_index() + addressRange);
+    measure(state, name, baselines, [&] {
         param.vecTabs[0].nValue = ++value; // always an improvement, so always written
-        if (!client.exchange(sealed(netlib::encodeSetMissionPointsRequest(param))))
-            ++failures;
-    }
-    state.SetItemsProcessed(state.iterations());
-    state.counters["failures"] = static_cast<double>(failures);
+        return client.exchange(sealed(netlib::encodeSetMissionPointsRequest(param)));
+    });
+}
+
+// The same server with every change committed and synced by itself before its answer.
+void BM_RankdSetMissionPointsOneByOne(benchmark::State& state) {
+    setMissionPoints(state, "one_by_one", oneByOneServer(), {"bare"}, 150);
+}
+BENCHMARK(BM_RankdSetMissionPointsOneByOne)->Threads(1)->Threads(8)->UseRealTime();
+
+// As the server runs: the changes answered together share one commit and one sync.
+void BM_RankdSetMissionPoints(benchmark::State& state) {
+    setMissionPoints(state, "write", rankServer(), {"bare", "one_by_one"}, 100);
 }
 BENCHMARK(BM_RankdSetMissionPoints)->Threads(1)->Threads(8)->UseRealTime();
 
