@@ -1,6 +1,8 @@
 // Whole games played by a bot on a headless play scene: the board logic with every action run to its end
 // in 1/60 s frames, no drawing. Each iteration is one game from the first fill to game over (or a cap of
-// moves), the bot always playing the first legal swap it finds.
+// moves), the bot always playing the first legal swap it finds. "games" is games per second of CPU time,
+// that is per core. BM_BotGameFixed plays the same 25 games every run (seeds 1 to 25), so that instruction
+// counts under callgrind compare from one build to the next.
 #include "SimSession.h"
 #include "engine/Logger.hpp"
 #include "play/PlayUI.h"
@@ -45,6 +47,8 @@ void BM_BotGame(benchmark::State& state) {
             }
         }
     }
+    state.counters["games"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["moves_per_game"] =
         benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kAvgIterations);
     state.counters["moves"] = benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kIsRate);
@@ -55,3 +59,10 @@ void BM_BotGame(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_BotGame)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BotGame)
+    ->Name("BM_BotGameFixed")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Iterations(25)
+    ->Unit(benchmark::kMillisecond);
