@@ -335,8 +335,10 @@ void SimSession::stepSeconds(double seconds) {
 }
 
 bool SimSession::isStill() const {
+    // Asked once a frame while a bot plays: the play layer is looked up once (a checked cast of the
+    // scene's child), not again for the board.
     PlayUI* play = layer();
-    JewelMatrixOper* b = board();
+    JewelMatrixOper* b = play != nullptr ? play->getJewelMatrixOper() : nullptr;
     if (play == nullptr || b == nullptr) {
         return true;
     }

@@ -7,7 +7,8 @@
 // running step. During a tick only the entries present at its start advance; removal marks an entry
 // (and stops its action at once) and the list is swept after the tick, so no entry is destroyed while a
 // tick runs: its action and target stay alive without the tick taking references of its own. Pause
-// state is per target. Main thread only.
+// state is per target: the paused targets are a sorted list, and each entry carries its target's state,
+// so that a tick reads a flag per entry instead of looking the target up. Main thread only.
 #include "engine/ActionManager.hpp"
 
 #include "engine/Action.hpp"
@@ -15,6 +16,7 @@
 #include "engine/Node.hpp"
 
 #include <algorithm>
+#include <functional>
 
 namespace engine {
 
@@ -30,9 +32,9 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         logError("ActionManager::addAction: the action is already running; run a clone() instead");
         return;
     }
-    m_entries.push_back(Entry{RefPtr<Action>(action), RefPtr<Node>(target), false});
     if (paused)
-        m_pausedTargets.insert(target);
+        pauseTarget(target);
+    m_entries.push_back(Entry{RefPtr<Action>(action), RefPtr<Node>(target), false, isTargetPaused(target)});
     action->startWithTarget(target);
 }
 
@@ -134,20 +136,34 @@ std::vector<Action*> ActionManager::getActionsOfTarget(const Node* target) const
 }
 
 void ActionManager::pauseTarget(const Node* target) {
-    m_pausedTargets.insert(target);
+    auto it = std::lower_bound(m_pausedTargets.begin(), m_pausedTargets.end(), target, std::less<>());
+    if (it == m_pausedTargets.end() || *it != target)
+        m_pausedTargets.insert(it, target);
+    markPaused(target, true);
 }
 
 void ActionManager::resumeTarget(const Node* target) {
-    m_pausedTargets.erase(target);
+    auto it = std::lower_bound(m_pausedTargets.begin(), m_pausedTargets.end(), target, std::less<>());
+    if (it == m_pausedTargets.end() || *it != target)
+        return;
+    m_pausedTargets.erase(it);
+    markPaused(target, false);
 }
 
 bool ActionManager::isTargetPaused(const Node* target) const {
-    return m_pausedTargets.count(target) != 0;
+    return std::binary_search(m_pausedTargets.begin(), m_pausedTargets.end(), target, std::less<>());
+}
+
+void ActionManager::markPaused(const Node* target, bool paused) {
+    for (Entry& entry : m_entries) {
+        if (entry.target.get() == target)
+            entry.paused = paused;
+    }
 }
 
 void ActionManager::forgetTarget(const Node* target) {
     removeAllActionsFromTarget(target);
-    m_pausedTargets.erase(target);
+    resumeTarget(target);
 }
 
 void ActionManager::update(float dt) {
@@ -156,7 +172,7 @@ void ActionManager::update(float dt) {
     for (std::size_t i = 0; i < count; ++i) {
         // By index, never by reference: the step may add entries, which can move the list. The entry
         // itself lives until the sweep after the tick and keeps the action and its node alive meanwhile.
-        if (m_entries[i].removed || (!m_pausedTargets.empty() && isTargetPaused(m_entries[i].target.get())))
+        if (m_entries[i].removed || m_entries[i].paused)
             continue;
         Action* action = m_entries[i].action.get();
         action->step(dt);

@@ -117,7 +117,10 @@ void EventDispatcher::removeAllEventListeners() {
 }
 
 void EventDispatcher::forgetTarget(Node* node) {
-    removeEventListenersForTarget(node, false);
+    // Most nodes that die never listened: look before copying the listeners to remove theirs.
+    if (std::any_of(m_listeners.begin(), m_listeners.end(),
+                    [node](const RefPtr<EventListener>& listener) { return listener->m_node == node; }))
+        removeEventListenersForTarget(node, false);
     m_pausedNodes.erase(node);
 }
 

@@ -2,10 +2,11 @@
 // The scheduler runs in one place of the frame: Director::mainLoop calls update(dt) once. It owns two lists
 // of entries, per-frame updates (kept sorted by priority, then by order of scheduling; the action
 // manager's is the system one and runs first) and timers (in order of scheduling). Entries are shared
-// pointers so that an entry whose callback is running stays alive even if the callback unschedules it.
-// During a tick the lists are iterated over copies taken at the start, so entries added meanwhile wait
-// for the next frame; removal only marks an entry, and marked entries are swept after the tick. Pause
-// state is kept per target (not per entry) so that entries added to a paused target start paused.
+// pointers held by the lists. During a tick the lists are iterated over copies of plain pointers taken
+// at the start, so entries added meanwhile wait for the next frame; removal only marks an entry, and
+// marked entries are swept once no tick runs (a tick inside a tick does not sweep), so every entry of a
+// copy, and the callback running, stays alive until the outermost tick ends. Pause state is kept per
+// target (not per entry, in a sorted list) so that entries added to a paused target start paused.
 // Main thread only.
 #include "engine/Scheduler.hpp"
 
@@ -37,21 +38,21 @@ constexpr double TIMER_EPSILON = 1e-6;
 
 void Scheduler::update(float rawDt) {
     const float dt = rawDt * m_timeScale;
-    m_ticking = true;
+    ++m_tickDepth;
 
     // Snapshots, so that call-backs may schedule and unschedule freely. They borrow the room of the last
     // tick's snapshots, so a frame allocates nothing (a tick inside a tick finds none and makes its own).
-    std::vector<std::shared_ptr<Entry>> updates = std::move(m_spareUpdates);
-    std::vector<std::shared_ptr<Entry>> timers = std::move(m_spareTimers);
-    updates = m_updates;
-    timers = m_timers;
-    for (const std::shared_ptr<Entry>& entry : updates) {
+    std::vector<Entry*> updates = std::move(m_spareUpdates);
+    std::vector<Entry*> timers = std::move(m_spareTimers);
+    snapshot(m_updates, updates);
+    snapshot(m_timers, timers);
+    for (Entry* entry : updates) {
         if (entry->removed || isTargetPaused(entry->target))
             continue;
         entry->callback(dt);
     }
 
-    for (const std::shared_ptr<Entry>& timer : timers) {
+    for (Entry* timer : timers) {
         if (timer->removed || isTargetPaused(timer->target))
             continue;
         timer->elapsed += dt;
@@ -87,12 +88,19 @@ void Scheduler::update(float rawDt) {
         }
     }
 
-    m_ticking = false;
-    sweep();
+    --m_tickDepth;
+    if (m_tickDepth == 0)
+        sweep();
     updates.clear();
     timers.clear();
     m_spareUpdates = std::move(updates);
     m_spareTimers = std::move(timers);
+}
+
+void Scheduler::snapshot(const std::vector<std::shared_ptr<Entry>>& list, std::vector<Entry*>& copy) {
+    copy.clear();
+    for (const std::shared_ptr<Entry>& entry : list)
+        copy.push_back(entry.get());
 }
 
 void Scheduler::sweep() {
@@ -123,7 +131,7 @@ void Scheduler::unscheduleUpdate(const void* target) {
         if (entry->target == target)
             entry->removed = true;
     }
-    if (!m_ticking)
+    if (m_tickDepth == 0)
         sweep();
 }
 
@@ -165,7 +173,7 @@ void Scheduler::schedule(const Callback& callback, const void* target, float int
 void Scheduler::unschedule(const std::string& key, const void* target) {
     if (std::shared_ptr<Entry> timer = findTimer(key, target)) {
         timer->removed = true;
-        if (!m_ticking)
+        if (m_tickDepth == 0)
             sweep();
     }
 }
@@ -183,7 +191,7 @@ void Scheduler::unscheduleAllForTarget(const void* target) {
         if (timer->target == target)
             timer->removed = true;
     }
-    if (!m_ticking)
+    if (m_tickDepth == 0)
         sweep();
 }
 
@@ -193,26 +201,29 @@ void Scheduler::unscheduleAll() {
     for (const std::shared_ptr<Entry>& timer : m_timers)
         timer->removed = true;
     m_paused.clear();
-    if (!m_ticking)
+    if (m_tickDepth == 0)
         sweep();
 }
 
 void Scheduler::pauseTarget(const void* target) {
-    m_paused[target] = true;
+    auto it = std::lower_bound(m_paused.begin(), m_paused.end(), target, std::less<>());
+    if (it == m_paused.end() || *it != target)
+        m_paused.insert(it, target);
 }
 
 void Scheduler::resumeTarget(const void* target) {
-    m_paused.erase(target);
+    auto it = std::lower_bound(m_paused.begin(), m_paused.end(), target, std::less<>());
+    if (it != m_paused.end() && *it == target)
+        m_paused.erase(it);
 }
 
 bool Scheduler::isTargetPaused(const void* target) const {
-    auto it = m_paused.find(target);
-    return it != m_paused.end() && it->second;
+    return !m_paused.empty() && std::binary_search(m_paused.begin(), m_paused.end(), target, std::less<>());
 }
 
 void Scheduler::forgetTarget(const void* target) {
     unscheduleAllForTarget(target);
-    m_paused.erase(target);
+    resumeTarget(target);
 }
 
 std::size_t Scheduler::getEntryCount() const {

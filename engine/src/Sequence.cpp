@@ -5,16 +5,21 @@
 namespace engine {
 
 Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
-    return create(std::vector<FiniteTimeAction*>(actions));
+    return create(std::span<FiniteTimeAction* const>(actions.begin(), actions.size()));
 }
 
 Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
+    return create(std::span<FiniteTimeAction* const>(actions));
+}
+
+Sequence* Sequence::create(std::span<FiniteTimeAction* const> actions) {
     auto* sequence = new (std::nothrow) Sequence();
     return autoreleaseIfOk(sequence, sequence != nullptr && sequence->initWithActions(actions));
 }
 
-bool Sequence::initWithActions(const std::vector<FiniteTimeAction*>& actions) {
+bool Sequence::initWithActions(std::span<FiniteTimeAction* const> actions) {
     float duration = 0.f;
+    m_actions.reserve(actions.size());
     for (FiniteTimeAction* action : actions) {
         if (action == nullptr)
             continue;

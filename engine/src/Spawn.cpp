@@ -7,16 +7,21 @@
 namespace engine {
 
 Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
-    return create(std::vector<FiniteTimeAction*>(actions));
+    return create(std::span<FiniteTimeAction* const>(actions.begin(), actions.size()));
 }
 
 Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
+    return create(std::span<FiniteTimeAction* const>(actions));
+}
+
+Spawn* Spawn::create(std::span<FiniteTimeAction* const> actions) {
     auto* spawn = new (std::nothrow) Spawn();
     return autoreleaseIfOk(spawn, spawn != nullptr && spawn->initWithActions(actions));
 }
 
-bool Spawn::initWithActions(const std::vector<FiniteTimeAction*>& actions) {
+bool Spawn::initWithActions(std::span<FiniteTimeAction* const> actions) {
     float duration = 0.f;
+    m_actions.reserve(actions.size());
     for (FiniteTimeAction* action : actions) {
         if (action == nullptr)
             continue;

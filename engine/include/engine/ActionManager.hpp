@@ -3,7 +3,6 @@
 #include "engine/RefPtr.hpp"
 
 #include <cstddef>
-#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -53,13 +52,15 @@ private:
         RefPtr<Action> action;
         RefPtr<Node> target; // retained while the action runs, so a callback may drop the node safely
         bool removed;
+        bool paused; // the target's pause state, kept in step with m_pausedTargets
     };
 
     void sweep();
+    void markPaused(const Node* target, bool paused);
 
     std::vector<Entry> m_entries;      // in order of starting
     std::vector<Entry> m_spareEntries; // empty; its room serves the next sweep
-    std::unordered_set<const Node*> m_pausedTargets;
+    std::vector<const Node*> m_pausedTargets; // sorted
     int m_updateDepth = 0;
 };
 

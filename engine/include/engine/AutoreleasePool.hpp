@@ -23,6 +23,7 @@ public:
 
 private:
     std::vector<Object*> m_objects;
+    std::vector<Object*> m_spare; // empty; its room serves the next drain
 };
 
 } // namespace engine

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/BlockPool.hpp"
+
 #include <cassert>
 #include <new>
 #include <utility>
@@ -34,6 +36,15 @@ public:
     Object* autorelease();
     /// The number of references held, including those held by the autorelease pool.
     unsigned getReferenceCount() const { return m_referenceCount; }
+
+    // Objects live in the engine's block pool: actions and the pieces' nodes come and go many times a
+    // second, and the pool takes a block back in a few instructions.
+    static void* operator new(std::size_t size) { return BlockPool::allocate(size); }
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+        return BlockPool::tryAllocate(size);
+    }
+    static void operator delete(void* block) noexcept { BlockPool::deallocate(block); }
+    static void operator delete(void* block, const std::nothrow_t&) noexcept { BlockPool::deallocate(block); }
 
 protected:
     Object() = default;

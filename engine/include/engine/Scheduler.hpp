@@ -4,7 +4,6 @@
 #include <limits>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -66,16 +65,17 @@ private:
     struct Entry;
 
     std::shared_ptr<Entry> findTimer(const std::string& key, const void* target) const;
+    static void snapshot(const std::vector<std::shared_ptr<Entry>>& list, std::vector<Entry*>& copy);
     void sweep();
 
-    std::vector<std::shared_ptr<Entry>> m_updates;      // sorted by priority, then sequence
-    std::vector<std::shared_ptr<Entry>> m_timers;       // in order of scheduling
-    std::vector<std::shared_ptr<Entry>> m_spareUpdates; // empty; room for the next tick's snapshots
-    std::vector<std::shared_ptr<Entry>> m_spareTimers;
-    std::unordered_map<const void*, bool> m_paused;
+    std::vector<std::shared_ptr<Entry>> m_updates; // sorted by priority, then sequence
+    std::vector<std::shared_ptr<Entry>> m_timers;  // in order of scheduling
+    std::vector<Entry*> m_spareUpdates;            // empty; room for the next tick's snapshots
+    std::vector<Entry*> m_spareTimers;
+    std::vector<const void*> m_paused; // sorted
     unsigned long long m_nextSequence = 1;
     float m_timeScale = 1.f;
-    bool m_ticking = false;
+    int m_tickDepth = 0;
 };
 
 } // namespace engine

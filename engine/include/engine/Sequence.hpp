@@ -1,9 +1,11 @@
 #pragma once
 
 #include "engine/ActionInterval.hpp"
+#include "engine/BlockPool.hpp"
 #include "engine/RefPtr.hpp"
 
 #include <initializer_list>
+#include <span>
 #include <vector>
 
 namespace engine {
@@ -17,6 +19,7 @@ public:
     /// Null entries are skipped; null (logged) when nothing is left.
     static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);
     static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
+    static Sequence* create(std::span<FiniteTimeAction* const> actions);
 
     void startWithTarget(Node* target) override;
     void stop() override;
@@ -29,9 +32,9 @@ public:
 
 private:
     Sequence() = default;
-    bool initWithActions(const std::vector<FiniteTimeAction*>& actions);
+    bool initWithActions(std::span<FiniteTimeAction* const> actions);
 
-    std::vector<RefPtr<FiniteTimeAction>> m_actions;
+    std::vector<RefPtr<FiniteTimeAction>, PoolAllocator<RefPtr<FiniteTimeAction>>> m_actions;
     std::size_t m_current = 0;
     bool m_currentStarted = false;
 };

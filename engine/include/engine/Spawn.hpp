@@ -1,9 +1,11 @@
 #pragma once
 
 #include "engine/ActionInterval.hpp"
+#include "engine/BlockPool.hpp"
 #include "engine/RefPtr.hpp"
 
 #include <initializer_list>
+#include <span>
 #include <vector>
 
 namespace engine {
@@ -14,6 +16,7 @@ public:
     /// Null entries are skipped; null (logged) when nothing is left.
     static Spawn* create(std::initializer_list<FiniteTimeAction*> actions);
     static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
+    static Spawn* create(std::span<FiniteTimeAction* const> actions);
 
     void startWithTarget(Node* target) override;
     void stop() override;
@@ -23,9 +26,9 @@ public:
 
 private:
     Spawn() = default;
-    bool initWithActions(const std::vector<FiniteTimeAction*>& actions);
+    bool initWithActions(std::span<FiniteTimeAction* const> actions);
 
-    std::vector<RefPtr<FiniteTimeAction>> m_actions;
+    std::vector<RefPtr<FiniteTimeAction>, PoolAllocator<RefPtr<FiniteTimeAction>>> m_actions;
     std::vector<bool> m_finished;
 };
 
