@@ -43,7 +43,7 @@ void ActionManager::removeAction(Action* action) {
         return;
     for (Entry& entry : m_entries) {
         if (!entry.removed && entry.action.get() == action) {
-            entry.removed = true;
+            retire(entry);
             action->stop();
             break;
         }
@@ -55,7 +55,7 @@ void ActionManager::removeAllActionsFromTarget(const Node* target) {
     // Stopping may run nothing of the game's, but keep the loop index-based in case stops add actions.
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
         if (!m_entries[i].removed && m_entries[i].target.get() == target) {
-            m_entries[i].removed = true;
+            retire(m_entries[i]);
             RefPtr<Action> action = m_entries[i].action;
             action->stop();
         }
@@ -67,7 +67,7 @@ void ActionManager::removeActionByTag(int tag, const Node* target) {
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
         Entry& entry = m_entries[i];
         if (!entry.removed && entry.target.get() == target && entry.action->getTag() == tag) {
-            entry.removed = true;
+            retire(entry);
             RefPtr<Action> action = entry.action;
             action->stop();
             break;
@@ -80,7 +80,7 @@ void ActionManager::removeAllActionsByTag(int tag, const Node* target) {
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
         if (!m_entries[i].removed && m_entries[i].target.get() == target &&
             m_entries[i].action->getTag() == tag) {
-            m_entries[i].removed = true;
+            retire(m_entries[i]);
             RefPtr<Action> action = m_entries[i].action;
             action->stop();
         }
@@ -91,7 +91,7 @@ void ActionManager::removeAllActionsByTag(int tag, const Node* target) {
 void ActionManager::removeAllActions() {
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
         if (!m_entries[i].removed) {
-            m_entries[i].removed = true;
+            retire(m_entries[i]);
             RefPtr<Action> action = m_entries[i].action;
             action->stop();
         }
@@ -177,7 +177,7 @@ void ActionManager::update(float dt) {
         Action* action = m_entries[i].action.get();
         action->step(dt);
         if (!m_entries[i].removed && action->isDone()) {
-            m_entries[i].removed = true;
+            retire(m_entries[i]);
             action->stop();
         }
     }
@@ -185,8 +185,13 @@ void ActionManager::update(float dt) {
     sweep();
 }
 
+void ActionManager::retire(Entry& entry) {
+    entry.removed = true;
+    ++m_retired;
+}
+
 void ActionManager::sweep() {
-    if (m_updateDepth > 0)
+    if (m_updateDepth > 0 || m_retired == 0)
         return;
     // Dropping an entry may free its node, whose destructor comes back here: take the dead entries out
     // first, so the list is consistent by the time they are destroyed. The live ones close up in place
@@ -205,6 +210,7 @@ void ActionManager::sweep() {
             *live++ = std::move(*it);
     }
     m_entries.erase(live, m_entries.end());
+    m_retired = 0; // before the dead go: their destructors may retire more
     dead.clear();
     m_spareEntries = std::move(dead);
 }

@@ -103,4 +103,8 @@ std::size_t BlockPool::freeBlockCount() noexcept {
     return t_lists.count;
 }
 
+bool BlockPool::isPooling() noexcept {
+    return POOLED;
+}
+
 } // namespace engine

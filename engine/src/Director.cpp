@@ -134,13 +134,18 @@ void Director::performFunctionInMainThread(std::function<void()> function) {
         return;
     std::lock_guard lock(m_queueMutex);
     m_queue.push_back(std::move(function));
+    m_queued.store(true, std::memory_order_release);
 }
 
 void Director::runQueuedFunctions() {
+    // Most frames find nothing queued: they look at the flag, not the lock.
+    if (!m_queued.load(std::memory_order_acquire))
+        return;
     std::vector<std::function<void()>> functions;
     {
         std::lock_guard lock(m_queueMutex);
         functions.swap(m_queue);
+        m_queued.store(false, std::memory_order_relaxed);
     }
     for (auto& function : functions)
         function();
@@ -194,6 +199,7 @@ void Director::purge() {
     {
         std::lock_guard lock(m_queueMutex);
         m_queue.clear();
+        m_queued.store(false, std::memory_order_relaxed);
     }
     m_softKeyboard.detach(m_softKeyboard.getAttachedField());
     m_actionManager.removeAllActions();

@@ -65,7 +65,7 @@ void Scheduler::update(float rawDt) {
             ++timer->timesExecuted;
             timer->callback(static_cast<float>(fired));
             if (timer->repeat != REPEAT_FOREVER && timer->timesExecuted > timer->repeat)
-                timer->removed = true;
+                retire(*timer);
             continue;
         }
         if (timer->interval <= 0.f) {
@@ -74,7 +74,7 @@ void Scheduler::update(float rawDt) {
             ++timer->timesExecuted;
             timer->callback(static_cast<float>(fired));
             if (timer->repeat != REPEAT_FOREVER && timer->timesExecuted > timer->repeat)
-                timer->removed = true;
+                retire(*timer);
             continue;
         }
         // Catch up when a long frame covers several intervals, but stop as soon as the timer is gone.
@@ -84,7 +84,7 @@ void Scheduler::update(float rawDt) {
             ++timer->timesExecuted;
             timer->callback(timer->interval);
             if (timer->repeat != REPEAT_FOREVER && timer->timesExecuted > timer->repeat)
-                timer->removed = true;
+                retire(*timer);
         }
     }
 
@@ -103,7 +103,15 @@ void Scheduler::snapshot(const std::vector<std::shared_ptr<Entry>>& list, std::v
         copy.push_back(entry.get());
 }
 
+void Scheduler::retire(Entry& entry) {
+    entry.removed = true;
+    m_sweepDue = true;
+}
+
 void Scheduler::sweep() {
+    if (!m_sweepDue)
+        return;
+    m_sweepDue = false;
     auto removed = [](const std::shared_ptr<Entry>& e) { return e->removed; };
     m_updates.erase(std::remove_if(m_updates.begin(), m_updates.end(), removed), m_updates.end());
     m_timers.erase(std::remove_if(m_timers.begin(), m_timers.end(), removed), m_timers.end());
@@ -129,7 +137,7 @@ void Scheduler::scheduleUpdate(const void* target, int priority, const Callback&
 void Scheduler::unscheduleUpdate(const void* target) {
     for (const std::shared_ptr<Entry>& entry : m_updates) {
         if (entry->target == target)
-            entry->removed = true;
+            retire(*entry);
     }
     if (m_tickDepth == 0)
         sweep();
@@ -172,7 +180,7 @@ void Scheduler::schedule(const Callback& callback, const void* target, float int
 
 void Scheduler::unschedule(const std::string& key, const void* target) {
     if (std::shared_ptr<Entry> timer = findTimer(key, target)) {
-        timer->removed = true;
+        retire(*timer);
         if (m_tickDepth == 0)
             sweep();
     }
@@ -185,11 +193,11 @@ bool Scheduler::isScheduled(const std::string& key, const void* target) const {
 void Scheduler::unscheduleAllForTarget(const void* target) {
     for (const std::shared_ptr<Entry>& entry : m_updates) {
         if (entry->target == target)
-            entry->removed = true;
+            retire(*entry);
     }
     for (const std::shared_ptr<Entry>& timer : m_timers) {
         if (timer->target == target)
-            timer->removed = true;
+            retire(*timer);
     }
     if (m_tickDepth == 0)
         sweep();
@@ -197,9 +205,9 @@ void Scheduler::unscheduleAllForTarget(const void* target) {
 
 void Scheduler::unscheduleAll() {
     for (const std::shared_ptr<Entry>& entry : m_updates)
-        entry->removed = true;
+        retire(*entry);
     for (const std::shared_ptr<Entry>& timer : m_timers)
-        timer->removed = true;
+        retire(*timer);
     m_paused.clear();
     if (m_tickDepth == 0)
         sweep();

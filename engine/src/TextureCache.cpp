@@ -145,8 +145,8 @@ void TextureCache::waitForAsyncLoads() {
 }
 
 std::size_t TextureCache::getPendingAsyncCount() const {
-    std::lock_guard lock(m_mutex);
-    return m_pending;
+    // Asked before every frame of a headless run: read without the lock.
+    return m_pending.load();
 }
 
 Texture* TextureCache::getTextureForKey(const std::string& file) const {

@@ -55,12 +55,14 @@ private:
         bool paused; // the target's pause state, kept in step with m_pausedTargets
     };
 
+    void retire(Entry& entry);
     void sweep();
     void markPaused(const Node* target, bool paused);
 
-    std::vector<Entry> m_entries;      // in order of starting
-    std::vector<Entry> m_spareEntries; // empty; its room serves the next sweep
+    std::vector<Entry> m_entries;             // in order of starting
+    std::vector<Entry> m_spareEntries;        // empty; its room serves the next sweep
     std::vector<const Node*> m_pausedTargets; // sorted
+    std::size_t m_retired = 0;                // entries marked removed since the last sweep
     int m_updateDepth = 0;
 };
 

@@ -24,6 +24,8 @@ public:
     static void deallocate(void* block) noexcept;
     /// Blocks of this thread waiting on its free lists.
     static std::size_t freeBlockCount() noexcept;
+    /// False in a build with AddressSanitizer.
+    static bool isPooling() noexcept;
 };
 
 /// A standard allocator over the block pool, for the containers of pooled objects.

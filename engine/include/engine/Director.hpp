@@ -8,6 +8,7 @@
 #include "engine/SoftKeyboard.hpp"
 #include "engine/View.hpp"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -158,6 +159,7 @@ private:
 
     std::mutex m_queueMutex;
     std::vector<std::function<void()>> m_queue; // guarded by m_queueMutex
+    std::atomic<bool> m_queued{false};          // m_queue is not empty; written under m_queueMutex
 
     double m_animationInterval = 1.0 / 60.0;
     bool m_animating = true;

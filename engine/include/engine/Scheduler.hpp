@@ -66,6 +66,7 @@ private:
 
     std::shared_ptr<Entry> findTimer(const std::string& key, const void* target) const;
     static void snapshot(const std::vector<std::shared_ptr<Entry>>& list, std::vector<Entry*>& copy);
+    void retire(Entry& entry);
     void sweep();
 
     std::vector<std::shared_ptr<Entry>> m_updates; // sorted by priority, then sequence
@@ -76,6 +77,7 @@ private:
     unsigned long long m_nextSequence = 1;
     float m_timeScale = 1.f;
     int m_tickDepth = 0;
+    bool m_sweepDue = false; // an entry was marked removed since the last sweep
 };
 
 } // namespace engine

@@ -5,6 +5,7 @@
 #include "engine/RefPtr.hpp"
 #include "engine/Texture.hpp"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -76,8 +77,9 @@ private:
     std::condition_variable m_wake;
     std::condition_variable m_idle;
     std::deque<std::shared_ptr<Request>> m_queue;
-    std::size_t m_pending = 0;           // asked and not yet completed on the main thread
-    std::size_t m_decoding = 0;          // taken by the loader and not yet handed over
+    std::atomic<std::size_t> m_pending{
+        0};                     // asked and not yet completed on the main thread; written under m_mutex
+    std::size_t m_decoding = 0; // taken by the loader and not yet handed over
     unsigned long long m_generation = 0; // bumped by removeAllTextures: stale completions are dropped
     bool m_stop = false;
     std::thread m_loader;
