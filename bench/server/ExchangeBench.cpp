@@ -1,9 +1,9 @@
 // Whole exchanges per second, a new connection per request as the game makes them, from 1 and from 8
 // client threads: against the ranking server (event loop, decoding, ranking, a real SQLite file) and,
 // measured in the same run as the ceiling, against a bare loop that accepts, reads one frame, writes a
-// canned reply and closes. Each case of the server reports its share of the bare loop (of_bare); the
-// durable write, whose answers leave once their group's commit is on disk, is measured beside the same
-// server committing and syncing each change by itself (of_one_by_one).
+// canned reply and closes. Each case of the server reports its share of the bare loop's best run
+// (of_bare); the durable write, whose answers leave once their group's commit is on disk, is measured
+// beside the same server committing and syncing each change by itself (of_one_by_one).
 //
 // The clients behave as many phones do, not as one machine hammering one address: each exchange connects
 // from a loopback address of its own thread's range (127.T.x.y), changed every few hundred exchanges, so
@@ -21,6 +21,7 @@
 #include "srv/Server.h"
 #include "srv/Sockets.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <benchmark/benchmark.h>
@@ -236,33 +237,52 @@ std::vector<uint8_t> sealed(const std::vector<char>& message) {
 }
 
 // Exchanges per second of each case at each thread count as measured in this run, so that a later
-// case can report its share of an earlier one. Each thread adds its own rate once its loop is done; the
-// first thread starts the sum afresh before the loop, which every thread enters together.
+// case can report its share of an earlier one: the best of the case's runs with the most iterations
+// (the ones reported, not the short ones that find the count), which makes a share of a baseline its
+// least flattering. Each thread adds its own rate once its loop is done; the first thread starts the
+// sum afresh before the loop, which every thread enters together.
 class RunRates {
 public:
     void start(const benchmark::State& state, const std::string& name) {
         if (state.thread_index() == 0) {
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_rates[key(name, state)] = 0;
+            m_running[key(name, state)] = {};
         }
     }
     void add(const benchmark::State& state, const std::string& name, double rate) {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_rates[key(name, state)] += rate;
+        Run& run = m_running[key(name, state)];
+        run.sum += rate;
+        if (++run.threads < state.threads())
+            return;
+        Best& best = m_best[key(name, state)];
+        if (state.iterations() > best.iterations)
+            best = {state.iterations(), run.sum};
+        else if (state.iterations() == best.iterations)
+            best.rate = std::max(best.rate, run.sum);
     }
     // 0 when that case was not measured at this thread count.
     double of(const benchmark::State& state, const std::string& name) {
         std::lock_guard<std::mutex> lock(m_mutex);
-        auto found = m_rates.find(key(name, state));
-        return found == m_rates.end() ? 0 : found->second;
+        auto found = m_best.find(key(name, state));
+        return found == m_best.end() ? 0 : found->second.rate;
     }
 
 private:
+    struct Run {
+        double sum = 0;
+        int threads = 0;
+    };
+    struct Best {
+        benchmark::IterationCount iterations = 0;
+        double rate = 0;
+    };
     static std::string key(const std::string& name, const benchmark::State& state) {
         return name + "/" + std::to_string(state.threads());
     }
     std::mutex m_mutex;
-    std::map<std::string, double> m_rates;
+    std::map<std::string, Run> m_running;
+    std::map<std::string, Best> m_best;
 };
 
 RunRates& runRates() {
