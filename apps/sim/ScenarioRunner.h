@@ -22,6 +22,8 @@ public:
     // Runs every command; on failure `error()` holds a one-line message naming the line.
     int run(const std::vector<ScenarioCommand>& commands);
     const std::string& error() const { return m_error; }
+    // How long wait-net and wait-http wait (5 s unless set).
+    void setWaitLimit(std::chrono::milliseconds limit) { m_play.waitLimit = limit; }
 
 private:
     int runOne(const ScenarioCommand& command);

@@ -407,16 +407,27 @@ int playType(ScenarioPlay& play, const ScenarioCommand& command) {
     return ScenarioRunner::kOk;
 }
 
+// "5 s", or "300 ms" for a limit of no whole seconds.
+std::string limitText(std::chrono::milliseconds limit) {
+    return limit.count() % 1000 == 0 ? std::to_string(limit.count() / 1000) + " s"
+                                     : std::to_string(limit.count()) + " ms";
+}
+
 int playWaitNet(ScenarioPlay& play, const ScenarioCommand&) {
-    if (!play.session.waitNet(std::chrono::seconds(5))) {
-        return play.fail(ScenarioRunner::kNotStill, "the ranking service was still busy after 5 s");
+    if (!play.session.waitNet(play.waitLimit)) {
+        // The run ends here, and its end would otherwise wait for the exchange in progress to reach its
+        // own time limit: up to as long again as the wait itself.
+        play.session.stopNetAtOnce();
+        return play.fail(ScenarioRunner::kNotStill,
+                         "the ranking service was still busy after " + limitText(play.waitLimit));
     }
     return ScenarioRunner::kOk;
 }
 
 int playWaitHttp(ScenarioPlay& play, const ScenarioCommand&) {
-    if (!play.session.waitHttp(std::chrono::seconds(5))) {
-        return play.fail(ScenarioRunner::kNotStill, "icons were still on their way after 5 s");
+    if (!play.session.waitHttp(play.waitLimit)) {
+        return play.fail(ScenarioRunner::kNotStill,
+                         "icons were still on their way after " + limitText(play.waitLimit));
     }
     return ScenarioRunner::kOk;
 }

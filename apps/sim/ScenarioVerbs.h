@@ -7,6 +7,7 @@
 #include "Scenario.h"
 #include "SimSession.h"
 
+#include <chrono>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -27,6 +28,8 @@ struct ScenarioPlay {
     // step no frames of their own, and 'step N' counts the steps since app.
     bool exact = false;
     long long step = 0;
+    // How long wait-net and wait-http wait, in wall time.
+    std::chrono::milliseconds waitLimit{5000};
     std::string problem; // what the failing command did wrong, without its line
 
     int fail(int code, std::string what) {

@@ -277,6 +277,10 @@ bool SimSession::waitNet(std::chrono::milliseconds limit) {
     }
 }
 
+void SimSession::stopNetAtOnce() {
+    CNetOper::GetInstance()->StopAtOnce();
+}
+
 void SimSession::frame() {
     engine::TextureCache* cache = director()->getTextureCache();
     if (cache->getPendingAsyncCount() > 0) {

@@ -111,6 +111,9 @@ public:
     // frames are stepped only while the worker is idle (one each time it falls idle), so a scenario
     // steps the same frames however fast the server answers.
     bool waitNet(std::chrono::milliseconds limit);
+    // Stops the ranking worker, cutting off the exchange in progress: for a run that ends because
+    // waitNet gave up.
+    void stopNetAtOnce();
     // Steps frames until no more-games icon is on its way; false when some still were after `limit`.
     bool waitHttp(std::chrono::milliseconds limit);
     // The lines print adds: the scene's main layer, the dialogs above it, the counters.

@@ -1,6 +1,7 @@
 // glimmerdeep-sim: plays a scenario file headless and prints what the game shows and does.
 //
-//   glimmerdeep-sim [--writable DIR] [--resources DIR] [--check] FILE|-   (--help, --version)
+//   glimmerdeep-sim [--writable DIR] [--resources DIR] [--check] [--wait-limit MS] FILE|-   (--help,
+//   --version)
 //
 // With --check, FILE is a game recorded in the window (glimmerdeep --record): it is replayed, and the state
 // it ends in is compared with the one recorded; the first difference is printed. A recording cut short (the
@@ -11,7 +12,8 @@
 //
 // Exit codes: 0 the scenario ran (with --check: to the recorded state); 1 bad usage or unreadable file;
 // 2 malformed scenario; 3 the board did not come to rest within 120 s of game time, or the ranking service
-// stayed busy for 5 s (wait-net), or icons were still on their way after 5 s (wait-http); 4 the board at rest
+// stayed busy for 5 s (wait-net), or icons were still on their way after 5 s (wait-http), 5 s unless
+// --wait-limit says otherwise; 4 the board at rest
 // broke one of its rules (a fault of the game); 5 the replay ended in another state than the recording, or
 // the recording holds no state to compare with. Errors are one line on standard error, naming the line.
 #include "GameState.h"
@@ -22,6 +24,8 @@
 #include "base/CommandLine.h"
 #include "engine/FileUtils.hpp"
 
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -36,6 +40,7 @@ constexpr base::OptionSpec kOptions[] = {
     {"writable", 1, "DIR", "where the game's files go (default: a fresh temporary folder)"},
     {"resources", 1, "DIR", "where the pictures and sounds are"},
     {"check", 0, "", "replay a recorded game and compare the state it ends in with the recorded one"},
+    {"wait-limit", 1, "MS", "how long wait-net and wait-http wait, in milliseconds (default 5000)"},
 };
 
 constexpr int kStateDiffers = 5;
@@ -50,6 +55,16 @@ std::string makeTemporaryDirectory() {
     return pattern;
 }
 
+std::optional<std::chrono::milliseconds> readWaitLimit(const std::string& text) {
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || errno != 0 || value < 1 || value > 600000) {
+        return std::nullopt;
+    }
+    return std::chrono::milliseconds(value);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -61,6 +76,12 @@ int main(int argc, char** argv) {
     std::string writable = line.valueOr("writable", "");
     std::string resources = line.valueOr("resources", "");
     const std::string& file = line.operands.front();
+    const std::optional<std::chrono::milliseconds> waitLimit =
+        readWaitLimit(line.valueOr("wait-limit", "5000"));
+    if (!waitLimit) {
+        std::cerr << "glimmerdeep-sim: --wait-limit wants a whole number of milliseconds from 1 to 600000\n";
+        return 1;
+    }
 
     std::stringstream text;
     if (file == "-") {
@@ -102,6 +123,7 @@ int main(int argc, char** argv) {
     {
         SimSession session(writable);
         ScenarioRunner runner(session, std::cout);
+        runner.setWaitLimit(*waitLimit);
         code = runner.run(check ? parsed.commands : scenario.commands);
         if (code != ScenarioRunner::kOk) {
             std::cerr << name << ": " << runner.error() << '\n';

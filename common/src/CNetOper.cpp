@@ -111,6 +111,16 @@ void CNetOper::Stop() {
     m_idleCond.notify_all();
 }
 
+void CNetOper::StopAtOnce() {
+    if (!IsRunning()) {
+        return;
+    }
+    if (m_pCmdManager != nullptr) {
+        m_pCmdManager->Abort();
+    }
+    Stop();
+}
+
 bool CNetOper::IsRunning() {
     std::lock_guard lock(m_cmdLock);
     return m_bRunning;

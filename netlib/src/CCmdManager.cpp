@@ -6,6 +6,7 @@
 #include "netlib/SWL_Public.h"
 
 #include <memory>
+#include <sys/socket.h>
 
 CCmdManager* CCmdManager::s_pInstance = nullptr;
 
@@ -77,8 +78,37 @@ void CCmdManager::clear() {
 }
 
 int CCmdManager::CmdSender(char* request, int length, char*& reply, int& replyLength) {
+    {
+        std::lock_guard lock(m_abortLock);
+        if (m_bAborted) {
+            return 0;
+        }
+    }
     DBTClient client(m_settings.host.c_str(), m_settings.port, m_settings.transport);
-    return client.SendAndRecv(request, length, &reply, &replyLength);
+    if (!client.Connect()) {
+        return 0;
+    }
+    {
+        std::lock_guard lock(m_abortLock);
+        if (m_bAborted) {
+            return 0; // cut off while it connected
+        }
+        m_nLiveSocket = client.GetSocket();
+    }
+    const int done = client.SendAndRecv(request, length, &reply, &replyLength);
+    // Forgotten before the client closes it, so that Abort never reaches a descriptor used again.
+    std::lock_guard lock(m_abortLock);
+    m_nLiveSocket = -1;
+    return done;
+}
+
+void CCmdManager::Abort() {
+    std::lock_guard lock(m_abortLock);
+    m_bAborted = true;
+    if (m_nLiveSocket >= 0) {
+        // Wakes the exchange's wait at once: its receive sees the end of the stream.
+        ::shutdown(m_nLiveSocket, SHUT_RDWR);
+    }
 }
 
 template <typename Decode> int CCmdManager::exchange(std::vector<char>& message, int failure, Decode decode) {

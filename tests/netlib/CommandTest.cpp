@@ -4,10 +4,14 @@
 #include "netlib/TextField.h"
 #include "netlib/WireBytes.h"
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <future>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -314,6 +318,39 @@ TEST(CommandRequests, InvalidRequestsAreNotSent) {
     seven.nCount = 7;
     std::vector<SPointSearchNearByResult> rows;
     EXPECT_EQ(manager.SearchUserNearByPoints(seven, rows), 0);
+    EXPECT_EQ(peer.connections(), 1);
+}
+
+// A server that takes the request and stays silent: Abort from another thread ends the exchange long
+// before its own time limit (5 s here), and later commands fail without a connection.
+TEST(CommandAbort, CutsOffTheExchangeInProgressAndFailsLaterOnesUnsent) {
+    std::atomic<bool> held{false};
+    ScriptedPeer peer([&held](PeerConnection& connection) {
+        Bytes request;
+        if (connection.readRequest(request)) {
+            held = true;
+        }
+        connection.waitForClose();
+    });
+    netlib::RankServerSettings settings = settingsFor(peer.port());
+    settings.transport.lengthRecvTimeoutMs = 5000;
+    CCmdManager manager;
+    ASSERT_TRUE(manager.init(settings));
+    SUserCreateParam param;
+    param.nGameID = 14;
+    netlib::setText(param.szDevID, "dev-1");
+    std::future<int> created = std::async(std::launch::async, [&] { return manager.CreateUser(param); });
+    // Only a guard against a request that never comes.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!held && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(held);
+    manager.Abort();
+    ASSERT_EQ(created.wait_for(std::chrono::seconds(3)), std::future_status::ready)
+        << "the exchange waited for its own time limit";
+    EXPECT_EQ(created.get(), 0);
+    EXPECT_EQ(manager.CreateUser(param), 0);
     EXPECT_EQ(peer.connections(), 1);
 }
 

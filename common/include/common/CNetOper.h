@@ -49,6 +49,9 @@ public:
     // Finishes the command in progress, drops what is still queued, joins the worker and releases the
     // command interface. Does nothing when not running.
     void Stop();
+    // As Stop, but the exchange in progress is cut off rather than waited for (ICmdManager::Abort): for
+    // a run that ends because it has waited for the server too long already.
+    void StopAtOnce();
     bool IsRunning();
 
     // Queues a copy of the record. Any thread.

@@ -1,12 +1,13 @@
 // The ranking protocol's command manager: encodes each command, carries it over one DBTClient exchange
-// and decodes the reply. Holds no mutable state after init, so its commands may run on any one thread
-// at a time; the process-wide instance is created and destroyed by the thread that starts and stops the
-// ranking service.
+// and decodes the reply. Apart from what Abort needs (under its own lock) it holds no mutable state after
+// init, so its commands may run on any one thread at a time; the process-wide instance is created and
+// destroyed by the thread that starts and stops the ranking service.
 #pragma once
 
 #include "netlib/ICmdManager.h"
 #include "netlib/NetSettings.h"
 
+#include <mutex>
 #include <string>
 
 class CCmdManager : public ICmdManager {
@@ -42,6 +43,7 @@ public:
     int GiftConfirm(SGiftParam& param) override;
     int ChaptRequest(SChaptReqParam& param, std::vector<SChaptID>& ids) override;
     int ChaptURL(SChaptURLParam& param, SChaptURLResult& result) override;
+    void Abort() override;
 
     // One exchange: non-zero when a whole reply arrived, which then belongs to the caller (delete[]).
     // The request is enciphered in place.
@@ -73,4 +75,7 @@ private:
 
     netlib::RankServerSettings m_settings;
     bool m_bStarted = false;
+    std::mutex m_abortLock;
+    bool m_bAborted = false; // guarded by m_abortLock
+    int m_nLiveSocket = -1;  // the connection of the exchange in progress; guarded by m_abortLock
 };

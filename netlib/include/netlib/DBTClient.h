@@ -24,6 +24,8 @@ public:
     const char* GetServerIp();
     // Connects unless already connected; false when no connection could be made in time.
     bool Connect();
+    // The descriptor of the connection, -1 when not connected.
+    int GetSocket() const { return m_bConnected && m_pTcpHandle != nullptr ? m_pTcpHandle->GetSocket() : -1; }
     // Sends the length prefix and length bytes; false (and no longer connected) when either is short.
     [[nodiscard]] bool SendAllData(const char* data, int length);
     // Receives one frame into a new buffer owned by the caller (release with delete[]); false, with

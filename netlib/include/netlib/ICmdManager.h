@@ -30,6 +30,11 @@ public:
     virtual int ChaptRequest(SChaptReqParam& param, std::vector<SChaptID>& ids) = 0;
     virtual int ChaptURL(SChaptURLParam& param, SChaptURLResult& result) = 0;
 
+    // Cuts off the exchange in progress on another thread, which then fails as one whose server went
+    // away, and fails every later command at once; any thread. A connect under way still runs to its
+    // own time limit. For a program that must end now rather than after the server's silence.
+    virtual void Abort() {}
+
     // The process-wide command manager (CCmdManager::GetInstance).
     static ICmdManager* GetInterfaceInstance(const char* host, unsigned short port);
     // Destroys the process-wide command manager; the argument is not used.

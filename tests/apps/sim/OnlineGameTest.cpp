@@ -26,7 +26,7 @@ const std::string kScoringGameToItsEnd = "seed 7\napp\ntouch 360 816\ntouch 360 
                                          "seconds 61\nprint\n";
 const std::string kScoringGame = kScoringGameToItsEnd + "wait-net\n";
 constexpr const char* kIdleGame = "seed 7\napp\ntouch 360 816\ntouch 360 404\nseconds 61\nwait-net\n";
-constexpr const char* kStartOnly = "seed 7\napp\nwait-net\n";
+const std::string kStartOnly = "seed 7\napp\nwait-net\n";
 
 class OnlineGame : public RankingFixture {
 protected:
@@ -51,7 +51,7 @@ protected:
 
     // One run of the game process; its exit code. The best it printed last is kept in m_best.
     // `beforeTheEnd` runs after the last command, while the game still runs.
-    int play(const std::string& scenario, const std::function<void()>& beforeTheEnd = {}) {
+    int play(const std::string& scenario, const std::function<void(ScenarioRunner&)>& beforeTheEnd = {}) {
         const ScenarioParseResult parsed = parseScenario(scenario);
         EXPECT_TRUE(parsed.ok) << parsed.error;
         std::ostringstream out;
@@ -61,7 +61,7 @@ protected:
             ScenarioRunner runner(session, out);
             code = runner.run(parsed.commands);
             if (beforeTheEnd) {
-                beforeTheEnd();
+                beforeTheEnd(runner);
             }
         }
         m_output = out.str();
@@ -219,7 +219,7 @@ TEST_F(OnlineGame, AStalledServerHoldsNothingUpAndTheBestWaits) {
         });
         pointAt(stalled.port());
         std::chrono::steady_clock::time_point ending;
-        const int code = play(kScoringGameToItsEnd, [&] {
+        const int code = play(kScoringGameToItsEnd, [&](ScenarioRunner&) {
             // The worker sends when the game ends; on a busy machine it may not have yet. The wait is
             // only a guard against a submission that never comes.
             const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -241,6 +241,48 @@ TEST_F(OnlineGame, AStalledServerHoldsNothingUpAndTheBestWaits) {
     pointAt(m_port);
     ASSERT_EQ(play(kStartOnly), ScenarioRunner::kOk);
     EXPECT_EQ(cacheRows(), cachedBest());
+}
+
+// The runner's wait for the ranking service gives up at its limit (exit code 3), and the run then ends
+// without waiting for the exchange in progress to reach its own time limit (5 s): a peer that takes the
+// registration and never answers is let go soon after the wait gave up.
+TEST_F(OnlineGame, WaitNetGivesUpAtItsLimitAndTheRunEndsWithoutWaitingForTheExchange) {
+    using Clock = std::chrono::steady_clock;
+    std::atomic<bool> held{false};
+    std::atomic<bool> letGo{false};
+    std::atomic<Clock::rep> heldAt{0};
+    std::atomic<Clock::rep> letGoAt{0};
+    netlib_test::ScriptedPeer stalled([&](netlib_test::PeerConnection& connection) {
+        netlib_test::Bytes request;
+        if (connection.readRequest(request) && !held) {
+            heldAt = Clock::now().time_since_epoch().count();
+            held = true;
+            connection.waitForClose();
+            letGoAt = Clock::now().time_since_epoch().count();
+            letGo = true;
+        }
+    });
+    pointAt(stalled.port());
+    int waited = ScenarioRunner::kOk;
+    std::string error;
+    play(kStartOnly.substr(0, kStartOnly.find("wait-net")), [&](ScenarioRunner& runner) {
+        // The wait begins once the registration is on its way; this limit only guards against one that
+        // never comes.
+        const auto giveUp = Clock::now() + std::chrono::seconds(10);
+        while (!held && Clock::now() < giveUp) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(held) << "the registration never reached the server";
+        runner.setWaitLimit(std::chrono::milliseconds(300));
+        waited = runner.run(parseScenario("wait-net\n").commands);
+        error = runner.error();
+    });
+    EXPECT_EQ(waited, ScenarioRunner::kNotStill);
+    EXPECT_NE(error.find("the ranking service was still busy after 300 ms"), std::string::npos) << error;
+    ASSERT_TRUE(letGo) << "the run ended with the registration still waiting";
+    EXPECT_LT(Clock::duration(letGoAt - heldAt), std::chrono::seconds(4))
+        << "the run's end waited for the exchange's own time limit";
+    EXPECT_EQ(storedGameFlag(), 0);
 }
 
 } // namespace
