@@ -348,7 +348,7 @@ void SdlView::present() {
     }
     SDL_Surface* surface = SDL_GetWindowSurface(m_window);
     if (surface == nullptr) {
-        logError("SdlView: the window has no surface to draw into: %s", SDL_GetError());
+        presentFailed("the window has no surface to draw into");
         return;
     }
     if (surface->w != m_surfaceWidth || surface->h != m_surfaceHeight) {
@@ -369,8 +369,7 @@ void SdlView::present() {
         return;
     }
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
-        logError("SdlView: cannot write into the window's surface: %s", SDL_GetError());
-        m_redrawWhole = true;
+        presentFailed("cannot write into the window's surface");
         return;
     }
     if (m_redrawWhole) {
@@ -401,12 +400,23 @@ void SdlView::sendSurface(bool whole) {
     const int failed =
         whole ? SDL_UpdateWindowSurface(m_window)
               : SDL_UpdateWindowSurfaceRects(m_window, rects.data(), static_cast<int>(rects.size()));
-    // What the window shows is then unknown: the next present draws it again from scratch.
-    m_redrawWhole = failed != 0;
     m_exposed = false;
     if (failed != 0) {
-        logWarning("SdlView: the window did not take the frame: %s", SDL_GetError());
+        presentFailed("the window did not take the frame");
+        return;
     }
+    m_redrawWhole = false;
+    m_presentFailing = false;
+}
+
+void SdlView::presentFailed(const char* what) {
+    // Said once until a frame goes through again, not sixty times a second; what the window shows is then
+    // unknown, so the next present draws it again from scratch.
+    if (!m_presentFailing) {
+        logWarning("SdlView: %s: %s", what, SDL_GetError());
+    }
+    m_presentFailing = true;
+    m_redrawWhole = true;
 }
 
 bool SdlView::readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) const {

@@ -73,6 +73,8 @@ private:
     void cancelTouch(int x, int y);
     // Sends what present() wrote: the whole surface, or only `m_sent`.
     void sendSurface(bool whole);
+    // Notes a present that did not reach the window.
+    void presentFailed(const char* what);
 
     SDL_Window* m_window = nullptr;
     const render::Canvas* m_canvas = nullptr;
@@ -82,8 +84,9 @@ private:
     // The surface size drawn into last; another one is a new surface, with nothing of ours on it.
     int m_surfaceWidth = 0;
     int m_surfaceHeight = 0;
-    bool m_redrawWhole = true; // bars and canvas, at the next present
-    bool m_exposed = false;    // the X server lost what the window showed; the surface still holds it
+    bool m_redrawWhole = true;     // bars and canvas, at the next present
+    bool m_exposed = false;        // the X server lost what the window showed; the surface still holds it
+    bool m_presentFailing = false; // since the last present that went through
     // The canvas's place in the window (bars around it).
     int m_canvasX = 0;
     int m_canvasY = 0;
