@@ -126,6 +126,21 @@ void JewelMatrixOper::createStone(const char* pattern, int tag, int blood) {
     setMatrixValue(tag, 8, stone);
 }
 
+// Every hit on a stone plays its break, and every piece made of pictures by name looks each one up and makes
+// a frame of it; one animation per board serves them all.
+engine::Animation* JewelMatrixOper::sharedAnimation(const char* pattern, int first, int last, float delay) {
+    for (const SharedAnimation& shared : m_sharedAnimations) {
+        if (shared.pattern == pattern && shared.first == first && shared.last == last &&
+            shared.delay == delay)
+            return shared.animation.get();
+    }
+    engine::Animation* animation = engine::Animation::createWithPattern(pattern, first, last, delay);
+    if (animation != nullptr)
+        m_sharedAnimations.push_back(
+            {pattern, first, last, delay, engine::RefPtr<engine::Animation>(animation)});
+    return animation;
+}
+
 // ---- cells ----------------------------------------------------------------------------------------------
 
 void JewelMatrixOper::setMatrixValue(int tag, int kind, JewelSprite* piece) {

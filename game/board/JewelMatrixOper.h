@@ -1,7 +1,9 @@
 #pragma once
 
 #include "board/JewelSpriteInfo.h"
+#include "engine/Animation.hpp"
 #include "engine/Geometry.hpp"
+#include "engine/RefPtr.hpp"
 
 #include <cassert>
 #include <cstddef>
@@ -280,6 +282,12 @@ public:
     /// End of the bomb's animation: the animation sprite goes.
     void propChangeAndElimitRowCol(engine::Node* sprite, int tag);
 
+    // ---- pictures shared by the pieces ---------------------------------------------------------------
+    /// The animation of the pictures `pattern` ("%d" the frame number) `first` to `last`, `delay` seconds
+    /// each, made at its first use on this board and shared by every piece that plays it after (what plays
+    /// an animation only reads it); null when none of its pictures loads.
+    engine::Animation* sharedAnimation(const char* pattern, int first, int last, float delay);
+
     // ---- other fields -------------------------------------------------------------------------------
     float getJewelScale() const { return m_jewelScale; }
     void setJewelScale(float scale) { m_jewelScale = scale; }
@@ -354,6 +362,16 @@ protected:
     float m_jewelScale = 1.f;                       // the scale every piece is shown at
     bool m_propOperated = false;                    // a prop was applied; Explore Earth reads and clears it
     std::vector<unsigned char> m_lineCells;         // the cells in a line, marked by each board-wide scan
+
+private:
+    struct SharedAnimation {
+        std::string pattern;
+        int first;
+        int last;
+        float delay;
+        engine::RefPtr<engine::Animation> animation;
+    };
+    std::vector<SharedAnimation> m_sharedAnimations; // made by sharedAnimation, kept as long as the board
 
 private:
     /// Sets `m_lineCells` for the board as it lies: 1 for every cell in a line of three or more equal

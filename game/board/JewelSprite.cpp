@@ -58,7 +58,8 @@ void JewelSprite::myInit(int elimitKind, const char* file, JewelMatrixOper* boar
     switch (elimitKind) {
     case kElimitColour:
         if (engine::Animation* frames =
-                engine::Animation::createWithPattern(kColourJewelFrames, 1, 6, 0.35f)) {
+                board != nullptr ? board->sharedAnimation(kColourJewelFrames, 1, 6, 0.35f)
+                                 : engine::Animation::createWithPattern(kColourJewelFrames, 1, 6, 0.35f)) {
             if (engine::Animate* animate = engine::Animate::create(frames))
                 runAction(engine::RepeatForever::create(animate));
         }

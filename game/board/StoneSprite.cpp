@@ -12,10 +12,13 @@ namespace {
 constexpr const char* kBreakFrames = "playui/jewel/stone/bomb/0%d.png";
 constexpr float kBreakFrameSeconds = 1.f / 30.f;
 
-// Frames first..last of the break, or null when none of their pictures loads.
-engine::Animate* breakFrames(int first, int last) {
+// Frames first..last of the break, or null when none of their pictures loads. The board's own copy serves
+// every stone on it.
+engine::Animate* breakFrames(JewelMatrixOper* board, int first, int last) {
     engine::Animation* animation =
-        engine::Animation::createWithPattern(kBreakFrames, first, last, kBreakFrameSeconds);
+        board != nullptr
+            ? board->sharedAnimation(kBreakFrames, first, last, kBreakFrameSeconds)
+            : engine::Animation::createWithPattern(kBreakFrames, first, last, kBreakFrameSeconds);
     return animation != nullptr ? engine::Animate::create(animation) : nullptr;
 }
 
@@ -63,8 +66,8 @@ void StoneSprite::deleteTheMatrixSprite(int& /*count*/, int tag) {
 
 void StoneSprite::deleteStone() {
     --m_stoneBlood;
-    runAction(
-        engine::Sequence::create({breakFrames(1, 3), engine::CallFunc::create([this] { changeStone(); })}));
+    runAction(engine::Sequence::create(
+        {breakFrames(m_jewelMatrixOper, 1, 3), engine::CallFunc::create([this] { changeStone(); })}));
     if (m_stoneBlood <= 0 || getParent() == nullptr)
         return;
     StoneSprite* weaker = createStoneSprite(m_fileSrc.c_str(), m_jewelMatrixOper, m_stoneBlood);
@@ -81,8 +84,8 @@ void StoneSprite::deleteStone() {
 void StoneSprite::changeStone() {
     if (m_stoneBlood > 0 && m_newStone)
         m_newStone->setVisible(true);
-    runAction(
-        engine::Sequence::create({breakFrames(4, 9), engine::CallFunc::create([this] { changeTexture(); })}));
+    runAction(engine::Sequence::create(
+        {breakFrames(m_jewelMatrixOper, 4, 9), engine::CallFunc::create([this] { changeTexture(); })}));
 }
 
 void StoneSprite::changeTexture() {

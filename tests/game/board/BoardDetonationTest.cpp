@@ -4,6 +4,10 @@
 #include "board/JewelKinds.h"
 #include "board/JewelSprite.h"
 #include "engine/RefPtr.hpp"
+#include "engine/Texture.hpp"
+
+#include <set>
+#include <vector>
 
 TEST_F(BoardTest, SweepsRemoveEachPieceOnceAndChainDepthFirst) {
     startGame();
@@ -76,6 +80,31 @@ TEST_F(BoardTest, ABombSoundMutesTheBurstsUntilTheRefillIsAlmostDone) {
         EXPECT_FALSE(SoundManager::getInstance()->getBombEffect()) << c.name;
         m_recorder.clear();
     }
+}
+
+TEST_F(BoardTest, EveryStoneHitPlaysTheWholeBreakFromItsFirstPicture) {
+    startGame();
+    setCells({{25, "S3"}, {29, "S3"}});
+    // The pictures each stone shows, frame by frame, while the row's sweep breaks both at once.
+    const auto breakPictures = [this](std::vector<JewelSprite*> stones) {
+        std::vector<std::vector<engine::Texture*>> shown(stones.size());
+        std::vector<engine::RefPtr<JewelSprite>> keep(stones.begin(), stones.end());
+        board().deleteHorizon(24);
+        for (int frame = 0; frame < 18; ++frame) {
+            step(1);
+            for (std::size_t i = 0; i < stones.size(); ++i)
+                shown[i].push_back(stones[i]->getTexture());
+        }
+        return shown;
+    };
+    const auto first = breakPictures({piece(25), piece(29)});
+    EXPECT_EQ(first[0], first[1]) << "two stones broken together show the same pictures in step";
+    EXPECT_GE(std::set<engine::Texture*>(first[0].begin(), first[0].end()).size(), 9u)
+        << "the break runs through its nine pictures";
+    step(30);
+    ASSERT_EQ(cellAt(25).kind, kCellStone);
+    const auto second = breakPictures({piece(25)});
+    EXPECT_EQ(second[0], first[0]) << "a later hit on the same board plays the break again from its start";
 }
 
 TEST_F(BoardTest, AStoneLosesAHitPointPerSweepAndItsLastHitEmptiesTheCell) {
