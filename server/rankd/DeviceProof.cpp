@@ -11,14 +11,24 @@ namespace {
 
 constexpr size_t kSaltBytes = 16;
 
+// Fetched once: looking the algorithm up by name in the provider tables on every digest took as long
+// as the digest itself. Never freed, since digests may be asked for until the process ends.
+const EVP_MD* sha256() {
+    static EVP_MD* const md = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    return md;
+}
+
 bool digest(std::string_view salt, std::string_view deviceId, std::string& out) {
+    const EVP_MD* md = sha256();
+    if (!md)
+        return false;
     std::string input;
     input.reserve(salt.size() + deviceId.size());
     input.append(salt);
     input.append(deviceId);
     unsigned char hash[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    if (EVP_Digest(input.data(), input.size(), hash, &length, EVP_sha256(), nullptr) != 1)
+    if (EVP_Digest(input.data(), input.size(), hash, &length, md, nullptr) != 1)
         return false;
     out.assign(reinterpret_cast<const char*>(hash), length);
     return true;

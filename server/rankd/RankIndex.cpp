@@ -8,6 +8,7 @@ namespace rankd {
 void RankIndex::assign(std::vector<RankEntry> entries) {
     std::sort(entries.begin(), entries.end());
     m_chunks.clear();
+    m_lasts.clear();
     m_size = static_cast<int64_t>(entries.size());
     for (size_t start = 0; start < entries.size(); start += kChunkTarget) {
         size_t end = std::min(entries.size(), start + kChunkTarget);
@@ -19,6 +20,7 @@ void RankIndex::assign(std::vector<RankEntry> entries) {
             chunk.reserve(2 * kChunkTarget);
         chunk.assign(entries.begin() + static_cast<std::ptrdiff_t>(start),
                      entries.begin() + static_cast<std::ptrdiff_t>(end));
+        m_lasts.push_back(chunk.back());
         m_chunks.push_back(std::move(chunk));
     }
     rebuildTree();
@@ -26,16 +28,7 @@ void RankIndex::assign(std::vector<RankEntry> entries) {
 
 size_t RankIndex::chunkFor(const RankEntry& entry) const {
     // First chunk whose last entry does not sort before the entry.
-    size_t lo = 0;
-    size_t hi = m_chunks.size();
-    while (lo < hi) {
-        size_t mid = lo + (hi - lo) / 2;
-        if (m_chunks[mid].back() < entry)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return lo;
+    return static_cast<size_t>(std::lower_bound(m_lasts.begin(), m_lasts.end(), entry) - m_lasts.begin());
 }
 
 void RankIndex::insert(const RankEntry& entry) {
@@ -43,6 +36,7 @@ void RankIndex::insert(const RankEntry& entry) {
         // Grown as it fills: most tables stay small.
         m_chunks.emplace_back();
         m_chunks.back().push_back(entry);
+        m_lasts.push_back(entry);
         m_size = 1;
         rebuildTree();
         return;
@@ -56,9 +50,12 @@ void RankIndex::insert(const RankEntry& entry) {
         upper.reserve(2 * kChunkTarget);
         upper.assign(c.begin() + static_cast<std::ptrdiff_t>(kChunkTarget), c.end());
         c.resize(kChunkTarget);
+        m_lasts.insert(m_lasts.begin() + static_cast<std::ptrdiff_t>(chunk), c.back());
+        m_lasts[chunk + 1] = upper.back();
         m_chunks.insert(m_chunks.begin() + static_cast<std::ptrdiff_t>(chunk) + 1, std::move(upper));
         rebuildTree();
     } else {
+        m_lasts[chunk] = c.back();
         addToTree(chunk, 1);
     }
 }
@@ -75,8 +72,10 @@ bool RankIndex::erase(const RankEntry& entry) {
     --m_size;
     if (c.empty()) {
         m_chunks.erase(m_chunks.begin() + static_cast<std::ptrdiff_t>(chunk));
+        m_lasts.erase(m_lasts.begin() + static_cast<std::ptrdiff_t>(chunk));
         rebuildTree();
     } else {
+        m_lasts[chunk] = c.back();
         addToTree(chunk, -1);
     }
     return true;

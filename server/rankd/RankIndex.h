@@ -8,7 +8,9 @@
 // logarithmic walks. Inserting or erasing moves at most one chunk's worth of entries; a chunk that grows
 // past twice its target size is split, an emptied one is dropped, and only then is the Fenwick tree
 // rebuilt (linear in the number of chunks, which is n / 512). A bulk load sorts once and cuts the run
-// into chunks, which is what start-up uses.
+// into chunks, which is what start-up uses. The last entry of every chunk is also kept in one contiguous
+// array: finding a chunk is then a binary search over memory that stays in cache, instead of one visit
+// to a different chunk's storage per step.
 //
 // The index knows nothing about "higher is better": callers store a normalised key where a smaller key
 // is always the better one (see RankEntry::normalisedKey).
@@ -72,6 +74,7 @@ private:
     void addToTree(size_t chunk, int64_t delta);
 
     std::vector<std::vector<RankEntry>> m_chunks; // each sorted, non-empty; chunks in ascending order
+    std::vector<RankEntry> m_lasts;               // m_lasts[i] == m_chunks[i].back()
     std::vector<int64_t> m_tree;                  // Fenwick tree over chunk sizes, 1-based
     int64_t m_size = 0;
 };

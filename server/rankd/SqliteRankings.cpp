@@ -1,6 +1,7 @@
-// The SQLite store's rankings: the in-memory index of each table, loaded from the file at start-up and
-// changed only after the transaction that changed the file has been committed (or, with commits
-// deferred, its savepoint released: a group commit that fails undoes it, SqliteGroupCommit.cpp).
+// The SQLite store's rankings: the in-memory index of each table and the players' values in it, loaded
+// from the file at start-up with the players themselves, and changed only after the transaction that
+// changed the file has been committed (or, with commits deferred, its savepoint released: a group
+// commit that fails undoes it, SqliteGroupCommit.cpp). The queries are answered from memory alone.
 
 #include "rankd/SqliteStore.h"
 #include "srv/Log.h"
@@ -33,7 +34,8 @@ SqliteStore::Table* SqliteStore::findTable(int32_t gameId, std::string_view tabK
 StoreStatus SqliteStore::loadIndexes() {
     auto started = std::chrono::steady_clock::now();
     std::vector<StoredTable> tables;
-    if (loadTables(tables) != StoreStatus::Ok || lastReachedSeq(m_lastSeq) != StoreStatus::Ok)
+    if (loadTables(tables) != StoreStatus::Ok || lastReachedSeq(m_lastSeq) != StoreStatus::Ok ||
+        loadPlayers() != StoreStatus::Ok)
         return StoreStatus::Error;
     m_tables.clear();
     m_tablesPerGame.clear();
@@ -42,12 +44,24 @@ StoreStatus SqliteStore::loadIndexes() {
         table->tableId = stored.tableId;
         table->higherBetter = stored.higherBetter;
         std::vector<RankEntry> entries;
+        std::vector<int32_t> values;
         StoreStatus status = loadScores(stored.tableId, [&](const StoredScore& score) {
             entries.push_back(
                 {RankEntry::normalisedKey(score.value, stored.higherBetter), score.reachedSeq, score.userId});
+            values.push_back(score.value);
         });
         if (status != StoreStatus::Ok)
             return status;
+        // Sized once: growing as the rows come would move every player a few times over.
+        table->values.reserve(entries.size());
+        bool fits = true;
+        for (size_t i = 0; i < entries.size(); ++i)
+            fits = table->values.put(entries[i].userId, {values[i], entries[i].reachedSeq}) && fits;
+        if (!fits) {
+            srv::logError("store: ranking table %lld holds a user id that is not positive",
+                          static_cast<long long>(stored.tableId));
+            return StoreStatus::Error;
+        }
         table->index.assign(std::move(entries));
         m_tables[tableMapKey(stored.gameId, stored.tabKey)] = std::move(table);
         ++m_tablesPerGame[stored.gameId];
@@ -90,6 +104,7 @@ StoreStatus SqliteStore::keepBest(int32_t gameId, int32_t userId, std::span<cons
         Table* table = nullptr;
         bool hadEntry = false;
         RankEntry oldEntry;
+        int32_t oldValue = 0; // when hadEntry
         RankEntry newEntry;
         int32_t value = 0;
     };
@@ -130,15 +145,15 @@ StoreStatus SqliteStore::keepBest(int32_t gameId, int32_t userId, std::span<cons
         if (earlier != changes.rend()) {
             change.hadEntry = true;
             change.oldEntry = earlier->newEntry;
+            change.oldValue = earlier->value;
             if (!better(offered.value, earlier->value, table->higherBetter))
                 continue;
         } else {
-            int32_t stored = 0;
-            StoreStatus status = entryOf(*table, userId, change.oldEntry, stored);
+            StoreStatus status = entryOf(*table, userId, change.oldEntry, change.oldValue);
             if (status == StoreStatus::Error)
                 return abort();
             change.hadEntry = status == StoreStatus::Ok;
-            if (change.hadEntry && !better(offered.value, stored, table->higherBetter))
+            if (change.hadEntry && !better(offered.value, change.oldValue, table->higherBetter))
                 continue;
         }
         change.newEntry = {RankEntry::normalisedKey(offered.value, table->higherBetter), ++seq, userId};
@@ -163,10 +178,16 @@ StoreStatus SqliteStore::keepBest(int32_t gameId, int32_t userId, std::span<cons
         if (change.hadEntry)
             change.table->index.erase(change.oldEntry);
         change.table->index.insert(change.newEntry);
-        noteUndo([change] {
+        // checkHead admitted the user, so the id is positive and the put cannot refuse it.
+        (void)change.table->values.put(userId, {change.value, change.newEntry.reachedSeq});
+        noteUndo([change, userId] {
             change.table->index.erase(change.newEntry);
-            if (change.hadEntry)
+            if (change.hadEntry) {
                 change.table->index.insert(change.oldEntry);
+                (void)change.table->values.put(userId, {change.oldValue, change.oldEntry.reachedSeq});
+            } else {
+                change.table->values.erase(userId);
+            }
         });
     }
     return StoreStatus::Ok;
@@ -179,12 +200,11 @@ StoreStatus SqliteStore::standing(int32_t gameId, std::string_view tabKey, int32
         return StoreStatus::NotFound;
     standing = {};
     standing.ranked = table->index.size();
-    RankEntry entry;
-    StoreStatus status = entryOf(*table, userId, entry, standing.value);
-    if (status == StoreStatus::Error)
-        return status;
-    if (status == StoreStatus::Ok)
-        standing.position = table->index.countBefore(entry);
+    if (std::optional<PlayerValues::Held> held = table->values.find(userId)) {
+        standing.value = held->value;
+        standing.position = table->index.countBefore(
+            {RankEntry::normalisedKey(held->value, table->higherBetter), held->reachedSeq, userId});
+    }
     return StoreStatus::Ok;
 }
 
@@ -214,8 +234,9 @@ StoreStatus SqliteStore::rows(int32_t gameId, std::string_view tabKey, int64_t f
         StoredRow row;
         row.userId = entry.userId;
         row.value = static_cast<int32_t>(table->higherBetter ? -entry.key : entry.key);
-        if (userName(entry.userId, row.name) == StoreStatus::Error)
-            return StoreStatus::Error;
+        // The scores table's foreign key keeps every ranked player in the users table.
+        if (const std::string* name = m_players.name(entry.userId))
+            row.name = *name;
         found.push_back(std::move(row));
     }
     rows.insert(rows.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));

@@ -85,10 +85,13 @@ public:
     void bindInt(int index, int64_t value) { sqlite3_bind_int64(m_statement, index, value); }
     int step() { return sqlite3_step(m_statement); }
     int64_t intColumn(int column) { return sqlite3_column_int64(m_statement, column); }
-    std::string bytesColumn(int column) {
+    std::string bytesColumn(int column) { return std::string(bytesView(column)); }
+    // Valid until the statement steps again.
+    std::string_view bytesView(int column) {
         const void* data = sqlite3_column_blob(m_statement, column);
         int size = sqlite3_column_bytes(m_statement, column);
-        return data ? std::string(static_cast<const char*>(data), static_cast<size_t>(size)) : std::string();
+        return data ? std::string_view(static_cast<const char*>(data), static_cast<size_t>(size))
+                    : std::string_view();
     }
 
 private:
@@ -139,10 +142,9 @@ bool SqliteStore::prepareAll() {
         "RELEASE change",
         "ROLLBACK TO change",
         "INSERT INTO users(game_id, device_salt, device_hash, created_at) VALUES(?1, ?2, ?3, " + now + ")",
-        "SELECT game_id, device_salt, device_hash, name FROM users WHERE user_id = ?1",
         "UPDATE users SET name = ?2 WHERE user_id = ?1",
-        "SELECT name FROM users WHERE user_id = ?1",
         "SELECT count(*) FROM users",
+        "SELECT user_id, game_id, device_salt, device_hash, name FROM users",
         "SELECT table_id, game_id, tab_key, higher_better FROM rank_tables ORDER BY table_id",
         "SELECT user_id, value, reached_seq FROM scores WHERE table_id = ?1",
         "INSERT INTO rank_tables(game_id, tab_key, higher_better, created_at) VALUES(?1, ?2, ?3, " + now +
@@ -195,10 +197,7 @@ StoreStatus SqliteStore::ping() {
 }
 
 StoreStatus SqliteStore::totals(StoreTotals& totals) {
-    StatementUse use(m_statements[kUserCount]);
-    if (use.step() != SQLITE_ROW)
-        return fail("count users");
-    totals.players = use.intColumn(0);
+    totals.players = m_players.size();
     totals.tables = static_cast<int64_t>(m_tables.size());
     return StoreStatus::Ok;
 }
@@ -218,23 +217,16 @@ StoreStatus SqliteStore::createUser(int32_t gameId, const DeviceProof& device, i
         return StoreStatus::Error;
     }
     userId = static_cast<int32_t>(id);
+    if (!m_players.put(userId, gameId, device.salt, device.hash, std::string_view())) {
+        srv::logError("store: the device proof of new user %d does not fit in memory", userId);
+        return StoreStatus::Error;
+    }
+    noteUndo([this, id = userId] { m_players.forget(id); });
     return StoreStatus::Ok;
 }
 
 StoreStatus SqliteStore::findUser(int32_t userId, StoredUser& user) {
-    StatementUse use(m_statements[kFindUser]);
-    use.bindInt(1, userId);
-    int rc = use.step();
-    if (rc == SQLITE_DONE)
-        return StoreStatus::NotFound;
-    if (rc != SQLITE_ROW)
-        return fail("find user");
-    user.userId = userId;
-    user.gameId = static_cast<int32_t>(use.intColumn(0));
-    user.device.salt = use.bytesColumn(1);
-    user.device.hash = use.bytesColumn(2);
-    user.name = use.bytesColumn(3);
-    return StoreStatus::Ok;
+    return m_players.find(userId, user) ? StoreStatus::Ok : StoreStatus::NotFound;
 }
 
 StoreStatus SqliteStore::setUserName(int32_t userId, std::string_view name) {
@@ -245,19 +237,28 @@ StoreStatus SqliteStore::setUserName(int32_t userId, std::string_view name) {
     use.bindBlob(2, name);
     if (use.step() != SQLITE_DONE)
         return fail("set user name");
-    return sqlite3_changes(m_db) == 1 ? StoreStatus::Ok : StoreStatus::NotFound;
+    if (sqlite3_changes(m_db) != 1)
+        return StoreStatus::NotFound;
+    if (const std::string* before = m_players.name(userId))
+        noteUndo([this, userId, before = *before] { m_players.rename(userId, before); });
+    m_players.rename(userId, name);
+    return StoreStatus::Ok;
 }
 
-StoreStatus SqliteStore::userName(int32_t userId, std::string& name) {
-    StatementUse use(m_statements[kUserName]);
-    use.bindInt(1, userId);
-    int rc = use.step();
-    if (rc == SQLITE_DONE)
-        return StoreStatus::NotFound;
-    if (rc != SQLITE_ROW)
-        return fail("user name");
-    name = use.bytesColumn(0);
-    return StoreStatus::Ok;
+StoreStatus SqliteStore::loadPlayers() {
+    StatementUse use(m_statements[kLoadUsers]);
+    int rc;
+    while ((rc = use.step()) == SQLITE_ROW) {
+        const int64_t userId = use.intColumn(0);
+        if (userId > std::numeric_limits<int32_t>::max() ||
+            !m_players.put(static_cast<int32_t>(userId), static_cast<int32_t>(use.intColumn(1)),
+                           use.bytesView(2), use.bytesView(3), use.bytesView(4))) {
+            srv::logError("store: user %lld has an id or a device proof this server never makes",
+                          static_cast<long long>(userId));
+            return StoreStatus::Error;
+        }
+    }
+    return rc == SQLITE_DONE ? StoreStatus::Ok : fail("load users");
 }
 
 StoreStatus SqliteStore::loadTables(std::vector<StoredTable>& tables) {

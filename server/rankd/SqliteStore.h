@@ -4,17 +4,22 @@
 // the file consistent but could lose the last commits on a power cut, and the server promises that a
 // change it has answered is kept. Every statement is prepared once, with bound parameters only.
 //
-// The rankings are also held in memory as one order-statistics index per table, rebuilt from the file
-// when the store opens, so that rank, count and range queries never scan a table. A keep-best is one
-// transaction; the indexes change only once it has been committed, so memory never shows what the disk
-// does not hold. One process owns the file's rankings: a second server on the same file would not see
-// the first one's changes in its indexes.
+// The rankings are also held in memory as one order-statistics index per table, with each player's
+// value beside it, and so are the players (PlayerDirectory), all rebuilt from the file when the store
+// opens: rank, count and row queries and the ownership check are answered from memory without a scan or
+// a trip through SQLite. A keep-best is one transaction; memory changes only once the file holds the
+// change, so it never shows what the disk does not hold. One process owns the file's players and
+// rankings (the server takes a lock on the file for its whole life; the operator commands that may run
+// beside it touch gifts, chapters and table limits only): a second server on the same file would not
+// see the first one's changes.
 //
 // With commits deferred (the server), the changes of the requests answered together share one
 // transaction and one sync: each request's own change is a savepoint in it, undone alone when that
 // request fails, and the memory it changed is noted so that a commit that fails can put memory back as
 // the file has it (SqliteGroupCommit.cpp).
 
+#include "rankd/PlayerDirectory.h"
+#include "rankd/PlayerValues.h"
 #include "rankd/RankIndex.h"
 #include "rankd/RankStore.h"
 
@@ -75,6 +80,7 @@ private:
         int64_t tableId = 0;
         bool higherBetter = true;
         RankIndex index;
+        PlayerValues values; // the entry of each player in index, by user id
     };
     struct StoredTable {
         int64_t tableId = 0;
@@ -103,10 +109,9 @@ private:
         kRelease,
         kRollbackTo,
         kCreateUser,
-        kFindUser,
         kSetUserName,
-        kUserName,
         kUserCount,
+        kLoadUsers,
         kLoadTables,
         kLoadScores,
         kCreateTable,
@@ -148,17 +153,18 @@ private:
     StoreStatus createTable(int32_t gameId, std::string_view tabKey, bool higherBetter, int64_t& tableId);
     StoreStatus findScore(int64_t tableId, int32_t userId, StoredScore& score);
     StoreStatus putScore(int64_t tableId, const StoredScore& score);
-    StoreStatus userName(int32_t userId, std::string& name);
+    StoreStatus loadPlayers();
 
     static std::string tableMapKey(int32_t gameId, std::string_view tabKey);
     Table* findTable(int32_t gameId, std::string_view tabKey);
-    // The player's entry in a table: Ok, NotFound (no value yet) or Error.
+    // The player's entry in a table as the file holds it: Ok, NotFound (no value yet) or Error.
     StoreStatus entryOf(const Table& table, int32_t userId, RankEntry& entry, int32_t& value);
 
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_statements[kStatementCount] = {};
     std::unordered_map<std::string, std::unique_ptr<Table>> m_tables;
     std::unordered_map<int32_t, int64_t> m_tablesPerGame;
+    PlayerDirectory m_players;
     int64_t m_lastSeq = 0; // the largest reachedSeq stored
     bool m_deferCommits = false;
     bool m_inGroup = false; // the group's transaction was begun and not yet committed
