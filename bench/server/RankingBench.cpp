@@ -1,33 +1,26 @@
 // Rank, count and nearby queries on a table of a million players: the in-memory index alone, and the
-// service over a real SQLite file (which adds the player's own row and the names of the rows shown),
-// plus the start-up rebuild of the index from that file.
+// service over a real SQLite file (which adds the ownership check, the player's own entry and the
+// names of the rows shown), plus the start-up rebuild of memory from that file. RedisBench asks the
+// same queries of the same million on Redis in the same run, as the baseline.
+#include "MillionPlayers.h"
 #include "rankd/RankIndex.h"
-#include "rankd/RankService.h"
-#include "rankd/SqliteStore.h"
-#include "srv/Log.h"
 
 #include <benchmark/benchmark.h>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <sqlite3.h>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 using namespace rankd;
+using bench_server::MillionPlayerDatabase;
 
-constexpr int kPlayers = 1000000;
-constexpr const char* kKey = "14_1_1_score";
+constexpr int kPlayers = bench_server::kMillion;
 
 std::vector<RankEntry> millionEntries() {
-    srand48(14);
+    const std::vector<int32_t>& values = bench_server::millionValues();
     std::vector<RankEntry> entries;
     entries.reserve(kPlayers);
     for (int i = 0; i < kPlayers; ++i)
-        entries.push_back(
-            {RankEntry::normalisedKey(static_cast<int32_t>(lrand48() % 200000), true), i + 1, i + 1});
+        entries.push_back({RankEntry::normalisedKey(values[static_cast<size_t>(i)], true), i + 1, i + 1});
     return entries;
 }
 
@@ -65,7 +58,7 @@ void BM_IndexCountBetterWorseEqual(benchmark::State& state) {
     RankIndex& index = millionIndex();
     int64_t key = 0;
     for (auto _ : state) {
-        key = (key + 7919) % 200000;
+        key = (key + 7919) % bench_server::kMillionValueRange;
         benchmark::DoNotOptimize(index.countKeyBelow(-key));
         benchmark::DoNotOptimize(index.countKeyAtMost(-key));
     }
@@ -102,67 +95,6 @@ void BM_IndexImproveOnePlayer(benchmark::State& state) {
 }
 BENCHMARK(BM_IndexImproveOnePlayer);
 
-// A database of a million ranked players, written once per run in a temporary directory: the store
-// creates the schema, and the rows go in through plain SQL in one transaction (a durable commit per
-// player would take an hour).
-class MillionPlayerDatabase {
-public:
-    MillionPlayerDatabase() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "rankd-bench-XXXXXX").string();
-        m_dir = mkdtemp(pattern.data()) ? pattern : ".";
-        srv::Logger::setLevel(srv::LogLevel::Error);
-        SqliteStore::open(path());
-        sqlite3* db = nullptr;
-        sqlite3_open(path().c_str(), &db);
-        sqlite3_exec(db,
-                     "BEGIN; INSERT INTO rank_tables(table_id, game_id, tab_key, higher_better, created_at) "
-                     "VALUES(1, 14, CAST('14_1_1_score' AS BLOB), 1, 0)",
-                     nullptr, nullptr, nullptr);
-        sqlite3_stmt* user = nullptr;
-        sqlite3_stmt* score = nullptr;
-        sqlite3_prepare_v2(db,
-                           "INSERT INTO users(user_id, game_id, device_salt, device_hash, created_at) "
-                           "VALUES(?1, 14, ?2, ?3, 0)",
-                           -1, &user, nullptr);
-        sqlite3_prepare_v2(db,
-                           "INSERT INTO scores(table_id, user_id, value, reached_seq, reached_at) "
-                           "VALUES(1, ?1, ?2, ?1, 0)",
-                           -1, &score, nullptr);
-        srand48(14);
-        for (int i = 0; i < kPlayers; ++i) {
-            DeviceProof proof;
-            makeDeviceProof("bench-device-" + std::to_string(i), proof);
-            sqlite3_bind_int(user, 1, i + 1);
-            sqlite3_bind_blob(user, 2, proof.salt.data(), static_cast<int>(proof.salt.size()),
-                              SQLITE_TRANSIENT);
-            sqlite3_bind_blob(user, 3, proof.hash.data(), static_cast<int>(proof.hash.size()),
-                              SQLITE_TRANSIENT);
-            sqlite3_step(user);
-            sqlite3_reset(user);
-            sqlite3_bind_int(score, 1, i + 1);
-            sqlite3_bind_int(score, 2, static_cast<int>(lrand48() % 200000));
-            sqlite3_step(score);
-            sqlite3_reset(score);
-        }
-        sqlite3_finalize(user);
-        sqlite3_finalize(score);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
-    }
-    ~MillionPlayerDatabase() {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_dir, ignored);
-    }
-    std::string path() const { return m_dir + "/rank.db"; }
-    static MillionPlayerDatabase& get() {
-        static MillionPlayerDatabase database;
-        return database;
-    }
-
-private:
-    std::string m_dir;
-};
-
 // Opening the store rebuilds the in-memory index from the file.
 void BM_ServiceStartUpLoad(benchmark::State& state) {
     const std::string path = MillionPlayerDatabase::get().path();
@@ -172,58 +104,18 @@ void BM_ServiceStartUpLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_ServiceStartUpLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-struct LoadedService {
-    std::unique_ptr<SqliteStore> store = SqliteStore::open(MillionPlayerDatabase::get().path());
-    RankService service{*store, {14}};
-    static LoadedService& get() {
-        static LoadedService loaded;
-        return loaded;
-    }
-    UserHead head(int32_t userId) {
-        m_device = "bench-device-" + std::to_string(userId - 1);
-        return {14, m_device, userId};
-    }
-
-private:
-    std::string m_device;
-};
-
-void BM_ServiceUserRank(benchmark::State& state) {
-    LoadedService& loaded = LoadedService::get();
-    std::string_view key = kKey;
-    std::vector<UserRank> ranks;
-    int32_t user = 0;
+// The queries through the service on the SQLite file: the index, the players' values beside it and
+// the players' directory, with the ownership check each request makes.
+void BM_Service(benchmark::State& state, bench_server::MillionQuery query) {
+    bench_server::MillionQueries queries(bench_server::MillionOnSqlite::get().service);
+    int32_t user = 1;
     for (auto _ : state) {
-        user = (user + 7919) % kPlayers;
-        ranks.clear();
-        benchmark::DoNotOptimize(loaded.service.searchUserRank(
-            loaded.head(user + 1), std::span<const std::string_view>(&key, 1), ranks));
+        user = bench_server::MillionQueries::nextPlayer(user);
+        benchmark::DoNotOptimize(queries.ask(query, user));
     }
 }
-BENCHMARK(BM_ServiceUserRank);
-
-void BM_ServiceRankOnce(benchmark::State& state) {
-    LoadedService& loaded = LoadedService::get();
-    RankCounts counts;
-    int32_t user = 0;
-    for (auto _ : state) {
-        user = (user + 7919) % kPlayers;
-        benchmark::DoNotOptimize(
-            loaded.service.searchRankOnce(loaded.head(user + 1), user % 200000, kKey, counts));
-    }
-}
-BENCHMARK(BM_ServiceRankOnce);
-
-void BM_ServiceNearby7(benchmark::State& state) {
-    LoadedService& loaded = LoadedService::get();
-    std::vector<RankRow> rows;
-    int32_t user = 0;
-    for (auto _ : state) {
-        user = (user + 7919) % kPlayers;
-        rows.clear();
-        benchmark::DoNotOptimize(loaded.service.searchNearBy(loaded.head(user + 1), 7, kKey, rows));
-    }
-}
-BENCHMARK(BM_ServiceNearby7);
+BENCHMARK_CAPTURE(BM_Service, UserRank, bench_server::MillionQuery::UserRank);
+BENCHMARK_CAPTURE(BM_Service, RankOnce, bench_server::MillionQuery::RankOnce);
+BENCHMARK_CAPTURE(BM_Service, Nearby7, bench_server::MillionQuery::Nearby7);
 
 } // namespace

@@ -2,9 +2,11 @@
 // request from 8 client threads, against one server on SQLite, one on Redis, and two (for writes also
 // eight) on Redis sharing one address (--reuse-port); exchanges per second and latency percentiles, for a
 // read (a player's rank) and a durable write (a better value). Then the rank queries at one million players
-// through the service on Redis against the in-memory index alone, and redis-benchmark's ZADD and ZREVRANK
-// against the same Redis as the reference. Redis runs with appendonly yes and appendfsync always throughout,
-// its data and the SQLite file on the real disk of the temporary folder.
+// through the service on Redis against the in-memory index alone; the same queries through the service on
+// the SQLite file of the same million against Redis' own time for them, with the ratio; and
+// redis-benchmark's ZADD and ZREVRANK against the same Redis as the reference. Redis runs with appendonly yes
+// and appendfsync always throughout, its data and the SQLite file on the real disk of the temporary folder.
+#include "MillionPlayers.h"
 #include "netlib/Frame.h"
 #include "netlib/RequestCodec.h"
 #include "netlib/TextField.h"
@@ -28,8 +30,9 @@
 #include <cstring>
 #include <filesystem>
 #include <hiredis/hiredis.h>
+#include <map>
 #include <memory>
-#include <random>
+#include <strings.h>
 #include <thread>
 
 namespace {
@@ -40,8 +43,8 @@ using Clock = std::chrono::steady_clock;
 constexpr uint32_t kKey = 0x6B3C29D1u;
 constexpr int kClientThreads = 8;
 constexpr auto kLoadTime = std::chrono::milliseconds(1500);
-constexpr int kPlayers = 1000000;
-constexpr const char* kTabKey = "14_1_1_score";
+constexpr int kPlayers = bench_server::kMillion;
+constexpr const char* kTabKey = bench_server::kMillionTabKey;
 
 struct Rig {
     srv::testing::TempDir dir;
@@ -186,13 +189,11 @@ public:
         rig.redis.command("CONFIG SET appendfsync no"); // the load only; measured with always again
         redisContext* redis = redisConnect("127.0.0.1", rig.redis.port());
         freeReplyObject(redisCommand(redis, "SELECT %d", kMillionDatabase));
-        std::mt19937 random(14);
         const std::string table = "gd:{t:14:" + hexKey() + "}:";
         for (int i = 1; i <= kPlayers; ++i) {
             DeviceProof proof;
-            makeDeviceProof(device(i), proof);
-            int32_t value = static_cast<int32_t>(random() % 200000);
-            values.push_back(value);
+            makeDeviceProof(bench_server::millionDevice(i), proof);
+            int32_t value = values[static_cast<size_t>(i - 1)];
             char member[40];
             std::snprintf(member, sizeof member, "%016d:%d", i, i);
             std::string user = "gd:{users}:u:" + std::to_string(i);
@@ -223,7 +224,6 @@ public:
         static MillionOnRedis million;
         return million;
     }
-    static std::string device(int userId) { return "bench-device-" + std::to_string(userId); }
     static std::string hexKey() {
         std::string hex;
         char byte[3];
@@ -239,7 +239,7 @@ public:
         return member;
     }
 
-    std::vector<int32_t> values;
+    const std::vector<int32_t>& values = bench_server::millionValues();
     std::unique_ptr<RedisStore> store;
     std::unique_ptr<RankService> service;
 
@@ -253,46 +253,20 @@ private:
     }
 };
 
-void BM_RedisMillionUserRank(benchmark::State& state) {
-    MillionOnRedis& million = MillionOnRedis::get();
-    std::string_view key = kTabKey;
-    std::vector<UserRank> ranks;
-    int32_t user = 0;
+void BM_RedisMillion(benchmark::State& state, bench_server::MillionQuery query) {
+    bench_server::MillionQueries queries(*MillionOnRedis::get().service);
+    int32_t user = 1;
     for (auto _ : state) {
-        user = (user + 7919) % kPlayers;
-        std::string device = MillionOnRedis::device(user + 1);
-        ranks.clear();
-        benchmark::DoNotOptimize(million.service->searchUserRank(
-            {14, device, user + 1}, std::span<const std::string_view>(&key, 1), ranks));
+        user = bench_server::MillionQueries::nextPlayer(user);
+        benchmark::DoNotOptimize(queries.ask(query, user));
     }
 }
-BENCHMARK(BM_RedisMillionUserRank)->Unit(benchmark::kMicrosecond);
-
-void BM_RedisMillionNearby7(benchmark::State& state) {
-    MillionOnRedis& million = MillionOnRedis::get();
-    std::vector<RankRow> rows;
-    int32_t user = 0;
-    for (auto _ : state) {
-        user = (user + 7919) % kPlayers;
-        std::string device = MillionOnRedis::device(user + 1);
-        rows.clear();
-        benchmark::DoNotOptimize(million.service->searchNearBy({14, device, user + 1}, 7, kTabKey, rows));
-    }
-}
-BENCHMARK(BM_RedisMillionNearby7)->Unit(benchmark::kMicrosecond);
-
-void BM_RedisMillionRankOnce(benchmark::State& state) {
-    MillionOnRedis& million = MillionOnRedis::get();
-    RankCounts counts;
-    int32_t user = 0;
-    for (auto _ : state) {
-        user = (user + 7919) % kPlayers;
-        std::string device = MillionOnRedis::device(user + 1);
-        benchmark::DoNotOptimize(
-            million.service->searchRankOnce({14, device, user + 1}, user % 200000, kTabKey, counts));
-    }
-}
-BENCHMARK(BM_RedisMillionRankOnce)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RedisMillion, UserRank, bench_server::MillionQuery::UserRank)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RedisMillion, Nearby7, bench_server::MillionQuery::Nearby7)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RedisMillion, RankOnce, bench_server::MillionQuery::RankOnce)
+    ->Unit(benchmark::kMicrosecond);
 
 // The same million in the in-memory index the SQLite store answers from: the index alone.
 RankIndex& millionIndex() {
@@ -343,6 +317,107 @@ void BM_IndexMillionRankOnce(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_IndexMillionRankOnce)->Unit(benchmark::kMicrosecond);
+
+// Redis' own time for queries asked of it: with every command put in its slow log, the durations Redis
+// measured, summed two ways. "Sent": the commands the service sent, scripts whole. "Data": the commands
+// that touch the data, wherever they came from (those a script runs are logged too, by a client without
+// an address): the scripts' own interpreter time left out, the least Redis could spend on the query.
+class RedisOwnTime {
+public:
+    struct Micros {
+        double sent = 0;
+        double data = 0;
+    };
+
+    RedisOwnTime() : m_redis(redisConnect("127.0.0.1", Rig::get().redis.port())) {
+        run("CONFIG SET slowlog-max-len 1000000");
+        run("CONFIG SET slowlog-log-slower-than 0");
+        run("SLOWLOG RESET");
+    }
+    ~RedisOwnTime() {
+        run("CONFIG SET slowlog-log-slower-than 10000");
+        run("CONFIG SET slowlog-max-len 128");
+        run("SLOWLOG RESET");
+        redisFree(m_redis);
+    }
+    RedisOwnTime(const RedisOwnTime&) = delete;
+    RedisOwnTime& operator=(const RedisOwnTime&) = delete;
+
+    // Since the log was reset, leaving out this object's own commands.
+    Micros since() {
+        auto* log = static_cast<redisReply*>(redisCommand(m_redis, "SLOWLOG GET -1"));
+        Micros micros;
+        for (size_t i = 0; log && log->type == REDIS_REPLY_ARRAY && i < log->elements; ++i) {
+            const redisReply* entry = log->element[i];
+            // id, time, duration in microseconds, the words, the client's address, its name
+            if (entry->type != REDIS_REPLY_ARRAY || entry->elements < 5 || entry->element[3]->elements == 0)
+                continue;
+            const char* command = entry->element[3]->element[0]->str;
+            const char* client = entry->element[4]->str ? entry->element[4]->str : "";
+            if (strcasecmp(command, "slowlog") == 0 || strcasecmp(command, "config") == 0)
+                continue;
+            const bool fromScript = client[0] == '\0' || client[0] == '?';
+            const bool script = strcasecmp(command, "eval") == 0 || strcasecmp(command, "evalsha") == 0;
+            const auto duration = static_cast<double>(entry->element[2]->integer);
+            if (!fromScript)
+                micros.sent += duration;
+            if (!script)
+                micros.data += duration;
+        }
+        if (log)
+            freeReplyObject(log);
+        return micros;
+    }
+
+private:
+    void run(const char* command) {
+        if (void* reply = redisCommand(m_redis, command))
+            freeReplyObject(reply);
+    }
+
+    redisContext* m_redis;
+};
+
+// A query through the service on the SQLite file of the million (the loop measured), against the same
+// query through the service on Redis timed by Redis itself, without the network or the service around
+// it: the baseline, asked of the same players in the same run. The goal is a ratio of at most 1.5 to
+// the smaller of Redis' two times.
+void BM_SqliteMillionAgainstRedis(benchmark::State& state, bench_server::MillionQuery query) {
+    constexpr int kBaselineQueries = 5000;
+    static std::map<bench_server::MillionQuery, RedisOwnTime::Micros> baselines; // measured once a run
+    if (!baselines.count(query)) {
+        bench_server::MillionQueries onRedis(*MillionOnRedis::get().service);
+        RedisOwnTime own;
+        int32_t user = 1;
+        for (int i = 0; i < kBaselineQueries; ++i) {
+            user = bench_server::MillionQueries::nextPlayer(user);
+            onRedis.ask(query, user);
+        }
+        RedisOwnTime::Micros total = own.since();
+        baselines[query] = {total.sent / kBaselineQueries, total.data / kBaselineQueries};
+    }
+    bench_server::MillionQueries onSqlite(bench_server::MillionOnSqlite::get().service);
+    int32_t user = 1;
+    auto started = Clock::now();
+    for (auto _ : state) {
+        user = bench_server::MillionQueries::nextPlayer(user);
+        benchmark::DoNotOptimize(onSqlite.ask(query, user));
+    }
+    const double ours = std::chrono::duration<double, std::micro>(Clock::now() - started).count() /
+                        static_cast<double>(state.iterations());
+    const RedisOwnTime::Micros& redis = baselines[query];
+    state.counters["sqlite_us"] = ours;
+    state.counters["redis_sent_us"] = redis.sent;
+    state.counters["redis_data_us"] = redis.data;
+    state.counters["ratio_to_sent"] = redis.sent > 0 ? ours / redis.sent : 0;
+    state.counters["ratio_to_data"] = redis.data > 0 ? ours / redis.data : 0;
+}
+BENCHMARK_CAPTURE(BM_SqliteMillionAgainstRedis, UserRank, bench_server::MillionQuery::UserRank)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SqliteMillionAgainstRedis, Nearby7, bench_server::MillionQuery::Nearby7)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SqliteMillionAgainstRedis, RankOnce, bench_server::MillionQuery::RankOnce)
+    ->Unit(benchmark::kMicrosecond);
 
 // Redis' own client against the same Redis: ZADD (a synced write each, 8 clients) and ZREVRANK on the
 // million-player set. The requests per second it reports become the counter.
