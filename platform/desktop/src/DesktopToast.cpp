@@ -55,6 +55,9 @@ engine::Node* showDesktopToast(const std::string& text) {
         return nullptr;
     }
     strip->setName(kToastName);
+    // The strip's shade is its own: the text stays white and opaque on it.
+    strip->setCascadeColourEnabled(false);
+    strip->setCascadeOpacityEnabled(false);
     strip->setPosition(director->getVisibleOrigin() +
                        engine::Point((visible.width - width) / 2.f, nextToastBottom(*scene)));
     label->setPosition(engine::Point(width / 2.f, height / 2.f));

@@ -33,7 +33,9 @@ engine::Director* director() {
     return engine::Director::getInstance();
 }
 
-enum class Base { Start, ModeSelection, Play };
+// The start scene comes as a player sees it without a recommendation service, and with one that lets the
+// game show its more-games button.
+enum class Base { Start, StartWithMoreGames, ModeSelection, Play };
 
 struct ScreenCase {
     const char* name;
@@ -78,8 +80,11 @@ protected:
             EXPECT_TRUE(m_session->start(1, 7));
             playServices().dialogs = &gameDialogs();
         } else {
-            director()->runWithScene(base == Base::Start ? StartUI::createScene()
-                                                         : SelPlayModelUI::createScene());
+            if (base == Base::StartWithMoreGames) {
+                StartUI::setOpenAppInfo([](const std::string&, float) { return 1; });
+            }
+            director()->runWithScene(base == Base::ModeSelection ? SelPlayModelUI::createScene()
+                                                                 : StartUI::createScene());
             m_session->stepFrames(2);
         }
         return director()->getRunningScene();
@@ -107,6 +112,17 @@ TEST_P(ScreenPictureTest, PicturesShowAsDrawnAndTheVeilDimsOnlyWhatIsUnder) {
     std::filesystem::create_directories(kept.parent_path());
     EXPECT_TRUE(frame->saveFrame(kept.string()));
 
+    if (screen.base == Base::StartWithMoreGames) {
+        // The button stands wholly on the screen, in its lower right corner.
+        const engine::Node* button = scene->getChildren().front()->getChildByTag(StartUI::kMoreGameTag);
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->isVisible());
+        const engine::Rect box = button->getBoundingBox();
+        EXPECT_NEAR(box.getMaxX(), 720.f, 0.5f);
+        EXPECT_NEAR(box.getMinY(), 0.f, 0.5f);
+        EXPECT_GT(box.getMinX(), 0.f);
+        EXPECT_LT(box.getMaxY(), 1280.f);
+    }
     const PictureCheck check = checkPictures(*frame, scene, checked);
     EXPECT_GT(check.sampled, 2000) << "the pictures are there";
     EXPECT_LE(check.wrong * 100, check.sampled)
@@ -156,6 +172,7 @@ engine::Node* addToScene(engine::Scene* scene, engine::Node* dialog, int zOrder 
 
 const ScreenCase kScreens[] = {
     {"StartUI", Base::Start, nullptr},
+    {"StartUIMoreGames", Base::StartWithMoreGames, nullptr},
     {"SelPlayModelUI", Base::ModeSelection, nullptr},
     {"SelLastOrNewLayer", Base::ModeSelection,
      [](engine::Scene* scene) {
