@@ -1,7 +1,8 @@
 // The SQLite store with its commits deferred, as the server runs it: the changes of the requests
-// answered together are one transaction with one sync, each request keeps its own answer, and a commit
-// that fails takes the whole group back, on disk and in memory, with every held answer turned into the
-// command's store failure. The disk is real; only its syncs can be made to fail.
+// answered together are one transaction with one sync, each request keeps its own answer, what a commit
+// answered survives a power cut, and a commit that fails takes the whole group back, on disk and in
+// memory, with every held answer turned into the command's store failure. The disk is real; only its
+// syncs can be made to fail, and a power cut is what the files would hold without their unsynced writes.
 #include "netlib/Frame.h"
 #include "netlib/ReplyCodec.h"
 #include "netlib/RequestCodec.h"
@@ -70,24 +71,27 @@ protected:
     }
 
     // Rank and value in a table, {-1, 0} when unranked; {-2, 0} when the table does not exist.
-    std::pair<int32_t, int32_t> standingOf(const UserHead& head, std::string_view key = kScore) {
+    std::pair<int32_t, int32_t> standingOf(const UserHead& head, std::string_view key = kScore,
+                                           RankStore* from = nullptr) {
         Standing standing;
-        StoreStatus status = store->standing(kGame, key, head.userId, standing);
+        StoreStatus status = (from ? *from : *store).standing(kGame, key, head.userId, standing);
         if (status == StoreStatus::NotFound)
             return {-2, 0};
         EXPECT_EQ(status, StoreStatus::Ok);
         return {standing.position < 0 ? -1 : static_cast<int32_t>(standing.position + 1), standing.value};
     }
 
-    // Everything a reader can see of the players given, the tables and their rows.
-    std::string picture(const std::vector<UserHead>& players) {
+    // Everything a reader can see of the players given, the tables and their rows (in the fixture's
+    // store, or in `from`).
+    std::string picture(const std::vector<UserHead>& players, RankStore* from = nullptr) {
+        RankStore& store = from ? *from : *this->store;
         std::string out;
         for (const UserHead& head : players) {
             StoredUser user;
             out += "user " + std::to_string(head.userId) + ": " +
-                   (store->findUser(head.userId, user) == StoreStatus::Ok ? "'" + user.name + "'" : "none");
+                   (store.findUser(head.userId, user) == StoreStatus::Ok ? "'" + user.name + "'" : "none");
             for (const char* key : {kScore, kTime}) {
-                auto [rank, value] = standingOf(head, key);
+                auto [rank, value] = standingOf(head, key, &store);
                 out += " " + std::to_string(rank) + "/" + std::to_string(value);
             }
             out += "\n";
@@ -95,13 +99,13 @@ protected:
         std::vector<std::string_view> keys{kScore, kTime};
         std::vector<bool> exists;
         int64_t tables = 0;
-        EXPECT_EQ(store->tableCensus(kGame, keys, exists, tables), StoreStatus::Ok);
+        EXPECT_EQ(store.tableCensus(kGame, keys, exists, tables), StoreStatus::Ok);
         out += "tables " + std::to_string(tables) + ":";
         for (bool table : exists)
             out += table ? " yes" : " no";
         for (const char* key : {kScore, kTime}) {
             std::vector<StoredRow> rows;
-            EXPECT_EQ(store->rows(kGame, key, 0, 10, rows), StoreStatus::Ok);
+            EXPECT_EQ(store.rows(kGame, key, 0, 10, rows), StoreStatus::Ok);
             out += "\n" + std::string(key) + ":";
             for (const StoredRow& row : rows)
                 out +=
@@ -187,6 +191,35 @@ TEST_F(GroupCommitTest, AFailedCommitTakesTheWholeGroupBackOnDiskAndInMemory) {
     const std::string after = picture(everyone);
     reopen();
     EXPECT_EQ(picture(everyone), after);
+}
+
+TEST_F(GroupCommitTest, WhatACommitAnsweredSurvivesAPowerCutAndAGroupStillOpenDoesNot) {
+    UserHead first = newPlayer();
+    UserHead second = newPlayer();
+    ASSERT_EQ(service->modifyUserName(first, "First"), kResultOk);
+    ASSERT_EQ(submit(first, 100), std::vector<int8_t>{kResultOk});
+    ASSERT_EQ(store->commitDeferred(), StoreStatus::Ok);
+    ASSERT_EQ(submit(first, 200), std::vector<int8_t>{kResultOk});
+    ASSERT_EQ(submit(second, 50, kTime, '0'), std::vector<int8_t>{kResultOk});
+    ASSERT_EQ(service->modifyUserName(second, "Second"), kResultOk);
+    ASSERT_EQ(store->commitDeferred(), StoreStatus::Ok);
+    const std::string committed = picture({first, second});
+
+    // The power fails while the next group is still open.
+    ASSERT_EQ(submit(first, 300), std::vector<int8_t>{kResultOk});
+    ASSERT_EQ(submit(second, 40, kTime, '0'), std::vector<int8_t>{kResultOk});
+    UserHead third = newPlayer();
+    ASSERT_EQ(submit(third, 400), std::vector<int8_t>{kResultOk});
+    srv::testing::TempDir after;
+    const std::string path = (std::filesystem::canonical(dir.path()) / "rank.db").string();
+    for (const char* suffix : {"", "-wal"})
+        ASSERT_TRUE(disk.copyAfterPowerCut(path + suffix, after.file("rank.db") + suffix)) << suffix;
+
+    std::unique_ptr<SqliteStore> survivor = SqliteStore::open(after.file("rank.db"));
+    ASSERT_TRUE(survivor);
+    EXPECT_EQ(picture({first, second}, survivor.get()), committed);
+    StoredUser lost;
+    EXPECT_EQ(survivor->findUser(third.userId, lost), StoreStatus::NotFound);
 }
 
 // The handler as the server uses it: requests through handleFrame, held answers settled together.

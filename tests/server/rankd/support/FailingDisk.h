@@ -2,7 +2,11 @@
 
 // A disk that can fail on demand, for what a real disk cannot be made to do in a test: SQLite's files
 // opened while one of these lives go through it (it is the default file layer meanwhile), and it counts
-// the syncs of the write-ahead log and fails them once told to. Everything else is the real disk.
+// the syncs of the write-ahead log, fails them once told to, and tells what a database and its log
+// would hold after a power cut (what was written since their last sync lost). Everything else is the
+// real disk.
+
+#include <string>
 
 struct sqlite3_vfs;
 
@@ -19,6 +23,9 @@ public:
     long logSyncs() const;
     // While set, every sync fails with an I/O error and syncs nothing.
     void failSyncs(bool fail);
+    // Writes to `copy` what the file at `path` (a database or its log, by the full name SQLite opened
+    // it with) would hold had the power failed now; false when no such file was opened.
+    bool copyAfterPowerCut(const std::string& path, const std::string& copy) const;
 
 private:
     sqlite3_vfs* m_previous = nullptr;
