@@ -25,6 +25,14 @@ XvfbDisplay::XvfbDisplay() {
     if (!installed()) {
         return;
     }
+    // Servers starting at the same moment can pick the same display number, and the one that loses exits
+    // with "server already active"; a few more tries find a free number.
+    for (int attempt = 0; attempt < 5 && m_display.empty(); ++attempt) {
+        start();
+    }
+}
+
+void XvfbDisplay::start() {
     int out[2];
     if (::pipe(out) != 0) {
         return;
@@ -60,6 +68,11 @@ XvfbDisplay::XvfbDisplay() {
         }
     }
     ::close(out[0]);
+    if (m_display.empty() && m_pid > 0) {
+        ::kill(m_pid, SIGTERM);
+        ::waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
 }
 
 XvfbDisplay::~XvfbDisplay() {

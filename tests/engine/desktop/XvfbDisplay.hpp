@@ -19,6 +19,8 @@ public:
     int pid() const { return m_pid; }
 
 private:
+    void start();
+
     int m_pid = -1;
     std::string m_display;
 };
