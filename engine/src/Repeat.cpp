@@ -33,7 +33,6 @@ void Repeat::stop() {
 float Repeat::step(float dt) {
     if (m_done)
         return dt;
-    RefPtr<Repeat> self(this);
     float time = dt;
     if (m_times == 0) {
         m_done = true;
@@ -90,7 +89,6 @@ void RepeatForever::stop() {
 }
 
 float RepeatForever::step(float dt) {
-    RefPtr<RepeatForever> self(this);
     float time = dt;
     // A round shorter than a frame repeats within the frame; a round of no duration runs once a frame so
     // that the loop ends.

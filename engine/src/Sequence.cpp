@@ -51,7 +51,6 @@ void Sequence::stop() {
 float Sequence::step(float dt) {
     if (m_done)
         return dt;
-    RefPtr<Sequence> self(this); // a step's call-back may drop the last other reference
     float time = dt;
     while (m_current < m_actions.size()) {
         FiniteTimeAction* action = m_actions[m_current].get();

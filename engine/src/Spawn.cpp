@@ -53,7 +53,6 @@ void Spawn::stop() {
 float Spawn::step(float dt) {
     if (m_done)
         return dt;
-    RefPtr<Spawn> self(this);
     float leftover = dt;
     bool allFinished = true;
     for (std::size_t i = 0; i < m_actions.size(); ++i) {

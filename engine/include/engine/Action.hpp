@@ -32,9 +32,13 @@ public:
     /// Detaches from the target. Called once the action is done or removed.
     virtual void stop();
     /// Advances by `dt` seconds; returns the time left over once the action has finished (0 while it
-    /// runs).
+    /// runs). Only the action manager steps actions, and compound actions their parts: the manager's
+    /// entry keeps the action alive through its tick, and a compound keeps its parts, so a step's
+    /// call-back may drop every other reference to the action.
     virtual float step(float dt) = 0;
-    virtual bool isDone() const = 0;
+    /// True once the action has finished (never for one that repeats forever). Read after every step, so
+    /// it is a plain flag that each kind sets, not a virtual call.
+    bool isDone() const { return m_done; }
     /// True for actions that never finish by themselves (repeat forever).
     virtual bool isInfinite() const { return false; }
 
@@ -48,6 +52,7 @@ protected:
 
     Node* m_target = nullptr; // not retained: the action manager retains the target while running
     int m_tag = INVALID_TAG;
+    bool m_done = false;
 };
 
 /// An action with a known duration in seconds (0 for instant ones).

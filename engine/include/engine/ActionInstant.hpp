@@ -9,7 +9,6 @@ class ActionInstant : public FiniteTimeAction {
 public:
     void startWithTarget(Node* target) override;
     float step(float dt) override;
-    bool isDone() const override { return m_done; }
 
     ActionInstant* clone() const override = 0;
     ActionInstant* reverse() const override;
@@ -18,8 +17,6 @@ protected:
     ActionInstant() = default;
     /// The work, done once with the target set.
     virtual void execute() = 0;
-
-    bool m_done = false;
 };
 
 } // namespace engine

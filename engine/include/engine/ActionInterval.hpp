@@ -13,7 +13,6 @@ public:
 
     void startWithTarget(Node* target) override;
     float step(float dt) override;
-    bool isDone() const override { return m_done; }
     /// Sets the target's properties for `progress` in [0, 1]. Default: nothing.
     virtual void update(float progress);
     /// Seconds accumulated since the start.
@@ -27,7 +26,6 @@ protected:
     bool initWithDuration(float duration);
 
     double m_elapsed = 0.0;
-    bool m_done = false;
 };
 
 } // namespace engine

@@ -32,7 +32,6 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     float step(float dt) override;
-    bool isDone() const override { return false; }
     bool isInfinite() const override { return true; }
     RepeatForever* clone() const override;
     RepeatForever* reverse() const override;
