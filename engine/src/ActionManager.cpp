@@ -7,7 +7,7 @@
 // running step. During a tick only the entries present at its start advance; removal marks an entry
 // (and stops its action at once) and the list is swept after the tick, so no entry is destroyed while a
 // tick runs: its action and target stay alive without the tick taking references of its own. Pause
-// state is per target: the paused targets are a sorted list, and each entry carries its target's state,
+// state is per target: the paused targets are a set, and each entry carries its target's state,
 // so that a tick reads a flag per entry instead of looking the target up. Main thread only.
 #include "engine/ActionManager.hpp"
 
@@ -16,7 +16,6 @@
 #include "engine/Node.hpp"
 
 #include <algorithm>
-#include <functional>
 
 namespace engine {
 
@@ -136,22 +135,17 @@ std::vector<Action*> ActionManager::getActionsOfTarget(const Node* target) const
 }
 
 void ActionManager::pauseTarget(const Node* target) {
-    auto it = std::lower_bound(m_pausedTargets.begin(), m_pausedTargets.end(), target, std::less<>());
-    if (it == m_pausedTargets.end() || *it != target)
-        m_pausedTargets.insert(it, target);
-    markPaused(target, true);
+    if (m_pausedTargets.insert(target))
+        markPaused(target, true);
 }
 
 void ActionManager::resumeTarget(const Node* target) {
-    auto it = std::lower_bound(m_pausedTargets.begin(), m_pausedTargets.end(), target, std::less<>());
-    if (it == m_pausedTargets.end() || *it != target)
-        return;
-    m_pausedTargets.erase(it);
-    markPaused(target, false);
+    if (m_pausedTargets.erase(target))
+        markPaused(target, false);
 }
 
 bool ActionManager::isTargetPaused(const Node* target) const {
-    return std::binary_search(m_pausedTargets.begin(), m_pausedTargets.end(), target, std::less<>());
+    return m_pausedTargets.contains(target);
 }
 
 void ActionManager::markPaused(const Node* target, bool paused) {

@@ -55,7 +55,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
     }
     listener->m_node = node;
     listener->m_fixedPriority = 0;
-    listener->m_paused = m_pausedNodes.count(node) != 0;
+    listener->m_paused = m_pausedNodes.contains(node);
     registerListener(listener);
 }
 

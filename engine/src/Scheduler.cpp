@@ -6,7 +6,7 @@
 // at the start, so entries added meanwhile wait for the next frame; removal only marks an entry, and
 // marked entries are swept once no tick runs (a tick inside a tick does not sweep), so every entry of a
 // copy, and the callback running, stays alive until the outermost tick ends. Pause state is kept per
-// target (not per entry, in a sorted list) so that entries added to a paused target start paused.
+// target (not per entry) so that entries added to a paused target start paused.
 // Main thread only.
 #include "engine/Scheduler.hpp"
 
@@ -214,19 +214,15 @@ void Scheduler::unscheduleAll() {
 }
 
 void Scheduler::pauseTarget(const void* target) {
-    auto it = std::lower_bound(m_paused.begin(), m_paused.end(), target, std::less<>());
-    if (it == m_paused.end() || *it != target)
-        m_paused.insert(it, target);
+    m_paused.insert(target);
 }
 
 void Scheduler::resumeTarget(const void* target) {
-    auto it = std::lower_bound(m_paused.begin(), m_paused.end(), target, std::less<>());
-    if (it != m_paused.end() && *it == target)
-        m_paused.erase(it);
+    m_paused.erase(target);
 }
 
 bool Scheduler::isTargetPaused(const void* target) const {
-    return !m_paused.empty() && std::binary_search(m_paused.begin(), m_paused.end(), target, std::less<>());
+    return m_paused.contains(target);
 }
 
 void Scheduler::forgetTarget(const void* target) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/PointerSet.hpp"
 #include "engine/RefPtr.hpp"
 
 #include <cstddef>
@@ -59,10 +60,10 @@ private:
     void sweep();
     void markPaused(const Node* target, bool paused);
 
-    std::vector<Entry> m_entries;             // in order of starting
-    std::vector<Entry> m_spareEntries;        // empty; its room serves the next sweep
-    std::vector<const Node*> m_pausedTargets; // sorted
-    std::size_t m_retired = 0;                // entries marked removed since the last sweep
+    std::vector<Entry> m_entries;      // in order of starting
+    std::vector<Entry> m_spareEntries; // empty; its room serves the next sweep
+    PointerSet<Node> m_pausedTargets;
+    std::size_t m_retired = 0; // entries marked removed since the last sweep
     int m_updateDepth = 0;
 };
 

@@ -3,12 +3,12 @@
 #include "engine/EventListener.hpp"
 #include "engine/Geometry.hpp"
 #include "engine/KeyCode.hpp"
+#include "engine/PointerSet.hpp"
 #include "engine/RefPtr.hpp"
 #include "engine/Touch.hpp"
 
 #include <functional>
 #include <map>
-#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -77,7 +77,7 @@ private:
 
     std::vector<RefPtr<EventListener>> m_listeners; // registration order
     std::map<int, RefPtr<Touch>> m_touches;
-    std::unordered_set<const Node*> m_pausedNodes;
+    PointerSet<Node> m_pausedNodes;
     unsigned long long m_nextOrder = 1;
     int m_dispatchDepth = 0;
 };

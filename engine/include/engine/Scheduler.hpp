@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/PointerSet.hpp"
+
 #include <functional>
 #include <limits>
 #include <memory>
@@ -73,7 +75,7 @@ private:
     std::vector<std::shared_ptr<Entry>> m_timers;  // in order of scheduling
     std::vector<Entry*> m_spareUpdates;            // empty; room for the next tick's snapshots
     std::vector<Entry*> m_spareTimers;
-    std::vector<const void*> m_paused; // sorted
+    PointerSet<void> m_paused;
     unsigned long long m_nextSequence = 1;
     float m_timeScale = 1.f;
     int m_tickDepth = 0;
