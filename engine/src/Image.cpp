@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <jpeglib.h>
 #include <png.h>
 
@@ -16,8 +17,14 @@ Image::Image(unsigned width, unsigned height, std::uint32_t rgba)
     const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(rgba >> 24),
                                    static_cast<std::uint8_t>(rgba >> 16),
                                    static_cast<std::uint8_t>(rgba >> 8), static_cast<std::uint8_t>(rgba)};
-    for (std::size_t i = 0; i < m_pixels.size(); ++i)
-        m_pixels[i] = bytes[i % 4];
+    // One pixel, then the filled part copied over the rest, doubling each time: a placeholder of a
+    // missing picture is made in a few copies rather than byte by byte.
+    const std::size_t size = m_pixels.size();
+    if (size == 0)
+        return;
+    std::memcpy(m_pixels.data(), bytes, 4);
+    for (std::size_t filled = 4; filled < size; filled *= 2)
+        std::memcpy(m_pixels.data() + filled, m_pixels.data(), std::min(filled, size - filled));
 }
 
 bool Image::loadFromFile(const std::string& fullPath) {
