@@ -28,6 +28,16 @@ const std::string kScoringGame = kScoringGameToItsEnd + "wait-net\n";
 constexpr const char* kIdleGame = "seed 7\napp\ntouch 360 816\ntouch 360 404\nseconds 61\nwait-net\n";
 const std::string kStartOnly = "seed 7\napp\nwait-net\n";
 
+// Whether a flag the peer's thread sets is set, waiting for it first: the limit only guards against one
+// that never comes.
+bool becomesTrue(const std::atomic<bool>& flag) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!flag && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return flag;
+}
+
 class OnlineGame : public RankingFixture {
 protected:
     void SetUp() override {
@@ -220,20 +230,16 @@ TEST_F(OnlineGame, AStalledServerHoldsNothingUpAndTheBestWaits) {
         pointAt(stalled.port());
         std::chrono::steady_clock::time_point ending;
         const int code = play(kScoringGameToItsEnd, [&](ScenarioRunner&) {
-            // The worker sends when the game ends; on a busy machine it may not have yet. The wait is
-            // only a guard against a submission that never comes.
-            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while (!held && std::chrono::steady_clock::now() < giveUp) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-            EXPECT_TRUE(held) << "the game's submission never reached the server";
+            // The worker sends when the game ends; on a busy machine it may not have yet.
+            EXPECT_TRUE(becomesTrue(held)) << "the game's submission never reached the server";
             EXPECT_FALSE(letGo) << "the game waited for its submission before it came to its end";
             ending = std::chrono::steady_clock::now();
         });
         EXPECT_EQ(code, ScenarioRunner::kOk);
         EXPECT_LT(std::chrono::steady_clock::now() - ending, std::chrono::seconds(10))
             << "the end of the game waited for more than the exchange's own time limit";
-        EXPECT_TRUE(letGo);
+        // The worker has closed the connection by now; the peer's thread sees it a moment later.
+        EXPECT_TRUE(becomesTrue(letGo));
         ASSERT_GT(m_best, 0);
     }
     EXPECT_TRUE(cacheRows().empty());
@@ -266,20 +272,15 @@ TEST_F(OnlineGame, WaitNetGivesUpAtItsLimitAndTheRunEndsWithoutWaitingForTheExch
     int waited = ScenarioRunner::kOk;
     std::string error;
     play(kStartOnly.substr(0, kStartOnly.find("wait-net")), [&](ScenarioRunner& runner) {
-        // The wait begins once the registration is on its way; this limit only guards against one that
-        // never comes.
-        const auto giveUp = Clock::now() + std::chrono::seconds(10);
-        while (!held && Clock::now() < giveUp) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        ASSERT_TRUE(held) << "the registration never reached the server";
+        // The wait begins once the registration is on its way.
+        ASSERT_TRUE(becomesTrue(held)) << "the registration never reached the server";
         runner.setWaitLimit(std::chrono::milliseconds(300));
         waited = runner.run(parseScenario("wait-net\n").commands);
         error = runner.error();
     });
     EXPECT_EQ(waited, ScenarioRunner::kNotStill);
     EXPECT_NE(error.find("the ranking service was still busy after 300 ms"), std::string::npos) << error;
-    ASSERT_TRUE(letGo) << "the run ended with the registration still waiting";
+    ASSERT_TRUE(becomesTrue(letGo)) << "the registration was never let go";
     EXPECT_LT(Clock::duration(letGoAt - heldAt), std::chrono::seconds(4))
         << "the run's end waited for the exchange's own time limit";
     EXPECT_EQ(storedGameFlag(), 0);
