@@ -26,7 +26,7 @@ struct Writer {
 void write(unsigned short port, Writer& writer, int index, const std::atomic<bool>& stop) {
     RankClient client(port);
     for (unsigned n = 0; !stop; ++n) {
-        if (n % 16 == 15) {
+        if (n % 16 == 3) { // early in a round too, so that even a short one registers players
             Player player = client.create("crash-new-" + std::to_string(index) + "-" +
                                           std::to_string(writer.registered.size()) + "-" +
                                           std::to_string(writer.acknowledgedWrites));
