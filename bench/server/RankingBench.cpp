@@ -118,4 +118,12 @@ BENCHMARK_CAPTURE(BM_Service, UserRank, bench_server::MillionQuery::UserRank);
 BENCHMARK_CAPTURE(BM_Service, RankOnce, bench_server::MillionQuery::RankOnce);
 BENCHMARK_CAPTURE(BM_Service, Nearby7, bench_server::MillionQuery::Nearby7);
 
+// The health check's read of the file, which every request behind it waits for.
+void BM_ServiceStoreAnswers(benchmark::State& state) {
+    RankService& service = bench_server::MillionOnSqlite::get().service;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(service.storeAnswers());
+}
+BENCHMARK(BM_ServiceStoreAnswers)->Unit(benchmark::kMicrosecond);
+
 } // namespace

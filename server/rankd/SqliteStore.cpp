@@ -143,7 +143,7 @@ bool SqliteStore::prepareAll() {
         "ROLLBACK TO change",
         "INSERT INTO users(game_id, device_salt, device_hash, created_at) VALUES(?1, ?2, ?3, " + now + ")",
         "UPDATE users SET name = ?2 WHERE user_id = ?1",
-        "SELECT count(*) FROM users",
+        "SELECT max(user_id) FROM users",
         "SELECT user_id, game_id, device_salt, device_hash, name FROM users",
         "SELECT table_id, game_id, tab_key, higher_better FROM rank_tables ORDER BY table_id",
         "SELECT user_id, value, reached_seq FROM scores WHERE table_id = ?1",
@@ -192,7 +192,10 @@ StoreStatus SqliteStore::runSimple(Statement which, const char* what) {
 }
 
 StoreStatus SqliteStore::ping() {
-    StatementUse use(m_statements[kUserCount]);
+    // A read of the file whose cost does not grow with it: counting the users, as this once did, walks
+    // the whole table (1.4 ms at a million players with the file cached, tens of ms without), and every
+    // request waits behind each health check.
+    StatementUse use(m_statements[kPing]);
     return use.step() == SQLITE_ROW ? StoreStatus::Ok : fail("ping");
 }
 

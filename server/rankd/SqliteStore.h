@@ -110,7 +110,7 @@ private:
         kRollbackTo,
         kCreateUser,
         kSetUserName,
-        kUserCount,
+        kPing,
         kLoadUsers,
         kLoadTables,
         kLoadScores,
