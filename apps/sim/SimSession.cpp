@@ -49,17 +49,7 @@ engine::Director* director() {
 // Actions in the subtree that will end by themselves; with `skipFrozen`, those of paused nodes (a game
 // under its pause dialog) do not count, as they cannot end until the node is thawed.
 bool hasFiniteActions(const engine::Node* node, bool skipFrozen = false) {
-    engine::ActionManager* actions = director()->getActionManager();
-    if (actions->getNumberOfFiniteActionsInTarget(node) > 0 &&
-        !(skipFrozen && actions->isTargetPaused(node))) {
-        return true;
-    }
-    for (const engine::Node* child : node->getChildren()) {
-        if (hasFiniteActions(child, skipFrozen)) {
-            return true;
-        }
-    }
-    return false;
+    return director()->getActionManager()->hasFiniteActionsWithin(node, skipFrozen);
 }
 
 } // namespace

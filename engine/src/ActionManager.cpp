@@ -125,6 +125,18 @@ std::size_t ActionManager::getNumberOfFiniteActionsInTarget(const Node* target) 
         }));
 }
 
+bool ActionManager::hasFiniteActionsWithin(const Node* root, bool skipPaused) const {
+    for (const Entry& entry : m_entries) {
+        if (entry.removed || entry.action->isInfinite() || (skipPaused && entry.paused))
+            continue;
+        for (const Node* node = entry.target.get(); node != nullptr; node = node->getParent()) {
+            if (node == root)
+                return true;
+        }
+    }
+    return false;
+}
+
 std::vector<Action*> ActionManager::getActionsOfTarget(const Node* target) const {
     std::vector<Action*> actions;
     for (const Entry& entry : m_entries) {

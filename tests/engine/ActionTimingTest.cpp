@@ -167,6 +167,33 @@ TEST_F(ActionTiming, RepeatCountsRoundsAndRepeatForeverNeverEnds) {
     EXPECT_NEAR(pulsing->getScale(), 0.8f, 1e-4);
 }
 
+TEST_F(ActionTiming, FiniteActionsWithinATreeAreFoundAtAnyDepthAndOnlyThere) {
+    ActionManager* actions = Director::getInstance()->getActionManager();
+    Node* root = addNode();
+    Node* child = Node::create();
+    Node* grandchild = Node::create();
+    root->addChild(child);
+    child->addChild(grandchild);
+    Node* outside = addNode();
+    outside->runAction(DelayTime::create(1.f));
+    grandchild->runAction(
+        RepeatForever::create(Sequence::create({ScaleTo::create(0.5f, 1.f), ScaleTo::create(0.5f, 0.8f)})));
+    EXPECT_FALSE(actions->hasFiniteActionsWithin(root, false))
+        << "a repeat-forever below and an action beside the tree do not count";
+
+    grandchild->runAction(MoveBy::create(0.1f, Point(5, 0)));
+    EXPECT_TRUE(actions->hasFiniteActionsWithin(root, false)) << "two levels down";
+    EXPECT_TRUE(actions->hasFiniteActionsWithin(grandchild, false)) << "on the root itself";
+
+    grandchild->pause();
+    EXPECT_FALSE(actions->hasFiniteActionsWithin(root, true)) << "a paused target's actions are skipped";
+    EXPECT_TRUE(actions->hasFiniteActionsWithin(root, false)) << "and counted when asked to";
+    grandchild->resume();
+
+    step(6);
+    EXPECT_FALSE(actions->hasFiniteActionsWithin(root, false)) << "the move has ended";
+}
+
 TEST_F(ActionTiming, LeafActionsLandOnTheirEndValues) {
     Node* node = addNode();
     node->setScale(0.f);

@@ -38,6 +38,9 @@ public:
     std::size_t getNumberOfFiniteActionsInTarget(const Node* target) const;
     /// The target's live actions, in order of starting.
     std::vector<Action*> getActionsOfTarget(const Node* target) const;
+    /// True when `root` or a node below it has an action that will end by itself; with `skipPaused`,
+    /// those of paused targets do not count. One pass over the actions, whatever the size of the tree.
+    bool hasFiniteActionsWithin(const Node* root, bool skipPaused) const;
 
     void pauseTarget(const Node* target);
     void resumeTarget(const Node* target);
