@@ -10,6 +10,7 @@
 #include "engine/Sprite.hpp"
 #include "frontend/CRankListLayer.h"
 #include "frontend/GameDialogs.h"
+#include "frontend/GameOverLayer.h"
 #include "frontend/HelpText.h"
 #include "frontend/ModifyNameDlg.h"
 #include "frontend/SelLastOrNewLayer.h"
@@ -19,6 +20,7 @@
 #include "frontend/StartUI.h"
 #include "persistence/FilePath.h"
 #include "persistence/GlobalCounters.h"
+#include "play/MyLabel.h"
 #include "play/PlayServices.h"
 #include "play/PlayUI.h"
 
@@ -193,7 +195,8 @@ const ScreenCase kScreens[] = {
          gameDialogs().openPauseDialog(dynamic_cast<PlayUI*>(scene->getChildByTag(0)), 1, 1);
          return scene->getChildByTag(50);
      }},
-    // Shown once the intro has faded and the panel has come down.
+    // Shown once the intro has faded and the panel has come down, with the widest share of players
+    // beaten there is.
     {"GameOverLayer", Base::Play,
      [](engine::Scene* scene) -> engine::Node* {
          auto* play = dynamic_cast<PlayUI*>(scene->getChildByTag(0));
@@ -202,7 +205,11 @@ const ScreenCase kScreens[] = {
          for (int frame = 0; frame < 4 * 60; ++frame) {
              engine::Director::getInstance()->mainLoop(1.f / 60.f);
          }
-         return scene->getChildByTag(2);
+         auto* dialog = dynamic_cast<GameOverLayer*>(scene->getChildByTag(2));
+         if (dialog != nullptr && dialog->getBeatLabel() != nullptr) {
+             dialog->getBeatLabel()->setString("100%");
+         }
+         return dialog;
      }},
     // No ranking server answers here: the waiting rows.
     {"CRankListLayer", Base::Play,

@@ -102,10 +102,11 @@ void paintGameOverPanel(cairo_t* cr, const PaintJob& job) {
     // the new-record badge goes at (230, 320), between the captions and the values
     rightText(cr, job.lang, say(job.lang, "得分", "Score"), 160, h - 292, caption, 100);
     rightText(cr, job.lang, say(job.lang, "最高分", "Best"), 160, h - 237, caption, 100);
-    // the share of players beaten is written at (295, 157), top-left aligned
+    // the share of players beaten is written centred on (295, 157) in 32-point type: "100%", the widest it
+    // gets, reaches 41 to the left, so the caption ends a little before that, on the same middle
     TextStyle beat = caption;
     beat.size = 26;
-    rightText(cr, job.lang, say(job.lang, "超过", "Beat"), 285, h - 157 + 18, beat, 220);
+    rightText(cr, job.lang, say(job.lang, "超过", "Beat"), 295 - 41 - 12, h - 157, beat, 200);
 }
 
 void paintLight(cairo_t* cr, const PaintJob& job) {
@@ -195,11 +196,14 @@ void paintSoundDialog(cairo_t* cr, const PaintJob& job) {
     double w = job.width;
     double h = job.height;
     panel(cr, 0, 0, w, h, kPanelBody, kPanelBorder);
-    heading(cr, job.lang, say(job.lang, "声音设置", "Sound"), w / 2, 62, 48, w - 80);
-    // the music row at canvas y 770 and the effects row at 606, with the picture centred at (360, 640)
+    // The music row's centre is only 110 below the top (canvas y 770, the picture centred at (360, 640)),
+    // so the title keeps to the 68 above the row's band.
+    heading(cr, job.lang, say(job.lang, "声音设置", "Sound"), w / 2, 36, 42, w - 80);
+    // the music row at canvas y 770 and the effects row at 606; each band holds its caption (60 high) and
+    // its switch (64 high)
     for (double rowY : {770.0, 606.0}) {
         double y = h / 2 - (rowY - 640);
-        roundedRect(cr, 40, y - 50, w - 80, 100, 26);
+        roundedRect(cr, 40, y - 42, w - 80, 84, 24);
         cairo_set_source_rgba(cr, 0, 0, 0, 0.28);
         cairo_fill(cr);
     }
