@@ -34,6 +34,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (paused)
         pauseTarget(target);
     m_entries.push_back(Entry{RefPtr<Action>(action), RefPtr<Node>(target), false, isTargetPaused(target)});
+    ++target->m_actionEntries;
     action->startWithTarget(target);
 }
 
@@ -51,6 +52,8 @@ void ActionManager::removeAction(Action* action) {
 }
 
 void ActionManager::removeAllActionsFromTarget(const Node* target) {
+    if (hasNoActions(target))
+        return;
     // Stopping may run nothing of the game's, but keep the loop index-based in case stops add actions.
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
         if (!m_entries[i].removed && m_entries[i].target.get() == target) {
@@ -108,6 +111,8 @@ Action* ActionManager::getActionByTag(int tag, const Node* target) const {
 }
 
 std::size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
+    if (hasNoActions(target))
+        return 0;
     return static_cast<std::size_t>(
         std::count_if(m_entries.begin(), m_entries.end(),
                       [target](const Entry& e) { return !e.removed && e.target.get() == target; }));
@@ -119,6 +124,8 @@ std::size_t ActionManager::getNumberOfRunningActions() const {
 }
 
 std::size_t ActionManager::getNumberOfFiniteActionsInTarget(const Node* target) const {
+    if (hasNoActions(target))
+        return 0;
     return static_cast<std::size_t>(
         std::count_if(m_entries.begin(), m_entries.end(), [target](const Entry& e) {
             return !e.removed && e.target.get() == target && !e.action->isInfinite();
@@ -161,6 +168,8 @@ bool ActionManager::isTargetPaused(const Node* target) const {
 }
 
 void ActionManager::markPaused(const Node* target, bool paused) {
+    if (hasNoActions(target))
+        return;
     for (Entry& entry : m_entries) {
         if (entry.target.get() == target)
             entry.paused = paused;
@@ -193,7 +202,12 @@ void ActionManager::update(float dt) {
 
 void ActionManager::retire(Entry& entry) {
     entry.removed = true;
+    --entry.target->m_actionEntries;
     ++m_retired;
+}
+
+bool ActionManager::hasNoActions(const Node* target) {
+    return target == nullptr || target->m_actionEntries == 0;
 }
 
 void ActionManager::sweep() {

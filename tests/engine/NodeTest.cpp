@@ -4,6 +4,7 @@
 #include "engine/Layer.hpp"
 #include "engine/RecordingRenderer.hpp"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -144,6 +145,47 @@ TEST_F(NodeTree, ActionsAndTimersOfANodeOffStageWaitUntilItEnters) {
     EXPECT_FLOAT_EQ(node->getPositionX(), 10.f);
     EXPECT_EQ(ticks, 6);
     node->release();
+}
+
+TEST_F(NodeTree, StoppingFindsTheActionsStillRunningHoweverTheOthersEnded) {
+    struct Case {
+        const char* name;
+        std::function<void(Node*)> before; // what the node's other actions did first
+        std::function<void(Node*)> stop;
+    };
+    const auto stopAll = [](Node* node) { node->stopAllActions(); };
+    const Case cases[] = {
+        {"nothing before", [](Node*) {}, stopAll},
+        {"one ended by itself", [](Node* node) { node->runAction(MoveBy::create(0.05f, Point(1, 0))); },
+         stopAll},
+        {"one stopped by tag",
+         [](Node* node) {
+             node->runAction(MoveBy::create(1.f, Point(0, 1)))->setTag(3);
+             node->stopActionByTag(3);
+         },
+         stopAll},
+        {"stopped by its own call-back", [](Node*) {},
+         [](Node* node) {
+             node->runAction(Sequence::create(
+                 {DelayTime::create(0.05f), CallFunc::create([node] { node->stopAllActions(); })}));
+             Director::getInstance()->mainLoop(0.1f);
+         }},
+        {"removed with clean-up", [](Node*) {}, [](Node* node) { node->removeFromParent(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RefPtr<Node> node(Node::create());
+        scene()->addChild(node.get());
+        c.before(node.get());
+        step(5);
+        node->runAction(MoveBy::create(1.f, Point(10, 0)));
+        step(5);
+        c.stop(node.get());
+        EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+        const Point stoppedAt = node->getPosition();
+        step(30);
+        EXPECT_EQ(node->getPosition(), stoppedAt);
+    }
 }
 
 TEST_F(NodeTree, RemovalWithoutCleanupKeepsActionsForTheNextStage) {

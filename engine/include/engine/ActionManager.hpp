@@ -16,6 +16,7 @@ class Node;
 ///
 /// Actions advance in the order they were started, whatever their target, so that end callbacks happen
 /// in a deterministic order. An action started during a frame first advances in the next frame.
+/// A target passed to any function here is a live node (or null).
 class ActionManager {
 public:
     ActionManager();
@@ -60,6 +61,7 @@ private:
     };
 
     void retire(Entry& entry);
+    static bool hasNoActions(const Node* target);
     void sweep();
     void markPaused(const Node* target, bool paused);
 

@@ -271,6 +271,12 @@ private:
     bool m_cascadeColour = true;
 
     bool m_running = false;
+
+    // Actions started on this node and not yet ended or removed, in every action manager together: the
+    // manager passes a node with none (most nodes that leave the stage or die) without searching its
+    // list.
+    friend class ActionManager;
+    unsigned m_actionEntries = 0;
 };
 
 } // namespace engine
