@@ -10,6 +10,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <mutex>
+#include <set>
 #include <system_error>
 #include <unistd.h>
 
@@ -142,43 +144,101 @@ bool syncDirectory(const std::string& directory) {
 
 constexpr const char* kTempInfix = ".tmp.";
 
+// A folder that cannot be written to (read-only, full, gone) makes every later save into it fail as well,
+// and some files are saved many times a session. So an outage is told once: its first failure, with the
+// reason, and the first write that works again; the failures in between go to the debug log. Kept under
+// a lock: the settings are also saved from the ranking worker's thread.
+class WriteOutages {
+public:
+    // True when writes in `folder` worked until now.
+    bool startFailing(const std::string& folder) {
+        std::lock_guard lock(m_mutex);
+        return m_failing.insert(folder).second;
+    }
+    // True when writes in `folder` failed until now.
+    bool stopFailing(const std::string& folder) {
+        std::lock_guard lock(m_mutex);
+        return m_failing.erase(folder) != 0;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::set<std::string> m_failing;
+};
+
+WriteOutages& writeOutages() {
+    static WriteOutages* outages = new WriteOutages();
+    return *outages;
+}
+
+std::string folderName(const std::string& directory) {
+    return directory.empty() ? "." : directory;
+}
+
+void reportWriteFailure(const std::string& directory, const std::string& path, const std::string& why) {
+    if (writeOutages().startFailing(folderName(directory)))
+        logError("FileUtils: cannot write '%s' (%s); further failed writes in '%s' are not logged until one "
+                 "works again",
+                 path.c_str(), why.c_str(), folderName(directory).c_str());
+    else
+        logDebug("FileUtils: cannot write '%s' (%s)", path.c_str(), why.c_str());
+}
+
+void reportWriteSuccess(const std::string& directory, const std::string& path) {
+    if (writeOutages().stopFailing(folderName(directory)))
+        logInfo("FileUtils: writes in '%s' work again ('%s' is written)", folderName(directory).c_str(),
+                path.c_str());
+}
+
+// Creates the directory and its parents without logging; false with the reason when it does not exist
+// afterwards.
+bool makeDirectory(const std::string& path, std::string& why) {
+    std::error_code ec;
+    fs::create_directories(path, ec);
+    if (fs::is_directory(path, ec))
+        return true;
+    why = "cannot create the folder '" + path + "': " + (ec ? ec.message() : "not a folder");
+    return false;
+}
+
 } // namespace
 
 bool FileUtils::writeFileAtomically(const std::string& fullPath, const std::string& data) {
     const fs::path target(fullPath);
     const std::string directory = target.parent_path().string();
-    if (target.has_parent_path() && !createDirectory(directory))
+    const auto failed = [&](const std::string& why) {
+        reportWriteFailure(directory, fullPath, why);
         return false;
+    };
+    std::string why;
+    if (target.has_parent_path() && !makeDirectory(directory, why))
+        return failed(why);
     const std::string temp = fullPath + kTempInfix + std::to_string(::getpid());
     // A file of that name can only be the leftover of an earlier process that had our number. Creating
     // the file anew (never opening an existing one) keeps a FIFO or a link in its place from being
     // written through.
     ::unlink(temp.c_str());
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        logError("FileUtils: cannot create '%s': %s", temp.c_str(), std::strerror(errno));
-        return false;
-    }
+    if (fd < 0)
+        return failed("cannot create '" + temp + "': " + std::strerror(errno));
     bool ok = writeWhole(fd, data);
     // The data must be on disk before the rename makes it the file, or a crash could leave it empty.
     ok = ok && ::fsync(fd) == 0;
     const int writeError = errno;
     ok = ::close(fd) == 0 && ok;
     if (!ok) {
-        logError("FileUtils: cannot write '%s': %s", temp.c_str(), std::strerror(writeError));
         ::unlink(temp.c_str());
-        return false;
+        return failed("cannot write '" + temp + "': " + std::strerror(writeError));
     }
     if (std::rename(temp.c_str(), fullPath.c_str()) != 0) {
-        logError("FileUtils: cannot replace '%s': %s", fullPath.c_str(), std::strerror(errno));
+        why = std::string("cannot replace it: ") + std::strerror(errno);
         ::unlink(temp.c_str());
-        return false;
+        return failed(why);
     }
-    if (!syncDirectory(directory)) {
-        logError("FileUtils: '%s' is written but its folder cannot be synced (%s); a power cut may lose it",
-                 fullPath.c_str(), std::strerror(errno));
-        return false;
-    }
+    if (!syncDirectory(directory))
+        return failed(std::string("it is written but its folder cannot be synced (") + std::strerror(errno) +
+                      "), so a power cut may lose it");
+    reportWriteSuccess(directory, fullPath);
     return true;
 }
 
@@ -210,11 +270,10 @@ int FileUtils::removeStaleTempFiles(const std::string& directory) {
 }
 
 bool FileUtils::createDirectory(const std::string& path) {
-    std::error_code ec;
-    fs::create_directories(path, ec);
-    if (fs::is_directory(path, ec))
+    std::string why;
+    if (makeDirectory(path, why))
         return true;
-    logError("FileUtils: cannot create the directory '%s': %s", path.c_str(), ec.message().c_str());
+    logError("FileUtils: %s", why.c_str());
     return false;
 }
 
@@ -242,7 +301,10 @@ std::string FileUtils::getWritablePath() const {
                      "files go to the working directory");
         path = "./";
     }
-    createDirectory(path);
+    // Made without a word: this runs before every save into the folder, and a folder that cannot be made
+    // is told by the write or the open that needs it.
+    std::string unused;
+    makeDirectory(path, unused);
     return path;
 }
 

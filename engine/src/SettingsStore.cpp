@@ -265,7 +265,9 @@ bool SettingsStore::writeLocked() {
             document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
         if (FileUtils::writeFileAtomically(path, text))
             return true;
-        logError("SettingsStore: cannot write '%s'; the settings stay in memory", path.c_str());
+        // The file helper has told the outage; the values stay here and the next flush that works writes
+        // them all.
+        logDebug("SettingsStore: '%s' is not written; the settings stay in memory", path.c_str());
     } catch (const std::exception& error) {
         logError("SettingsStore: cannot write '%s' (%s); the settings stay in memory", path.c_str(),
                  error.what());

@@ -173,6 +173,50 @@ TEST_F(Settings, FlushIntoAnUnwritablePlaceFailsAndKeepsTheValues) {
     EXPECT_EQ(store.getIntegerForKey("a", 0), 1);
 }
 
+// The folder becomes unwritable during the run (here a plain file comes to stand where it must be): the
+// outage is told in one line however many flushes fail, the values set meanwhile are written by the first
+// flush that works, which says so once, and a later outage is told again.
+TEST_F(Settings, AnOutageIsLoggedOnceAndItsValuesAreWrittenWhenWritesWorkAgain) {
+    const std::string folder = m_dir.path() + "blocked";
+    SettingsStore store(folder + "/settings.json");
+    store.setIntegerForKey("GameFlag", -1);
+    ASSERT_TRUE(store.flush());
+    std::vector<std::pair<LogLevel, std::string>> lines;
+    Logger::setSink([&](LogLevel level, const std::string& line) {
+        if (level >= LogLevel::Info)
+            lines.emplace_back(level, line);
+    });
+    const auto block = [&] {
+        std::filesystem::remove_all(folder);
+        m_dir.write("blocked", "a file where the folder must be");
+    };
+    block();
+    for (int i = 0; i < 5; ++i) {
+        store.setIntegerForKey("GameFlag", i);
+        EXPECT_FALSE(store.flush());
+    }
+    ASSERT_EQ(lines.size(), 1u) << "one line for the whole outage";
+    EXPECT_EQ(lines[0].first, LogLevel::Error);
+    EXPECT_NE(lines[0].second.find(folder + "/settings.json"), std::string::npos) << lines[0].second;
+    EXPECT_NE(lines[0].second.find("cannot create the folder"), std::string::npos) << "with its reason";
+
+    std::filesystem::remove(folder);
+    ASSERT_TRUE(store.flush());
+    ASSERT_TRUE(store.flush());
+    ASSERT_EQ(lines.size(), 2u) << "the end of the outage is told once";
+    EXPECT_EQ(lines[1].first, LogLevel::Info);
+    EXPECT_NE(lines[1].second.find("work again"), std::string::npos) << lines[1].second;
+    EXPECT_EQ(SettingsStore(folder + "/settings.json").getIntegerForKey("GameFlag", -1), 4)
+        << "nothing set during the outage is lost";
+
+    block();
+    EXPECT_FALSE(store.flush());
+    EXPECT_FALSE(store.flush());
+    Logger::setSink({});
+    ASSERT_EQ(lines.size(), 3u) << "a new outage is told again";
+    EXPECT_EQ(lines[2].first, LogLevel::Error);
+}
+
 TEST_F(Settings, WritesFromAnotherThreadAreSafe) {
     SettingsStore store(file());
     std::thread worker([&] {

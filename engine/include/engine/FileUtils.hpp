@@ -43,8 +43,9 @@ public:
 
     /// Writes `data` to `fullPath` through a temporary file in the same directory ("<name>.tmp.<pid>")
     /// and a rename, so that a crash leaves either the old file or the new one; the data and then the
-    /// directory are synced, so that once this returns true a power cut keeps the new file. False
-    /// (logged) on failure.
+    /// directory are synced, so that once this returns true a power cut keeps the new file. False on
+    /// failure. Failures are logged once per outage of the folder: the first one with its reason, then
+    /// nothing (debug level only) until a write in that folder works again, which is logged too.
     [[nodiscard]] static bool writeFileAtomically(const std::string& fullPath, const std::string& data);
     /// Removes the temporary files that writeFileAtomically leaves behind when a process dies in the
     /// middle of a save: regular files "<name>.tmp.<digits>" directly in `directory`, of any process
@@ -54,7 +55,8 @@ public:
     /// Creates the directory and its parents; true when it exists afterwards.
     static bool createDirectory(const std::string& path);
 
-    /// The writable directory, ending with '/'. Without any ("" from findWritablePath) it is the working
+    /// The writable directory, ending with '/', created when missing (a failure to create it is left to
+    /// the write that needs it to report). Without any ("" from findWritablePath) it is the working
     /// directory "./", with an error logged once.
     std::string getWritablePath() const;
     /// The writable directory as configured, ending with '/', or "" when neither the override, nor

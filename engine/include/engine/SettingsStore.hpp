@@ -40,7 +40,8 @@ public:
     void deleteValueForKey(const std::string& key);
     bool hasKey(const std::string& key);
 
-    /// Writes the values to the file. False (logged) when it cannot be written; the values stay in memory.
+    /// Writes the values to the file. False when it cannot be written (logged once per outage, by the
+    /// file helper); the values stay in memory and the next flush that works writes them.
     [[nodiscard]] bool flush();
     /// Forgets the values in memory; the next access reads the file again (tests simulate a restart).
     void reload();
