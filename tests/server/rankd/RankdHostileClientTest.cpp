@@ -244,18 +244,33 @@ TEST_F(RankdHostileClientTest, SlowPeersFromManyAddressesLeaveOthersServed) {
     SlowPeers botnet({server->port(), 40, 40, 100, drip});
     crowd.start();
     botnet.start();
-    while (crowd.connects() < 100 || botnet.connects() < 40)
+    // Under way once the server has let peers of both go: its slots are all taken. The limit only guards
+    // against crowds the server never lets go.
+    const auto giveUp = Clock::now() + std::chrono::seconds(10);
+    while ((crowd.closedByServer() == 0 || botnet.closedByServer() == 0) && Clock::now() < giveUp)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the crowd is well under way
+    ASSERT_GT(crowd.closedByServer(), 0);
+    ASSERT_GT(botnet.closedByServer(), 0);
 
     int answered = 0;
     int64_t slowestMs = 0;
     for (int i = 0; i < 40; ++i) {
+        // Each player comes while the crowds stand still between two rounds, behind every connection they
+        // made, so that a test thread the machine leaves waiting between its connect and its request is
+        // not taken for a slow peer; in between, the crowds come back for their slots.
+        crowd.pause();
+        botnet.pause();
         auto start = Clock::now();
         if (client->create("legit-device-" + std::to_string(i)).userId > 0)
             ++answered;
         slowestMs = std::max<int64_t>(
             slowestMs, std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+        const long crowdRounds = crowd.rounds();
+        const long botnetRounds = botnet.rounds();
+        crowd.resume();
+        botnet.resume();
+        while (crowd.rounds() == crowdRounds || botnet.rounds() == botnetRounds)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     crowd.stop();
     botnet.stop();
