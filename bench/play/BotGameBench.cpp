@@ -3,6 +3,12 @@
 // moves), the bot always playing the first legal swap it finds. "games" is games per second of CPU time,
 // that is per core. BM_BotGameFixed plays the same 25 games every run (seeds 1 to 25), so that instruction
 // counts under callgrind compare from one build to the next.
+//
+// A game ends with the player's files saved and synced (best score, counters, the game), three atomic
+// writes of a few hundred bytes with six syncs. On a disk the kernel's share of those syncs is counted as
+// the game's CPU time, a millisecond or more per game on a busy machine, so every case is run twice: with
+// the player's folder in the system's temporary folder (in_memory:0) and in /dev/shm (in_memory:1), where
+// a sync costs nothing and what remains is the game's own work.
 #include "SimSession.h"
 #include "engine/Logger.hpp"
 #include "play/PlayUI.h"
@@ -17,9 +23,11 @@ constexpr int kMoveCap = 200;
 
 void BM_BotGame(benchmark::State& state) {
     engine::Logger::setLevel(engine::LogLevel::Error);
-    std::string dir = (std::filesystem::temp_directory_path() / "glimmerdeep-bench-XXXXXX").string();
+    const std::filesystem::path parent =
+        state.range(1) != 0 ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+    std::string dir = (parent / "glimmerdeep-bench-XXXXXX").string();
     if (mkdtemp(dir.data()) == nullptr) {
-        state.SkipWithError("no temporary directory");
+        state.SkipWithError("no folder for the player's files");
         return;
     }
     const int mode = static_cast<int>(state.range(0));
@@ -58,11 +66,13 @@ void BM_BotGame(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_BotGame)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BotGame)
+    ->ArgsProduct({{1, 2, 3}, {0, 1}})
+    ->ArgNames({"mode", "in_memory"})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BotGame)
     ->Name("BM_BotGameFixed")
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(3)
+    ->ArgsProduct({{1, 2, 3}, {0, 1}})
+    ->ArgNames({"mode", "in_memory"})
     ->Iterations(25)
     ->Unit(benchmark::kMillisecond);

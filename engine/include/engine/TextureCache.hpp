@@ -9,11 +9,11 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 
 namespace engine {
 
@@ -69,7 +69,8 @@ private:
 
     Texture* makePlaceholder(const std::string& key);
 
-    std::map<std::string, RefPtr<Texture>> m_textures; // key: the name as given
+    // Key: the name as given. Hashed: every sprite made looks its picture up here.
+    std::unordered_map<std::string, RefPtr<Texture>> m_textures;
     bool m_placeholder = false;
     Size m_placeholderSize{80.f, 80.f};
 
