@@ -9,8 +9,11 @@
 #include "persistence/PropKinds.h"
 #include "persistence/Sqlite3DB.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -23,18 +26,27 @@ constexpr const char* kCreatePropGoldTable =
     "\t\t\t\t\t\t\t `nElimitCross`\tINTEGER,\t\t\t\t\t\t\t `nElimitRerge`\tINTEGER,\t\t\t\t\t\t\t "
     "`nGoldNumber`\tINTEGER);";
 constexpr const char* kPropGoldColumns = "nElimitOne, nElimitRCol, nElimitCross, nElimitRerge, nGoldNumber";
-constexpr const char* kFirstRunRow = "3,3,3,3,0";
+// What a first start gives: three of each prop and no gold. A run that cannot read the stored counts
+// (no database, or one another program holds) plays with these too, so that a player without a database
+// starts like a new one rather than with nothing.
+constexpr int kFirstRunProps = 3;
+constexpr int kFirstRunGold = 0;
 
-// A stored counter as the game may use it: a damaged or edited database can hold a negative or absurd
-// count, which would show as garbage and break the arithmetic on it. Such a value is brought within range
-// and reported; the next write-back then stores the corrected value.
-int counterInRange(int stored, int max, const char* column) {
-    const int value = addWithinLimit(stored, 0, max);
-    if (value != stored) {
-        engine::logWarning("FigureManager: the stored %s is %d, outside 0 to %d; counting %d", column, stored,
-                           max, value);
+// The values of the first start's row, "3,3,3,3,0", in the column order above.
+std::string firstRunRow() {
+    std::string row;
+    for (int kind = 0; kind < kPropKindCount; ++kind) {
+        row += std::to_string(kFirstRunProps) + ",";
     }
-    return value;
+    return row + std::to_string(kFirstRunGold);
+}
+
+// Sets the column to n in the row that still holds `old` (the one row of the table). `old` is the value as
+// stored, 64 bits wide, so that a row holding a value beyond the int range is found too.
+bool storeOver(const char* column, int n, long long old) {
+    const std::string sql =
+        std::string("update prop_gold_table set ") + column + " = ? where " + column + " = ?";
+    return Sqlite3DB::moidfyData(sql.c_str(), {Sqlite3DB::Value{n}, Sqlite3DB::Value{old}});
 }
 
 void sendToRankingService(_best_value& record) {
@@ -69,18 +81,19 @@ int FigureManager::getGoldNumber() {
 // nothing and is not the player's count.
 void FigureManager::writeOver(const char* column, int n) {
     if (m_unknown.count(column) != 0) {
-        engine::logWarning("FigureManager: %s was not read at start-up; its value of this run is not stored",
-                           column);
+        // Without a database at all, opening it has said already that nothing of this run is kept.
+        if (g_pDB != nullptr) {
+            engine::logWarning(
+                "FigureManager: %s was not read at start-up; its value of this run is not stored", column);
+        }
         return;
     }
-    const std::optional<int> old = Sqlite3DB::readInteger(column, kPropGoldTable);
+    const std::optional<long long> old = Sqlite3DB::readWideInteger(column, kPropGoldTable);
     if (!old.has_value() || *old == n) {
         return;
     }
-    const std::string sql =
-        std::string("update prop_gold_table set ") + column + " = ? where " + column + " = ?";
     // A failed write is logged; the counter keeps its value in memory and the next save tries again.
-    (void)Sqlite3DB::moidfyData(sql.c_str(), {Sqlite3DB::Value{n}, Sqlite3DB::Value{*old}});
+    (void)storeOver(column, n, *old);
 }
 
 void FigureManager::setGoldNumber(int n) {
@@ -139,27 +152,51 @@ bool FigureManager::ensureOneRow(const std::string& createSql, const std::string
 }
 
 bool FigureManager::initPropGoldTable() {
-    return ensureOneRow(kCreatePropGoldTable, kPropGoldTable, kPropGoldColumns, kFirstRunRow);
+    return ensureOneRow(kCreatePropGoldTable, kPropGoldTable, kPropGoldColumns, firstRunRow());
 }
 
-int FigureManager::loadCounter(const char* column) {
-    const std::optional<int> stored = Sqlite3DB::readInteger(column, kPropGoldTable);
+// A damaged or edited database can hold a negative or absurd count, which would show as garbage and break
+// the arithmetic on it. Such a value is brought within range, reported, and stored corrected at once, so
+// that the next start finds a sound count instead of reporting it again.
+int FigureManager::loadCounter(const char* column, int firstRun, int max) {
+    const std::optional<long long> stored = Sqlite3DB::readWideInteger(column, kPropGoldTable);
     if (!stored.has_value()) {
         m_unknown.insert(column);
-        engine::logError("FigureManager: %s cannot be read; it counts as 0 this run and is not written back",
-                         column);
-        return 0;
+        engine::logError(
+            "FigureManager: %s cannot be read; it counts as %d, as on a first start, this run and "
+            "is not written back",
+            column, firstRun);
+        return firstRun;
     }
     m_unknown.erase(column);
-    return *stored;
+    const int value = static_cast<int>(std::clamp<long long>(*stored, 0, max));
+    if (value != *stored) {
+        engine::logWarning("FigureManager: the stored %s is %lld, outside 0 to %d; counting and storing %d",
+                           column, *stored, max, value);
+        // A failed write is logged; the row then keeps its value and the report comes again next start.
+        (void)storeOver(column, value, *stored);
+    }
+    return value;
 }
 
 void FigureManager::loadCounters() {
-    for (int kind = 0; kind < kPropKindCount; ++kind) {
-        const char* column = kPropKinds[static_cast<std::size_t>(kind)].column;
-        g_nPropNum[kind] = counterInRange(loadCounter(column), kMaxPropNum, column);
+    if (g_pDB == nullptr) {
+        // Opening the database has said why; one line here instead of one per counter.
+        for (const PropKindInfo& kind : kPropKinds) {
+            m_unknown.insert(kind.column);
+        }
+        m_unknown.insert("nGoldNumber");
+        std::fill(std::begin(g_nPropNum), std::end(g_nPropNum), kFirstRunProps);
+        g_nGoldNum = kFirstRunGold;
+        engine::logInfo("FigureManager: no database; the counters start as on a first start and are not "
+                        "stored this run");
+        return;
     }
-    g_nGoldNum = counterInRange(loadCounter("nGoldNumber"), kMaxGoldNum, "nGoldNumber");
+    for (int kind = 0; kind < kPropKindCount; ++kind) {
+        g_nPropNum[kind] =
+            loadCounter(kPropKinds[static_cast<std::size_t>(kind)].column, kFirstRunProps, kMaxPropNum);
+    }
+    g_nGoldNum = loadCounter("nGoldNumber", kFirstRunGold, kMaxGoldNum);
 }
 
 void FigureManager::saveCounters() {

@@ -31,8 +31,9 @@ public:
     // A table left without its row (a start cut short) gets that row again. True when the row exists.
     [[nodiscard]] bool initPropGoldTable();
     // g_nPropNum for kinds 0 to 3, then g_nGoldNum, from the database. A counter that cannot be read
-    // (no database, or one another program holds) is 0 in memory and unknown: it is never written back
-    // until a later load reads it.
+    // (no database, or one another program holds) takes the first start's value (3 of a prop, 0 gold)
+    // and is unknown: it is never written back until a later load reads it. A stored count outside its
+    // range is brought within it and the corrected value stored at once.
     void loadCounters();
     // The reverse: every prop count, then the gold, written back (each only when it changed and known).
     void saveCounters();
@@ -77,7 +78,7 @@ private:
     [[nodiscard]] bool ensureOneRow(const std::string& createSql, const std::string& table,
                                     const std::string& columns, const std::string& values);
     void writeOver(const char* column, int n);
-    int loadCounter(const char* column);
+    int loadCounter(const char* column, int firstRun, int max);
 
     BestValueSender m_sender;
     ShareHandler m_share;

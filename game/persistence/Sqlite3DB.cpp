@@ -233,29 +233,37 @@ int Sqlite3DB::getDataCount(const char* sql, std::initializer_list<Value> params
                : -1;
 }
 
-std::optional<int> Sqlite3DB::readInteger(const std::string& column, const std::string& table) {
-    m_nInteger = 0;
+std::optional<long long> Sqlite3DB::readWideInteger(const std::string& column, const std::string& table) {
     if (!isPlainIdentifier(column) || !isPlainIdentifier(table)) {
         engine::logError("sqlite3 read refused: '%s' of '%s' is not a plain column and table", column.c_str(),
                          table.c_str());
         return std::nullopt;
     }
     const std::string sql = "select " + column + " from " + table;
+    long long value = 0;
     const bool ok = run(
         sql.c_str(), {},
-        [](sqlite3_stmt* row) {
+        [&](sqlite3_stmt* row) {
             for (int i = 0; i < sqlite3_column_count(row); ++i) {
-                // Read wide and saturated: the narrow read keeps the low 32 bits of a larger value, which
-                // would turn an absurd stored count into a plausible-looking one.
-                m_nInteger = static_cast<int>(
-                    std::clamp<sqlite3_int64>(sqlite3_column_int64(row, i), INT_MIN, INT_MAX));
+                value = sqlite3_column_int64(row, i);
             }
         },
         errorMsg);
     if (!ok) {
-        m_nInteger = 0;
         return std::nullopt;
     }
+    return value;
+}
+
+std::optional<int> Sqlite3DB::readInteger(const std::string& column, const std::string& table) {
+    m_nInteger = 0;
+    const std::optional<long long> value = readWideInteger(column, table);
+    if (!value.has_value()) {
+        return std::nullopt;
+    }
+    // Saturated: the narrow read keeps the low 32 bits of a larger value, which would turn an absurd
+    // stored count into a plausible-looking one.
+    m_nInteger = static_cast<int>(std::clamp<long long>(*value, INT_MIN, INT_MAX));
     return m_nInteger;
 }
 

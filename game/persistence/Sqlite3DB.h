@@ -46,8 +46,12 @@ public:
     // "select <column> from <table>": the integer value of the last column of the last row, 0 when no row
     // comes back or the query fails. The value is also left in m_nInteger.
     static int getIntergerInfo(const std::string& column, const std::string& table);
-    // The same, telling a failed query (nullopt) from an empty table (0).
+    // The same, telling a failed query (nullopt) from an empty table (0). A stored value beyond the int
+    // range saturates.
     static std::optional<int> readInteger(const std::string& column, const std::string& table);
+    // The same value as stored, 64 bits wide (m_nInteger is left alone): what a statement must compare
+    // with to find a row holding a value beyond the int range.
+    static std::optional<long long> readWideInteger(const std::string& column, const std::string& table);
     // Rows changed by the last successful write.
     static int changedRows();
     // SQLite's text of the last failure ("" after a success).

@@ -132,9 +132,41 @@ TEST_F(LocalDatabaseTest, WithNoConnectionReadsGiveZeroAndWritesDoNothing) {
     EXPECT_TRUE(logged("cannot open"));
     EXPECT_FALSE(Sqlite3DB::isTableExist("prop_gold_table"));
     EXPECT_EQ(fm().getGoldNumber(), 0);
-    EXPECT_EQ(props(), (std::array<int, 4>{0, 0, 0, 0}));
+    EXPECT_EQ(props(), (std::array<int, 4>{3, 3, 3, 3})) << "the game counts as on a first start";
     fm().setGoldNumber(10);
     EXPECT_FALSE(fm().isExceedMaxScore("deadrock_table", 100, 1, 1));
+}
+
+// A run whose database cannot be opened plays with what a first start gives, and what it earns is never
+// written over the player's real row: not when the database comes back during the run, not at the end of
+// it; the next start loads the real counts.
+TEST_F(LocalDatabaseTest, ARunWithoutTheDatabaseStartsAsAFirstRunAndNeverWritesOverTheRealRow) {
+    ASSERT_TRUE(startApp());
+    setCounters(500, {7, 1, 0, 2});
+    fm().saveCounters();
+    Sqlite3DB::closeDB();
+
+    std::ofstream(m_dir + "/plain-file") << "x";
+    engine::FileUtils::getInstance().setWritablePath(m_dir + "/plain-file/folder");
+    setCounters(99, {9, 9, 9, 9});
+    m_log.clear();
+    EXPECT_FALSE(startApp());
+    EXPECT_EQ(g_nGoldNum, 0);
+    EXPECT_EQ(props(), (std::array<int, 4>{3, 3, 3, 3}));
+    EXPECT_FALSE(logged("cannot be read")) << "the failed open is told, not each counter";
+
+    setCounters(40, {2, 3, 4, 5}); // played and bought in this run
+    engine::FileUtils::getInstance().setWritablePath(m_dir);
+    ASSERT_TRUE(Sqlite3DB::initDB("glomzerDB")) << "the database comes back";
+    fm().saveCounters();
+    EXPECT_EQ(queryInteger(dbPath(), "select nGoldNumber from prop_gold_table"), 500);
+    EXPECT_EQ(queryInteger(dbPath(), "select nElimitOne from prop_gold_table"), 7);
+    EXPECT_EQ(queryInteger(dbPath(), "select nElimitCross from prop_gold_table"), 0);
+
+    setCounters(0, {0, 0, 0, 0});
+    ASSERT_TRUE(startApp());
+    EXPECT_EQ(g_nGoldNum, 500);
+    EXPECT_EQ(props(), (std::array<int, 4>{7, 1, 0, 2}));
 }
 
 // Another program (a second copy, a backup) holding the database while the counters are loaded: what could
