@@ -4,7 +4,6 @@
 #include "ScreenPictures.h"
 #include "SimSession.h"
 #include "engine/Director.hpp"
-#include "engine/FileUtils.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SoftKeyboard.hpp"
 #include "engine/Sprite.hpp"
@@ -57,24 +56,13 @@ std::string printCase(const ::testing::TestParamInfo<std::tuple<ScreenCase, int>
 class ScreenPictureTest : public ::testing::TestWithParam<std::tuple<ScreenCase, int>> {
 protected:
     void SetUp() override {
-        director()->reset();
-        m_oldRoot = engine::FileUtils::getInstance().getResourceRoot();
-        engine::FileUtils::getInstance().setResourceRoot(GLIMMERDEEP_RESOURCE_DIR);
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "glimmerdeep-screens-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-        m_session = std::make_unique<SimSession>(m_dir);
-        m_session->setLanguage(std::get<1>(GetParam()));
-        m_session->useSystemFonts();
+        m_drawn = std::make_unique<DrawnSession>(std::get<1>(GetParam()));
+        m_session = &m_drawn->session();
     }
     void TearDown() override {
-        m_session.reset();
+        m_drawn.reset();
         FilePath::setLanguageType(1);
         playServices().dialogs = &gameDialogs();
-        engine::FileUtils::getInstance().setResourceRoot(m_oldRoot);
-        std::error_code ignored;
-        std::filesystem::remove_all(m_dir, ignored);
     }
 
     engine::Scene* showBase(Base base) {
@@ -92,9 +80,8 @@ protected:
         return director()->getRunningScene();
     }
 
-    std::string m_oldRoot;
-    std::string m_dir;
-    std::unique_ptr<SimSession> m_session;
+    std::unique_ptr<DrawnSession> m_drawn;
+    SimSession* m_session = nullptr;
 };
 
 TEST_P(ScreenPictureTest, PicturesShowAsDrawnAndTheVeilDimsOnlyWhatIsUnder) {

@@ -2,6 +2,7 @@
 
 #include "engine/AffineTransform.hpp"
 #include "engine/Director.hpp"
+#include "engine/FileUtils.hpp"
 #include "engine/Label.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Sprite.hpp"
@@ -9,6 +10,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace {
@@ -56,6 +59,27 @@ bool isInSubtree(const engine::Node* node, const engine::Node* root) {
 }
 
 } // namespace
+
+DrawnSession::DrawnSession(int language) {
+    engine::Director::getInstance()->reset();
+    m_oldRoot = engine::FileUtils::getInstance().getResourceRoot();
+    engine::FileUtils::getInstance().setResourceRoot(GLIMMERDEEP_RESOURCE_DIR);
+    std::string pattern = (std::filesystem::temp_directory_path() / "glimmerdeep-screens-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        ADD_FAILURE() << "no temporary folder for the session";
+    }
+    m_dir = pattern;
+    m_session = std::make_unique<SimSession>(m_dir);
+    m_session->setLanguage(language);
+    m_session->useSystemFonts();
+}
+
+DrawnSession::~DrawnSession() {
+    m_session.reset();
+    engine::FileUtils::getInstance().setResourceRoot(m_oldRoot);
+    std::error_code ignored;
+    std::filesystem::remove_all(m_dir, ignored);
+}
 
 std::unique_ptr<engine::render::SoftwareRenderer> drawScene(engine::Scene* scene) {
     auto renderer = std::make_unique<engine::render::SoftwareRenderer>();

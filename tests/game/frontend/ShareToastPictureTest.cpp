@@ -5,7 +5,6 @@
 #include "SimSession.h"
 #include "common/Bridge.h"
 #include "engine/Director.hpp"
-#include "engine/FileUtils.hpp"
 #include "engine/Label.hpp"
 #include "engine/Scene.hpp"
 #include "frontend/StartUI.h"
@@ -87,15 +86,8 @@ StripPixels classify(const engine::render::SoftwareRenderer& under,
 class ShareToastPictureTest : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
-        director()->reset();
-        m_oldRoot = engine::FileUtils::getInstance().getResourceRoot();
-        engine::FileUtils::getInstance().setResourceRoot(GLIMMERDEEP_RESOURCE_DIR);
-        std::string pattern = (std::filesystem::temp_directory_path() / "glimmerdeep-toast-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-        m_session = std::make_unique<SimSession>(m_dir);
-        m_session->setLanguage(GetParam());
-        m_session->useSystemFonts();
+        m_drawn = std::make_unique<DrawnSession>(GetParam());
+        m_session = &m_drawn->session();
         zelmora::platform::DesktopPlatformSettings settings;
         settings.language = GetParam();
         settings.analyticsFileName.clear();
@@ -110,16 +102,12 @@ protected:
     }
     void TearDown() override {
         FigureManager::getInstance()->setShareHandler({});
-        m_session.reset();
+        m_drawn.reset();
         m_desktop.reset();
-        engine::FileUtils::getInstance().setResourceRoot(m_oldRoot);
-        std::error_code ignored;
-        std::filesystem::remove_all(m_dir, ignored);
     }
 
-    std::string m_oldRoot;
-    std::string m_dir;
-    std::unique_ptr<SimSession> m_session;
+    std::unique_ptr<DrawnSession> m_drawn;
+    SimSession* m_session = nullptr;
     std::unique_ptr<zelmora::platform::DesktopPlatform> m_desktop;
     std::vector<std::string> m_clipboard;
 };
