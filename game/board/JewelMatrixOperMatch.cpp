@@ -142,24 +142,20 @@ void JewelMatrixOper::markLineCells() {
     const int cells = m_row * m_col;
     m_lineCells.assign(static_cast<std::size_t>(cells), 0);
     const _jewel_sprite_info* grid = m_jewelMatrix.get();
-    // Marks the runs of three or more equal colour cells among the `count` cells first, first + step, ...
-    const auto markRuns = [&](int first, int step, int count) {
-        for (int i = 0; i < count;) {
-            const int kind = grid[first + i * step].kind;
-            int end = i + 1;
-            while (end < count && grid[first + end * step].kind == kind)
-                ++end;
-            if (end - i >= 3 && kind != kCellStone && kind != kCellEmpty) {
-                for (int j = i; j < end; ++j)
-                    m_lineCells[static_cast<std::size_t>(first + j * step)] = 1;
-            }
-            i = end;
-        }
+    unsigned char* marks = m_lineCells.data();
+    // Every three equal colour cells side by side mark all three; longer lines are marked three by three.
+    const auto markThree = [grid, marks](int t, int step) {
+        const int kind = grid[t].kind;
+        if (kind != kCellStone && kind != kCellEmpty && grid[t + step].kind == kind &&
+            grid[t + 2 * step].kind == kind)
+            marks[t] = marks[t + step] = marks[t + 2 * step] = 1;
     };
-    for (int r = 0; r < m_row; ++r)
-        markRuns(r * m_col, 1, m_col);
-    for (int c = 0; c < m_col; ++c)
-        markRuns(c, m_col, m_row);
+    for (int r = 0; r < m_row; ++r) {
+        for (int c = 0; c + 2 < m_col; ++c)
+            markThree(r * m_col + c, 1);
+    }
+    for (int t = 0; t + 2 * m_col < cells; ++t)
+        markThree(t, m_col);
 }
 
 void JewelMatrixOper::scanFiveElimit() {

@@ -38,13 +38,14 @@ void JewelMatrixOper::afterRemoveAllAndFallDown() {
 
 void JewelMatrixOper::fallDownNewJewels() {
     m_fallDownTags.clear();
+    std::vector<JewelSprite*> created; // one list for every column, so the refill allocates it once
     for (int c = 0; c < m_col; ++c) {
         int empty = 0;
         for (int r = 0; r < m_row; ++r) {
             if (cell(r * m_col + c).kind == kCellEmpty)
                 ++empty;
         }
-        std::vector<JewelSprite*> created;
+        created.clear();
         for (int j = 0; j < empty; ++j)
             created.push_back(createNewJewels(c + m_col * (m_row + j)));
 
