@@ -228,6 +228,9 @@ public:
     /// combination that applies, else the line test. With `test` it only reports: nothing starts and no
     /// group is recorded.
     bool saveElimitTypeaAndSprite(int a, int b, bool test);
+    /// What `saveElimitTypeaAndSprite(a, b, true)` answers once the pieces of `a` and `b` are exchanged;
+    /// the board is left as it was.
+    bool swapWouldMatch(int a, int b);
     bool swapFiveElimitAndNormal(int a, int b, bool test);
     bool swapHorizonAndVertical(int a, int b, bool test);
     bool swapRowAndColOrRowAndCol(int a, int b, bool test);

@@ -33,10 +33,7 @@ bool JewelMatrixOper::isGameOver() {
                 continue;
             if (cell(i).sprite == nullptr || cell(n).sprite == nullptr)
                 continue;
-            swapJewelPos(n, i);
-            const bool legal = saveElimitTypeaAndSprite(n, i, true);
-            swapJewelPos(n, i);
-            if (legal) {
+            if (swapWouldMatch(n, i)) {
                 m_elimitJewelsInfoMap.clear();
                 return false;
             }

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -91,6 +92,23 @@ bool JewelMatrixOper::saveElimitTypeaAndSprite(int a, int b, bool test) {
     // A test asks only whether the plain match would find a group, which it does when a group already
     // waits or either piece now stands in a line; the groups are not built, so nothing waits after it.
     return !m_elimitJewelsInfoMap.empty() || formsLine(a) || formsLine(b);
+}
+
+bool JewelMatrixOper::swapWouldMatch(int a, int b) {
+    _jewel_sprite_info& first = cell(a);
+    _jewel_sprite_info& second = cell(b);
+    if (isSpecialPiece(pieceKind(a)) || isSpecialPiece(pieceKind(b))) {
+        swapJewelPos(a, b);
+        const bool legal = saveElimitTypeaAndSprite(a, b, true);
+        swapJewelPos(a, b);
+        return legal;
+    }
+    // Two plain pieces: the test looks only at the kinds of the cells, so only the kinds are exchanged for
+    // it (the dead-board check asks this of every pair of neighbours).
+    std::swap(first.kind, second.kind);
+    const bool legal = !m_elimitJewelsInfoMap.empty() || formsLine(a) || formsLine(b);
+    std::swap(first.kind, second.kind);
+    return legal;
 }
 
 bool JewelMatrixOper::swapFiveElimitAndNormal(int a, int b, bool test) {
