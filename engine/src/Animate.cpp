@@ -24,26 +24,26 @@ void Animate::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     m_currentFrame = -1;
     m_originalFrame.reset();
-    auto* sprite = dynamic_cast<Sprite*>(target);
-    if (sprite == nullptr) {
+    // Found once here: the frames' updates come every frame of the animation.
+    m_sprite = dynamic_cast<Sprite*>(target);
+    if (m_sprite == nullptr) {
         logError("Animate: the target is not a sprite; nothing is shown");
         return;
     }
     if (m_animation->getRestoreOriginalFrame())
-        m_originalFrame.reset(sprite->getSpriteFrame());
+        m_originalFrame.reset(m_sprite->getSpriteFrame());
 }
 
 void Animate::stop() {
-    if (m_originalFrame && m_target != nullptr) {
-        if (auto* sprite = dynamic_cast<Sprite*>(m_target))
-            sprite->setSpriteFrame(m_originalFrame.get());
-    }
+    if (m_originalFrame && m_target != nullptr && m_sprite != nullptr)
+        m_sprite->setSpriteFrame(m_originalFrame.get());
     m_originalFrame.reset();
+    m_sprite = nullptr;
     ActionInterval::stop();
 }
 
 void Animate::update(float progress) {
-    auto* sprite = dynamic_cast<Sprite*>(m_target);
+    Sprite* sprite = m_target != nullptr ? m_sprite : nullptr;
     if (sprite == nullptr)
         return;
     const auto& frames = m_animation->getFrames();

@@ -6,6 +6,8 @@
 
 namespace engine {
 
+class Sprite;
+
 /// Plays an `Animation` on a sprite: frame i of n is shown from i × delay on; the last frame stays when
 /// it ends (unless the animation restores the original picture). Runs only on `Sprite` targets
 /// (others are logged and left alone). The reverse plays the frames backwards.
@@ -28,6 +30,7 @@ private:
 
     RefPtr<Animation> m_animation;
     RefPtr<SpriteFrame> m_originalFrame;
+    Sprite* m_sprite = nullptr; // the target as a sprite, found as it starts; null when it is none
     int m_currentFrame = -1;
 };
 
