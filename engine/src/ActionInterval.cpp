@@ -18,19 +18,6 @@ void ActionInterval::startWithTarget(Node* target) {
     m_done = false;
 }
 
-float ActionInterval::step(float dt) {
-    if (m_done)
-        return dt;
-    m_elapsed += dt;
-    if (m_elapsed + TIME_EPSILON >= m_duration) {
-        m_done = true;
-        update(1.f);
-        return static_cast<float>(std::max(0.0, m_elapsed - m_duration));
-    }
-    update(static_cast<float>(m_elapsed / m_duration));
-    return 0.f;
-}
-
 void ActionInterval::update(float /*progress*/) {}
 
 ActionInterval* ActionInterval::reverse() const {

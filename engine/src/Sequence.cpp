@@ -58,7 +58,9 @@ float Sequence::step(float dt) {
             action->startWithTarget(m_target);
             m_currentStarted = true;
         }
-        const float left = action->step(time);
+        const float left = action->isLeafInterval()
+                               ? static_cast<ActionInterval*>(action)->ActionInterval::step(time)
+                               : action->step(time);
         if (m_target == nullptr)
             return 0.f; // stopped from inside the step (node removed with clean-up, actions stopped)
         if (!action->isDone()) {

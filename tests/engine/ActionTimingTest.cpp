@@ -79,6 +79,45 @@ TEST_F(ActionTiming, SequenceCarriesLeftoverTimeIntoTheNextStep) {
     EXPECT_FLOAT_EQ(node->getPositionY(), 0.f);
 }
 
+TEST_F(ActionTiming, CompoundStepsOfASequenceRunTheirOwnParts) {
+    // A sequence steps its plain intervals itself; a compound step must still run its parts.
+    struct Case {
+        const char* name;
+        FiniteTimeAction* (*make)();
+    };
+    const Case cases[] = {
+        {"sequence",
+         [] {
+             return static_cast<FiniteTimeAction*>(
+                 Sequence::create({MoveBy::create(0.1f, Point(10, 0)), MoveBy::create(0.1f, Point(10, 0))}));
+         }},
+        {"repeat",
+         [] {
+             return static_cast<FiniteTimeAction*>(Repeat::create(MoveBy::create(0.1f, Point(10, 0)), 2));
+         }},
+        {"spawn",
+         [] {
+             return static_cast<FiniteTimeAction*>(
+                 Spawn::create({MoveBy::create(0.2f, Point(20, 0)), DelayTime::create(0.1f)}));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* node = addNode();
+        int ended = -1;
+        const int start = framesSinceStart();
+        node->runAction(Sequence::create({DelayTime::create(0.05f), c.make(), CallFunc::create([&] {
+                                              ended = framesSinceStart() + 1 - start;
+                                          })}));
+        step(9);
+        EXPECT_FLOAT_EQ(node->getPositionX(), 10.f);
+        step(6);
+        EXPECT_FLOAT_EQ(node->getPositionX(), 20.f);
+        EXPECT_EQ(ended, 15);
+        node->removeFromParent();
+    }
+}
+
 TEST_F(ActionTiming, ZeroDurationStepsRunInTheFrameThePreviousStepEnds) {
     Node* node = addNode();
     node->setVisible(false);

@@ -59,12 +59,16 @@ protected:
 class FiniteTimeAction : public Action {
 public:
     float getDuration() const { return m_duration; }
+    /// True for an interval that steps as ActionInterval::step does (not a compound with a step of its
+    /// own): a sequence steps such a part with a direct call, and most of a frame's steps are those.
+    bool isLeafInterval() const { return m_leafInterval; }
     FiniteTimeAction* clone() const override = 0;
     FiniteTimeAction* reverse() const override;
 
 protected:
     FiniteTimeAction() = default;
     float m_duration = 0.f;
+    bool m_leafInterval = false;
 };
 
 } // namespace engine

@@ -17,7 +17,7 @@ public:
     Repeat* reverse() const override;
 
 private:
-    Repeat() = default;
+    Repeat() { m_leafInterval = false; }
 
     RefPtr<FiniteTimeAction> m_inner;
     unsigned m_times = 1;

@@ -31,7 +31,7 @@ public:
     std::size_t getStepCount() const { return m_actions.size(); }
 
 private:
-    Sequence() = default;
+    Sequence() { m_leafInterval = false; }
     bool initWithActions(std::span<FiniteTimeAction* const> actions);
 
     std::vector<RefPtr<FiniteTimeAction>, PoolAllocator<RefPtr<FiniteTimeAction>>> m_actions;
