@@ -58,16 +58,18 @@ PlayUI* runningPlayLayer() {
     if (child == nullptr) {
         return nullptr;
     }
-    // Asked every frame while a board settles. The layers of the three modes are told by their exact type,
-    // one comparison, where the checked cast walks the class tree; any other node takes the checked cast.
-    const std::type_info& type = typeid(*child);
-    if (type == typeid(DeadRockLayer)) {
+    // Asked every frame while a board settles. The layers of the three modes are told by the address of
+    // their exact type's record, a comparison, where the checked cast walks the class tree (and comparing
+    // the records themselves may compare their names); any other node, or a record met at another address,
+    // takes the checked cast.
+    const std::type_info* type = &typeid(*child);
+    if (type == &typeid(DeadRockLayer)) {
         return static_cast<DeadRockLayer*>(child);
     }
-    if (type == typeid(ExploreEarthLayer)) {
+    if (type == &typeid(ExploreEarthLayer)) {
         return static_cast<ExploreEarthLayer*>(child);
     }
-    if (type == typeid(AgainstTimeLayer)) {
+    if (type == &typeid(AgainstTimeLayer)) {
         return static_cast<AgainstTimeLayer*>(child);
     }
     return dynamic_cast<PlayUI*>(child);
