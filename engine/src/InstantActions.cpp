@@ -10,8 +10,8 @@ template <class T> T* finish(T* action) {
 }
 } // namespace
 
-CallFunc* CallFunc::create(const std::function<void()>& function) {
-    return finish(new (std::nothrow) CallFunc(function));
+CallFunc* CallFunc::create(std::function<void()> function) {
+    return finish(new (std::nothrow) CallFunc(std::move(function)));
 }
 CallFunc* CallFunc::clone() const {
     return create(m_function);
@@ -24,8 +24,8 @@ void CallFunc::execute() {
         m_function();
 }
 
-CallFuncN* CallFuncN::create(const std::function<void(Node*)>& function) {
-    return finish(new (std::nothrow) CallFuncN(function));
+CallFuncN* CallFuncN::create(std::function<void(Node*)> function) {
+    return finish(new (std::nothrow) CallFuncN(std::move(function)));
 }
 CallFuncN* CallFuncN::clone() const {
     return create(m_function);

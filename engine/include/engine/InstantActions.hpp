@@ -12,7 +12,8 @@ namespace engine {
 /// actions or change the scene.
 class CallFunc : public ActionInstant {
 public:
-    static CallFunc* create(const std::function<void()>& function);
+    /// The function is taken by value and moved in, so a lambda with a large capture is copied once.
+    static CallFunc* create(std::function<void()> function);
     CallFunc* clone() const override;
     CallFunc* reverse() const override;
 
@@ -27,7 +28,7 @@ private:
 /// Calls a function with the node the action runs on.
 class CallFuncN : public ActionInstant {
 public:
-    static CallFuncN* create(const std::function<void(Node*)>& function);
+    static CallFuncN* create(std::function<void(Node*)> function);
     CallFuncN* clone() const override;
     CallFuncN* reverse() const override;
 
