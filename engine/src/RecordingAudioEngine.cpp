@@ -4,6 +4,20 @@
 
 namespace engine {
 
+void RecordingAudioEngine::record(Call call) {
+    if (m_calls.size() == MAX_CALLS)
+        m_calls.pop_front();
+    m_calls.push_back(std::move(call));
+}
+
+void RecordingAudioEngine::forgetOldestOneShot() {
+    // Ids grow, so the first one-shot in id order is the oldest.
+    const auto oneShot = std::find_if(m_activeEffects.begin(), m_activeEffects.end(),
+                                      [](const auto& effect) { return !effect.second; });
+    if (oneShot != m_activeEffects.end())
+        m_activeEffects.erase(oneShot);
+}
+
 void RecordingAudioEngine::preloadBackgroundMusic(const std::string& file) {
     Call call;
     call.operation = "preloadBackgroundMusic";
@@ -79,7 +93,9 @@ unsigned RecordingAudioEngine::playEffect(const std::string& file, bool loop, fl
     call.gain = gain;
     call.id = id;
     record(std::move(call));
-    m_activeEffects[id] = file;
+    m_activeEffects[id] = loop;
+    if (m_activeEffects.size() > MAX_ACTIVE_EFFECTS)
+        forgetOldestOneShot();
     return id;
 }
 

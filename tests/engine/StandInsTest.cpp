@@ -39,6 +39,25 @@ TEST_F(StandIns, AudioStandInKeepsTheStateARealEngineWouldHave) {
     EXPECT_NE(Director::getInstance()->getAudioEngine(), nullptr) << "back to a fresh stand-in";
 }
 
+TEST_F(StandIns, AudioStandInKeepsOnlyTheNewestCallsAndOneShotsInALongRun) {
+    RecordingAudioEngine audio;
+    const unsigned loop = audio.playEffect("sound/bk1.mp3", true);
+    const std::size_t oneShots = RecordingAudioEngine::MAX_CALLS + 10;
+    unsigned last = 0;
+    for (std::size_t i = 0; i < oneShots; ++i)
+        last = audio.playEffect("sound/falldown.wav");
+    const auto effects = audio.getCalls("playEffect");
+    ASSERT_EQ(effects.size(), RecordingAudioEngine::MAX_CALLS);
+    EXPECT_EQ(effects.back().id, last);
+    EXPECT_EQ(effects.front().id, last - RecordingAudioEngine::MAX_CALLS + 1) << "the oldest calls go first";
+    EXPECT_EQ(audio.getActiveEffectCount(), RecordingAudioEngine::MAX_ACTIVE_EFFECTS);
+    audio.stopEffect(loop);
+    EXPECT_EQ(audio.getActiveEffectCount(), RecordingAudioEngine::MAX_ACTIVE_EFFECTS - 1)
+        << "the looping effect was kept while one-shots were let go";
+    audio.stopAllEffects();
+    EXPECT_EQ(audio.getActiveEffectCount(), 0u);
+}
+
 TEST_F(StandIns, HttpAnswersArriveOnTheNextFrameWithTheRequestsTagAndUserData) {
     auto http = std::make_shared<RecordingHttpClient>();
     Director::getInstance()->setHttpClient(http);

@@ -2,6 +2,8 @@
 
 #include "engine/AudioEngine.hpp"
 
+#include <cstddef>
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -9,10 +11,16 @@
 namespace engine {
 
 /// The in-memory stand-in: plays nothing, keeps the state a real engine would have (track, playing,
-/// paused, volumes, effect ids) and a log of every call, for tests and headless runs.
+/// paused, volumes, effect ids) and a log of the latest calls, for tests and headless runs. A headless
+/// run may play for hours, so both are bounded: the log keeps the newest `MAX_CALLS` calls, and of the
+/// effects started and never stopped the oldest one-shots are let go past `MAX_ACTIVE_EFFECTS`, as a
+/// real mixer's one-shot effects end by themselves.
 class RecordingAudioEngine : public AudioEngine {
 public:
     /// One call, e.g. {"playEffect", "sound/falldown.wav", loop false, pitch 1, pan 0, gain 1}.
+    static constexpr std::size_t MAX_CALLS = 4096;
+    static constexpr std::size_t MAX_ACTIVE_EFFECTS = 256;
+
     struct Call {
         std::string operation;
         std::string file;
@@ -51,20 +59,21 @@ public:
     void resumeAll() override;
     void stopAll() override;
 
-    const std::vector<Call>& getCalls() const { return m_calls; }
-    /// The calls with that operation name, in order.
+    /// The calls with that operation name, in order (of the newest `MAX_CALLS` calls).
     std::vector<Call> getCalls(const std::string& operation) const;
     void clearCalls() { m_calls.clear(); }
     const std::string& getCurrentMusic() const { return m_music; }
     bool isMusicPaused() const { return m_musicPaused; }
     bool isMusicLooping() const { return m_musicLoop; }
-    /// Effects started and not stopped (looping ones, or all until `stopAllEffects`).
+    /// Effects started and not stopped (looping ones, or all until `stopAllEffects`, of which one-shots
+    /// count only up to `MAX_ACTIVE_EFFECTS`).
     std::size_t getActiveEffectCount() const { return m_activeEffects.size(); }
 
 private:
-    void record(Call call) { m_calls.push_back(std::move(call)); }
+    void record(Call call);
+    void forgetOldestOneShot();
 
-    std::vector<Call> m_calls;
+    std::deque<Call> m_calls;
     std::string m_music;
     bool m_musicPlaying = false;
     bool m_musicPaused = false;
@@ -72,7 +81,7 @@ private:
     float m_musicVolume = 1.f;
     float m_effectsVolume = 1.f;
     unsigned m_nextEffectId = 1;
-    std::map<unsigned, std::string> m_activeEffects;
+    std::map<unsigned, bool> m_activeEffects; // id to whether it loops
 };
 
 } // namespace engine
