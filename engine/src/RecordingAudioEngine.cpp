@@ -4,33 +4,46 @@
 
 namespace engine {
 
-void RecordingAudioEngine::record(Call call) {
-    if (m_calls.size() == MAX_CALLS)
-        m_calls.pop_front();
-    m_calls.push_back(std::move(call));
+RecordingAudioEngine::Call& RecordingAudioEngine::record(const char* operation) {
+    Call* call = nullptr;
+    if (m_calls.size() < MAX_CALLS) {
+        call = &m_calls.emplace_back();
+    } else {
+        call = &m_calls[m_oldest];
+        m_oldest = (m_oldest + 1) % MAX_CALLS;
+    }
+    call->operation.assign(operation);
+    call->file.clear();
+    call->loop = false;
+    call->pitch = 1.f;
+    call->pan = 0.f;
+    call->gain = 1.f;
+    call->volume = 0.f;
+    call->id = 0;
+    return *call;
 }
 
-void RecordingAudioEngine::forgetOldestOneShot() {
-    // Ids grow, so the first one-shot in id order is the oldest.
-    const auto oneShot = std::find_if(m_activeEffects.begin(), m_activeEffects.end(),
-                                      [](const auto& effect) { return !effect.second; });
-    if (oneShot != m_activeEffects.end())
-        m_activeEffects.erase(oneShot);
+void RecordingAudioEngine::clearCalls() {
+    m_calls.clear();
+    m_oldest = 0;
+}
+
+void RecordingAudioEngine::forgetEffect(unsigned id) {
+    if (const auto it = std::find(m_oneShots.begin(), m_oneShots.end(), id); it != m_oneShots.end())
+        m_oneShots.erase(it);
+    else if (const auto loop = std::find(m_loops.begin(), m_loops.end(), id); loop != m_loops.end())
+        m_loops.erase(loop);
 }
 
 void RecordingAudioEngine::preloadBackgroundMusic(const std::string& file) {
-    Call call;
-    call.operation = "preloadBackgroundMusic";
+    Call& call = record("preloadBackgroundMusic");
     call.file = file;
-    record(std::move(call));
 }
 
 void RecordingAudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
-    Call call;
-    call.operation = "playBackgroundMusic";
+    Call& call = record("playBackgroundMusic");
     call.file = file;
     call.loop = loop;
-    record(std::move(call));
     m_music = file;
     m_musicLoop = loop;
     m_musicPlaying = true;
@@ -38,10 +51,8 @@ void RecordingAudioEngine::playBackgroundMusic(const std::string& file, bool loo
 }
 
 void RecordingAudioEngine::stopBackgroundMusic(bool releaseData) {
-    Call call;
-    call.operation = "stopBackgroundMusic";
+    Call& call = record("stopBackgroundMusic");
     call.loop = releaseData;
-    record(std::move(call));
     m_musicPlaying = false;
     m_musicPaused = false;
     if (releaseData)
@@ -49,24 +60,18 @@ void RecordingAudioEngine::stopBackgroundMusic(bool releaseData) {
 }
 
 void RecordingAudioEngine::pauseBackgroundMusic() {
-    Call call;
-    call.operation = "pauseBackgroundMusic";
-    record(std::move(call));
+    record("pauseBackgroundMusic");
     if (m_musicPlaying)
         m_musicPaused = true;
 }
 
 void RecordingAudioEngine::resumeBackgroundMusic() {
-    Call call;
-    call.operation = "resumeBackgroundMusic";
-    record(std::move(call));
+    record("resumeBackgroundMusic");
     m_musicPaused = false;
 }
 
 void RecordingAudioEngine::rewindBackgroundMusic() {
-    Call call;
-    call.operation = "rewindBackgroundMusic";
-    record(std::move(call));
+    record("rewindBackgroundMusic");
 }
 
 bool RecordingAudioEngine::isBackgroundMusicPlaying() const {
@@ -75,120 +80,99 @@ bool RecordingAudioEngine::isBackgroundMusicPlaying() const {
 
 void RecordingAudioEngine::setBackgroundMusicVolume(float volume) {
     m_musicVolume = std::clamp(volume, 0.f, 1.f);
-    Call call;
-    call.operation = "setBackgroundMusicVolume";
+    Call& call = record("setBackgroundMusicVolume");
     call.volume = m_musicVolume;
-    record(std::move(call));
 }
 
 unsigned RecordingAudioEngine::playEffect(const std::string& file, bool loop, float pitch, float pan,
                                           float gain) {
     const unsigned id = m_nextEffectId++;
-    Call call;
-    call.operation = "playEffect";
+    Call& call = record("playEffect");
     call.file = file;
     call.loop = loop;
     call.pitch = pitch;
     call.pan = pan;
     call.gain = gain;
     call.id = id;
-    record(std::move(call));
-    m_activeEffects[id] = loop;
-    if (m_activeEffects.size() > MAX_ACTIVE_EFFECTS)
-        forgetOldestOneShot();
+    if (loop) {
+        m_loops.push_back(id);
+    } else {
+        m_oneShots.push_back(id);
+        if (getActiveEffectCount() > MAX_ACTIVE_EFFECTS)
+            m_oneShots.pop_front();
+    }
     return id;
 }
 
 void RecordingAudioEngine::stopEffect(unsigned id) {
-    Call call;
-    call.operation = "stopEffect";
+    Call& call = record("stopEffect");
     call.id = id;
-    record(std::move(call));
-    m_activeEffects.erase(id);
+    forgetEffect(id);
 }
 
 void RecordingAudioEngine::pauseEffect(unsigned id) {
-    Call call;
-    call.operation = "pauseEffect";
+    Call& call = record("pauseEffect");
     call.id = id;
-    record(std::move(call));
 }
 
 void RecordingAudioEngine::resumeEffect(unsigned id) {
-    Call call;
-    call.operation = "resumeEffect";
+    Call& call = record("resumeEffect");
     call.id = id;
-    record(std::move(call));
 }
 
 void RecordingAudioEngine::stopAllEffects() {
-    Call call;
-    call.operation = "stopAllEffects";
-    record(std::move(call));
-    m_activeEffects.clear();
+    record("stopAllEffects");
+    m_oneShots.clear();
+    m_loops.clear();
 }
 
 void RecordingAudioEngine::pauseAllEffects() {
-    Call call;
-    call.operation = "pauseAllEffects";
-    record(std::move(call));
+    record("pauseAllEffects");
 }
 
 void RecordingAudioEngine::resumeAllEffects() {
-    Call call;
-    call.operation = "resumeAllEffects";
-    record(std::move(call));
+    record("resumeAllEffects");
 }
 
 void RecordingAudioEngine::setEffectsVolume(float volume) {
     m_effectsVolume = std::clamp(volume, 0.f, 1.f);
-    Call call;
-    call.operation = "setEffectsVolume";
+    Call& call = record("setEffectsVolume");
     call.volume = m_effectsVolume;
-    record(std::move(call));
 }
 
 void RecordingAudioEngine::preloadEffect(const std::string& file) {
-    Call call;
-    call.operation = "preloadEffect";
+    Call& call = record("preloadEffect");
     call.file = file;
-    record(std::move(call));
 }
 
 void RecordingAudioEngine::unloadEffect(const std::string& file) {
-    Call call;
-    call.operation = "unloadEffect";
+    Call& call = record("unloadEffect");
     call.file = file;
-    record(std::move(call));
 }
 
 void RecordingAudioEngine::pauseAll() {
-    Call call;
-    call.operation = "pauseAll";
-    record(std::move(call));
+    record("pauseAll");
     if (m_musicPlaying)
         m_musicPaused = true;
 }
 
 void RecordingAudioEngine::resumeAll() {
-    Call call;
-    call.operation = "resumeAll";
-    record(std::move(call));
+    record("resumeAll");
     m_musicPaused = false;
 }
 
 void RecordingAudioEngine::stopAll() {
-    Call call;
-    call.operation = "stopAll";
-    record(std::move(call));
+    record("stopAll");
     m_musicPlaying = false;
     m_musicPaused = false;
-    m_activeEffects.clear();
+    m_oneShots.clear();
+    m_loops.clear();
 }
 
 std::vector<RecordingAudioEngine::Call> RecordingAudioEngine::getCalls(const std::string& operation) const {
     std::vector<Call> calls;
-    for (const Call& call : m_calls) {
+    for (std::size_t i = 0; i < m_calls.size(); ++i) {
+        const Call& call = m_calls[(m_oldest + i) % m_calls.size()];
         if (call.operation == operation)
             calls.push_back(call);
     }

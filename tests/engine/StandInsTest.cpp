@@ -56,6 +56,12 @@ TEST_F(StandIns, AudioStandInKeepsOnlyTheNewestCallsAndOneShotsInALongRun) {
         << "the looping effect was kept while one-shots were let go";
     audio.stopAllEffects();
     EXPECT_EQ(audio.getActiveEffectCount(), 0u);
+    audio.clearCalls();
+    const unsigned afterClear = audio.playEffect("sound/fivebomb.mp3");
+    const auto fresh = audio.getCalls("playEffect");
+    ASSERT_EQ(fresh.size(), 1u) << "a cleared log starts afresh";
+    EXPECT_EQ(fresh[0].id, afterClear);
+    EXPECT_EQ(fresh[0].file, "sound/fivebomb.mp3");
 }
 
 TEST_F(StandIns, HttpAnswersArriveOnTheNextFrameWithTheRequestsTagAndUserData) {

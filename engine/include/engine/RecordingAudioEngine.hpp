@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <deque>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -17,10 +16,10 @@ namespace engine {
 /// real mixer's one-shot effects end by themselves.
 class RecordingAudioEngine : public AudioEngine {
 public:
-    /// One call, e.g. {"playEffect", "sound/falldown.wav", loop false, pitch 1, pan 0, gain 1}.
     static constexpr std::size_t MAX_CALLS = 4096;
     static constexpr std::size_t MAX_ACTIVE_EFFECTS = 256;
 
+    /// One call, e.g. {"playEffect", "sound/falldown.wav", loop false, pitch 1, pan 0, gain 1}.
     struct Call {
         std::string operation;
         std::string file;
@@ -61,19 +60,22 @@ public:
 
     /// The calls with that operation name, in order (of the newest `MAX_CALLS` calls).
     std::vector<Call> getCalls(const std::string& operation) const;
-    void clearCalls() { m_calls.clear(); }
+    void clearCalls();
     const std::string& getCurrentMusic() const { return m_music; }
     bool isMusicPaused() const { return m_musicPaused; }
     bool isMusicLooping() const { return m_musicLoop; }
     /// Effects started and not stopped (looping ones, or all until `stopAllEffects`, of which one-shots
     /// count only up to `MAX_ACTIVE_EFFECTS`).
-    std::size_t getActiveEffectCount() const { return m_activeEffects.size(); }
+    std::size_t getActiveEffectCount() const { return m_oneShots.size() + m_loops.size(); }
 
 private:
-    void record(Call call);
-    void forgetOldestOneShot();
+    /// The next entry of the log, reset to a call of `operation` for the caller to fill in. Once the log
+    /// is full the oldest entry is reused, strings and all, so a long run stops allocating for it.
+    Call& record(const char* operation);
+    void forgetEffect(unsigned id);
 
-    std::deque<Call> m_calls;
+    std::vector<Call> m_calls; // a ring once full: the oldest call is at m_oldest
+    std::size_t m_oldest = 0;
     std::string m_music;
     bool m_musicPlaying = false;
     bool m_musicPaused = false;
@@ -81,7 +83,8 @@ private:
     float m_musicVolume = 1.f;
     float m_effectsVolume = 1.f;
     unsigned m_nextEffectId = 1;
-    std::map<unsigned, bool> m_activeEffects; // id to whether it loops
+    std::deque<unsigned> m_oneShots; // ids in the order they started
+    std::vector<unsigned> m_loops;
 };
 
 } // namespace engine
