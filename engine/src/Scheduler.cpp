@@ -40,19 +40,22 @@ void Scheduler::update(float rawDt) {
     const float dt = rawDt * m_timeScale;
     ++m_tickDepth;
 
-    // Snapshots, so that call-backs may schedule and unschedule freely. They borrow the room of the last
-    // tick's snapshots, so a frame allocates nothing (a tick inside a tick finds none and makes its own).
+    // A snapshot of the updates, so that call-backs may schedule and unschedule freely (a new update is
+    // sorted in among them). It borrows the room of the last tick's, so a frame allocates nothing (a tick
+    // inside a tick finds none and makes its own). Timers need none: a new one is only ever appended and
+    // nothing leaves the list before the outermost tick ends, so the ones present at the start are the
+    // first `timerCount`, walked by index as the list may grow meanwhile.
     std::vector<Entry*> updates = std::move(m_spareUpdates);
-    std::vector<Entry*> timers = std::move(m_spareTimers);
     snapshot(m_updates, updates);
-    snapshot(m_timers, timers);
     for (Entry* entry : updates) {
         if (entry->removed || isTargetPaused(entry->target))
             continue;
         entry->callback(dt);
     }
 
-    for (Entry* timer : timers) {
+    const std::size_t timerCount = m_timers.size();
+    for (std::size_t i = 0; i < timerCount; ++i) {
+        Entry* timer = m_timers[i].get();
         if (timer->removed || isTargetPaused(timer->target))
             continue;
         timer->elapsed += dt;
@@ -92,9 +95,7 @@ void Scheduler::update(float rawDt) {
     if (m_tickDepth == 0)
         sweep();
     updates.clear();
-    timers.clear();
     m_spareUpdates = std::move(updates);
-    m_spareTimers = std::move(timers);
 }
 
 void Scheduler::snapshot(const std::vector<std::shared_ptr<Entry>>& list, std::vector<Entry*>& copy) {

@@ -2,6 +2,7 @@
 #include "engine/Actions.hpp"
 
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace engine::test {
@@ -132,6 +133,34 @@ TEST_F(Timers, ALongFrameCatchesUpIntervalTimers) {
     EXPECT_EQ(fired, 3);
     step(1, 0.05f);
     EXPECT_EQ(fired, 4);
+}
+
+TEST_F(Timers, TimersMadeInATickWaitForTheNextFrameAndOnesDroppedInItDoNotFire) {
+    Node* node = addNode();
+    std::vector<std::string> fired;
+    bool made = false;
+    // The first timer adds enough timers to move the list, and drops the one after it.
+    node->schedule(
+        [&](float) {
+            fired.push_back("first");
+            if (made)
+                return;
+            made = true;
+            for (int i = 0; i < 40; ++i)
+                node->schedule([&, i](float) { fired.push_back("new" + std::to_string(i)); }, 0.f, 0, 0.f,
+                               "new" + std::to_string(i));
+            node->unschedule("second");
+        },
+        "first");
+    node->schedule([&](float) { fired.push_back("second"); }, "second");
+    step();
+    EXPECT_EQ(fired, std::vector<std::string>{"first"});
+    fired.clear();
+    step();
+    ASSERT_EQ(fired.size(), 41u);
+    EXPECT_EQ(fired.front(), "first");
+    EXPECT_EQ(fired[1], "new0");
+    EXPECT_EQ(fired.back(), "new39");
 }
 
 } // namespace

@@ -74,7 +74,6 @@ private:
     std::vector<std::shared_ptr<Entry>> m_updates; // sorted by priority, then sequence
     std::vector<std::shared_ptr<Entry>> m_timers;  // in order of scheduling
     std::vector<Entry*> m_spareUpdates;            // empty; room for the next tick's snapshots
-    std::vector<Entry*> m_spareTimers;
     PointerSet<void> m_paused;
     unsigned long long m_nextSequence = 1;
     float m_timeScale = 1.f;
