@@ -6,16 +6,6 @@
 
 namespace engine {
 
-AutoreleasePool& AutoreleasePool::getInstance() {
-    // Never destroyed: objects may still be autoreleased while the process shuts down.
-    static AutoreleasePool* pool = new AutoreleasePool();
-    return *pool;
-}
-
-void AutoreleasePool::addObject(Object* object) {
-    m_objects.push_back(object);
-}
-
 void AutoreleasePool::clear() {
     // Releasing may destroy objects whose destructors autorelease others; loop until nothing is left.
     // The batches trade their room with the pool's list, so a frame's drain allocates nothing; a drain

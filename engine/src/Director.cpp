@@ -11,12 +11,6 @@
 
 namespace engine {
 
-Director* Director::getInstance() {
-    // Never destroyed: nodes released during process exit still reach the scheduler and friends.
-    static Director* director = new Director();
-    return director;
-}
-
 Director::Director() : m_textureCache(std::make_unique<TextureCache>()) {
     m_fontRenderer = std::make_shared<FixedMetricFontRenderer>();
     m_audioEngine = std::make_shared<RecordingAudioEngine>();

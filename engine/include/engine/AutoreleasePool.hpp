@@ -11,10 +11,15 @@ class Object;
 class AutoreleasePool {
 public:
     /// The process's pool.
-    static AutoreleasePool& getInstance();
+    static AutoreleasePool& getInstance() {
+        // Never destroyed: objects may still be autoreleased while the process shuts down. Here in the
+        // header, as every object a frame makes comes through it.
+        static AutoreleasePool* pool = new AutoreleasePool();
+        return *pool;
+    }
 
     /// Takes over one reference of `object`.
-    void addObject(Object* object);
+    void addObject(Object* object) { m_objects.push_back(object); }
     /// Releases every object held. Objects autoreleased while draining are released in the same drain.
     void clear();
     /// True when `object` is held (possibly several times).

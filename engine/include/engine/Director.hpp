@@ -43,7 +43,12 @@ class TextureCache;
 /// (a recording stand-in) and the HTTP client (a recording stand-in).
 class Director {
 public:
-    static Director* getInstance();
+    static Director* getInstance() {
+        // Never destroyed: nodes released during process exit still reach the scheduler and friends.
+        // Here in the header, as every action run and every node made asks for it.
+        static Director* director = new Director();
+        return director;
+    }
 
     // ---- scenes -----------------------------------------------------------------------------------------
     /// Starts the first scene (or replaces the running one) at the next frame. Several changes asked for
