@@ -37,26 +37,45 @@ void Sequence::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     m_current = 0;
     // The first step starts now, so it captures the node as it is when the sequence is run.
-    m_actions[0]->startWithTarget(target);
-    m_currentStarted = true;
+    m_started = m_actions[0].get();
+    m_started->startWithTarget(target);
 }
 
 void Sequence::stop() {
-    if (m_current < m_actions.size() && m_currentStarted && m_actions[m_current]->getTarget() != nullptr)
-        m_actions[m_current]->stop();
-    m_currentStarted = false;
+    if (m_started != nullptr && m_started->getTarget() != nullptr)
+        m_started->stop();
+    m_started = nullptr;
     ActionInterval::stop();
 }
 
 float Sequence::step(float dt) {
     if (m_done)
         return dt;
-    float time = dt;
+    // Most frames step a plain interval that started earlier and does not end in this frame: that case
+    // is taken here, the rest by the loop.
+    FiniteTimeAction* action = m_started;
+    if (action == nullptr || !action->isLeafInterval())
+        return stepParts(dt);
+    const float left = static_cast<ActionInterval*>(action)->ActionInterval::step(dt);
+    if (m_target == nullptr)
+        return 0.f; // stopped from inside the step (node removed with clean-up, actions stopped)
+    if (!action->isDone()) {
+        m_elapsed += dt;
+        return 0.f;
+    }
+    action->stop();
+    m_elapsed += dt - left;
+    ++m_current;
+    m_started = nullptr;
+    return stepParts(left);
+}
+
+float Sequence::stepParts(float time) {
     while (m_current < m_actions.size()) {
         FiniteTimeAction* action = m_actions[m_current].get();
-        if (!m_currentStarted) {
+        if (m_started == nullptr) {
             action->startWithTarget(m_target);
-            m_currentStarted = true;
+            m_started = action;
         }
         const float left = action->isLeafInterval()
                                ? static_cast<ActionInterval*>(action)->ActionInterval::step(time)
@@ -70,7 +89,7 @@ float Sequence::step(float dt) {
         action->stop();
         m_elapsed += time - left;
         ++m_current;
-        m_currentStarted = false;
+        m_started = nullptr;
         time = left;
     }
     m_done = true;

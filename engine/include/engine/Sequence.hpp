@@ -35,8 +35,11 @@ private:
     bool initWithActions(std::span<FiniteTimeAction* const> actions);
 
     std::vector<RefPtr<FiniteTimeAction>, PoolAllocator<RefPtr<FiniteTimeAction>>> m_actions;
+    /// The loop that runs steps in turn, starting them as it reaches them.
+    float stepParts(float time);
+
     std::size_t m_current = 0;
-    bool m_currentStarted = false;
+    FiniteTimeAction* m_started = nullptr; // the current step once it has started, else null
 };
 
 } // namespace engine
