@@ -57,17 +57,7 @@ float Sequence::step(float dt) {
     if (action == nullptr || !action->isLeafInterval())
         return stepParts(dt);
     const float left = static_cast<ActionInterval*>(action)->ActionInterval::step(dt);
-    if (m_target == nullptr)
-        return 0.f; // stopped from inside the step (node removed with clean-up, actions stopped)
-    if (!action->isDone()) {
-        m_elapsed += dt;
-        return 0.f;
-    }
-    action->stop();
-    m_elapsed += dt - left;
-    ++m_current;
-    m_started = nullptr;
-    return stepParts(left);
+    return partEnded(action, dt, left) ? stepParts(left) : 0.f;
 }
 
 float Sequence::stepParts(float time) {
@@ -80,20 +70,26 @@ float Sequence::stepParts(float time) {
         const float left = action->isLeafInterval()
                                ? static_cast<ActionInterval*>(action)->ActionInterval::step(time)
                                : action->step(time);
-        if (m_target == nullptr)
-            return 0.f; // stopped from inside the step (node removed with clean-up, actions stopped)
-        if (!action->isDone()) {
-            m_elapsed += time;
+        if (!partEnded(action, time, left))
             return 0.f;
-        }
-        action->stop();
-        m_elapsed += time - left;
-        ++m_current;
-        m_started = nullptr;
         time = left;
     }
     m_done = true;
     return time;
+}
+
+bool Sequence::partEnded(FiniteTimeAction* action, float time, float left) {
+    if (m_target == nullptr)
+        return false; // stopped from inside the step (node removed with clean-up, actions stopped)
+    if (!action->isDone()) {
+        m_elapsed += time;
+        return false;
+    }
+    action->stop();
+    m_elapsed += time - left;
+    ++m_current;
+    m_started = nullptr;
+    return true;
 }
 
 Sequence* Sequence::clone() const {

@@ -37,6 +37,9 @@ private:
     std::vector<RefPtr<FiniteTimeAction>, PoolAllocator<RefPtr<FiniteTimeAction>>> m_actions;
     /// The loop that runs steps in turn, starting them as it reaches them.
     float stepParts(float time);
+    /// Books a step of `action`, the current part, that was given `time` and left `left`: true when
+    /// the part ended and the next one is due, false when this frame's stepping is over.
+    bool partEnded(FiniteTimeAction* action, float time, float left);
 
     std::size_t m_current = 0;
     FiniteTimeAction* m_started = nullptr; // the current step once it has started, else null
