@@ -54,6 +54,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
         return;
     }
     listener->m_node = node;
+    ++node->m_listenerEntries;
     listener->m_fixedPriority = 0;
     listener->m_paused = m_pausedNodes.contains(node);
     registerListener(listener);
@@ -82,6 +83,8 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
     if (listener == nullptr || !listener->m_registered)
         return;
     listener->m_registered = false;
+    if (listener->m_node != nullptr)
+        --listener->m_node->m_listenerEntries;
     listener->m_node = nullptr;
     if (listener->getType() == EventListener::Type::TouchOneByOne)
         static_cast<EventListenerTouchOneByOne*>(listener)->m_claimed.clear();
@@ -118,8 +121,7 @@ void EventDispatcher::removeAllEventListeners() {
 
 void EventDispatcher::forgetTarget(Node* node) {
     // Most nodes that die never listened: look before copying the listeners to remove theirs.
-    if (std::any_of(m_listeners.begin(), m_listeners.end(),
-                    [node](const RefPtr<EventListener>& listener) { return listener->m_node == node; }))
+    if (node->m_listenerEntries != 0)
         removeEventListenersForTarget(node, false);
     m_pausedNodes.erase(node);
 }
@@ -141,6 +143,8 @@ void EventDispatcher::setListenersPaused(Node* node, bool recursive, bool paused
             m_pausedNodes.insert(n);
         else
             m_pausedNodes.erase(n);
+        if (n->m_listenerEntries == 0)
+            return;
         for (const RefPtr<EventListener>& listener : m_listeners) {
             if (listener->m_node == n)
                 listener->m_paused = paused;

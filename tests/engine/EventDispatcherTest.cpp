@@ -205,6 +205,33 @@ TEST_F(Events, ListenersOfADestroyedNodeGoWithIt) {
     EXPECT_TRUE(m_log.empty());
 }
 
+TEST_F(Events, AListenerMovedToAnotherNodeFollowsThePauseOfItsNewNode) {
+    Layer* first = Layer::create();
+    Layer* second = Layer::create();
+    scene()->addChild(first);
+    scene()->addChild(second);
+    EventListenerTouchOneByOne* moved = listen(first, "moved", false, false);
+    dispatcher()->removeEventListener(moved);
+    dispatcher()->addEventListenerWithSceneGraphPriority(moved, second);
+    listen(first, "again", false, false);
+    struct Case {
+        Node* paused;
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        {first, {"moved:began"}},
+        {second, {"again:began"}},
+    };
+    int touch = 0;
+    for (const Case& c : cases) {
+        c.paused->pause();
+        dispatcher()->dispatchTouchBegan(touch++, Point(1, 1));
+        EXPECT_EQ(m_log, c.heard) << (c.paused == first ? "first" : "second") << " paused";
+        c.paused->resume();
+        m_log.clear();
+    }
+}
+
 TEST_F(Events, SubtreeWideRemovalAndPauseReachDescendantsOnlyWhenAsked) {
     Layer* dialog = Layer::create();
     Node* panel = Node::create();

@@ -277,6 +277,10 @@ private:
     // list.
     friend class ActionManager;
     unsigned m_actionEntries = 0;
+    // Listeners registered for this node, in every event dispatcher together: pausing and resuming a node
+    // without any (most of them) looks through no listener list.
+    friend class EventDispatcher;
+    unsigned m_listenerEntries = 0;
 };
 
 } // namespace engine
