@@ -39,8 +39,6 @@ public:
     /// Scores one cleared group of `count` pieces at cascade depth `groupElimit`, plus `bonus`, floating
     /// the points at `pos` (play-layer coordinates) in the digits of colour `kind`.
     virtual void setScore(int groupElimit, int count, int bonus, int kind, const engine::Point& pos) = 0;
-    /// `format` filled with the piece colour `kind` (clamped to the board's colours), "" below 1.
-    virtual std::string getFileSrcByJewelType(int kind, const std::string& format) = 0;
     /// Fans a colour piece's lines from `pos` (board-layer coordinates) to the board's `getEndPosVec()`;
     /// when the last line has gone the host calls the board's `deleteNormls()`.
     virtual void drawLineEffects(const engine::Point& pos) = 0;

@@ -77,7 +77,7 @@ void JewelMatrixOper::initJewel(int tag, bool visible) {
     do {
         kind = static_cast<int>(lrand48() % m_jewels) + 1;
     } while (!isLeftDonwNew(tag, kind));
-    createJewel(jewelFile(kNormalJewelFile, kind).c_str(), kind, tag, 0, visible);
+    createJewel(pieceFile(PieceFile::Normal, kind).c_str(), kind, tag, 0, visible);
 }
 
 bool JewelMatrixOper::isLeftDonwNew(int tag, int kind) {

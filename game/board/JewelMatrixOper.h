@@ -1,5 +1,6 @@
 #pragma once
 
+#include "board/JewelFiles.h"
 #include "board/JewelSpriteInfo.h"
 #include "engine/Animation.hpp"
 #include "engine/Geometry.hpp"
@@ -290,6 +291,8 @@ public:
     /// each, made at its first use on this board and shared by every piece that plays it after (what plays
     /// an animation only reads it); null when none of its pictures loads.
     engine::Animation* sharedAnimation(const char* pattern, int first, int last, float delay);
+    /// The name of picture `file` for colour `n`, built once per board.
+    const std::string& pieceFile(PieceFile file, int n) { return m_fileNames.name(file, n); }
 
     // ---- other fields -------------------------------------------------------------------------------
     float getJewelScale() const { return m_jewelScale; }
@@ -375,6 +378,7 @@ private:
         engine::RefPtr<engine::Animation> animation;
     };
     std::vector<SharedAnimation> m_sharedAnimations; // made by sharedAnimation, kept as long as the board
+    JewelFileNames m_fileNames;                      // what pieceFile hands out
 
 private:
     /// Sets `m_lineCells` for the board as it lies: 1 for every cell in a line of three or more equal

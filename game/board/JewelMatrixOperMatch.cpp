@@ -334,7 +334,7 @@ void JewelMatrixOper::deleteElimitJewelsInfoMap() {
 }
 
 int JewelMatrixOper::getNewTypeJewel(int elimitKind, const _jewel_sprite_info& kept) {
-    std::string image;
+    const char* image = nullptr;
     int newKind = kept.kind;
     int bonus = 50;
     switch (elimitKind) {
@@ -344,13 +344,13 @@ int JewelMatrixOper::getNewTypeJewel(int elimitKind, const _jewel_sprite_info& k
         bonus = 100;
         break;
     case kElimitArea:
-        image = jewelFile(kAreaJewelFile, kept.kind);
+        image = pieceFile(PieceFile::Area, kept.kind).c_str();
         break;
     case kElimitRow:
-        image = jewelFile(kRowJewelFile, kept.kind);
+        image = pieceFile(PieceFile::Row, kept.kind).c_str();
         break;
     case kElimitColumn:
-        image = jewelFile(kColumnJewelFile, kept.kind);
+        image = pieceFile(PieceFile::Column, kept.kind).c_str();
         break;
     default:
         deleteSpriteInMatrix(kept.tag);
@@ -361,7 +361,7 @@ int JewelMatrixOper::getNewTypeJewel(int elimitKind, const _jewel_sprite_info& k
     if (JewelSprite* old = cell(kept.tag).sprite)
         old->setBombLight(false);
     deleteSpriteInMatrix(kept.tag);
-    JewelSprite* piece = JewelSprite::createJewelSprite(image.c_str(), this, newKind, elimitKind);
+    JewelSprite* piece = JewelSprite::createJewelSprite(image, this, newKind, elimitKind);
     if (piece == nullptr)
         return bonus;
     piece->setPosition(pos);

@@ -113,7 +113,7 @@ void JewelMatrixOper::fallDownNewPosInMatrix(int from, int rows, bool late, Jewe
 JewelSprite* JewelMatrixOper::createFallingPiece(int tag) {
     const int kind = static_cast<int>(lrand48() % m_jewels) + 1;
     JewelSprite* piece =
-        JewelSprite::createJewelSprite(jewelFile(kNormalJewelFile, kind).c_str(), this, kind, 0);
+        JewelSprite::createJewelSprite(pieceFile(PieceFile::Normal, kind).c_str(), this, kind, 0);
     if (piece == nullptr)
         return nullptr;
     piece->setPosition(getCellCentre(tag));

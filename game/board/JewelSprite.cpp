@@ -144,10 +144,11 @@ void JewelSprite::deleteSelf(int& count) {
 }
 
 void JewelSprite::starBomb() {
-    const std::string image =
-        m_jewelMatrixOper->getLayer()->getFileSrcByJewelType(m_jewelType, "playui/bomb/normal/%d.png");
+    // A colour beyond the board's own draws the last one's burst; a piece without a colour has none.
+    const int colour = std::min(m_jewelType, m_jewelMatrixOper->getJewels());
     setVisible(false);
-    engine::Sprite* star = image.empty() ? nullptr : engine::Sprite::create(image);
+    engine::Sprite* star =
+        colour < 1 ? nullptr : engine::Sprite::create(m_jewelMatrixOper->pieceFile(PieceFile::Star, colour));
     engine::Node* parent = getParent();
     if (star != nullptr && parent != nullptr) {
         star->setPosition(getPosition());

@@ -107,16 +107,16 @@ void JewelSprite::horAndVerBomb(float scale) {
 void JewelSprite::deleteHorizon() {
     SoundManager::getInstance()->playBombEffect(kLineBombSound);
     setElimitKind(kElimitNormal);
-    horizonBomb(jewelFile("playui/bomb/right%d.png", m_jewelType),
-                jewelFile("playui/bomb/left%d.png", m_jewelType), 0.9f, false);
+    horizonBomb(m_jewelMatrixOper->pieceFile(PieceFile::BeamRight, m_jewelType),
+                m_jewelMatrixOper->pieceFile(PieceFile::BeamLeft, m_jewelType), 0.9f, false);
     m_jewelMatrixOper->deleteHorizon(m_deleteTag);
 }
 
 void JewelSprite::deleteVertical() {
     SoundManager::getInstance()->playBombEffect(kLineBombSound);
     setElimitKind(kElimitNormal);
-    verticalBomb(jewelFile("playui/bomb/up%d.png", m_jewelType),
-                 jewelFile("playui/bomb/down%d.png", m_jewelType), 0.9f, false);
+    verticalBomb(m_jewelMatrixOper->pieceFile(PieceFile::BeamUp, m_jewelType),
+                 m_jewelMatrixOper->pieceFile(PieceFile::BeamDown, m_jewelType), 0.9f, false);
     m_jewelMatrixOper->deleteVertical(m_deleteTag);
 }
 
@@ -165,11 +165,11 @@ void JewelSprite::deleteRowCol_HV() {
         carrier->setPosition(board->getCellCentre(beam.row * col + beam.column));
         getParent()->addChild(carrier);
         if (beam.horizontal) {
-            carrier->horizonBomb(jewelFile("playui/bomb/right%d.png", m_jewelType),
-                                 jewelFile("playui/bomb/left%d.png", m_jewelType), 0.9f, false);
+            carrier->horizonBomb(board->pieceFile(PieceFile::BeamRight, m_jewelType),
+                                 board->pieceFile(PieceFile::BeamLeft, m_jewelType), 0.9f, false);
         } else {
-            carrier->verticalBomb(jewelFile("playui/bomb/up%d.png", m_jewelType),
-                                  jewelFile("playui/bomb/down%d.png", m_jewelType), 0.9f, false);
+            carrier->verticalBomb(board->pieceFile(PieceFile::BeamUp, m_jewelType),
+                                  board->pieceFile(PieceFile::BeamDown, m_jewelType), 0.9f, false);
         }
         // Its beams and halves belong to the board layer and stay; the carrier itself goes at once.
         static_cast<engine::Node*>(carrier)->removeFromParent();
@@ -190,7 +190,7 @@ void JewelSprite::changeJewelType_HorVer(JewelMatrixOper* board, int tag) {
     if (m_elimitKind != kElimitRow && m_elimitKind != kElimitColumn)
         return;
     const int colour = board->getJewelMatrix()[tag].kind;
-    setTexture(jewelFile(m_elimitKind == kElimitRow ? kRowJewelFile : kColumnJewelFile, colour));
+    setTexture(board->pieceFile(m_elimitKind == kElimitRow ? PieceFile::Row : PieceFile::Column, colour));
     runAction(engine::RepeatForever::create(engine::Sequence::create(
         {engine::ScaleTo::create(0.2f, 0.9f), engine::ScaleTo::create(0.2f, 1.1f)})));
     runAction(engine::Sequence::create({engine::DelayTime::create(0.6f), engine::CallFunc::create([board] {

@@ -100,7 +100,7 @@ public:
     // `pos` (play-layer coordinates) and keeps the process-wide best score up to date.
     void setScore(int groupElimit, int count, int bonus, int kind, const engine::Point& pos) override;
     // `format` with the piece kind clamped to the board's number of colours, or "" for a kind below 1.
-    std::string getFileSrcByJewelType(int kind, const std::string& format) override;
+    std::string getFileSrcByJewelType(int kind, const std::string& format);
     // Stores a best score above the stored one; true when it did.
     bool writeHigherScoreToDB();
 
