@@ -177,16 +177,14 @@ void JewelSprite::removeEffect(engine::Node* node) {
 }
 
 void JewelSprite::removeFromParent() {
-    std::vector<CustomSprite*> drops;
-    const std::vector<engine::RefPtr<engine::Node>> children = getChildrenSnapshot();
-    for (const engine::RefPtr<engine::Node>& child : children) {
-        if (auto* drop = dynamic_cast<CustomSprite*>(child.get()))
-            drops.push_back(drop);
-    }
-    if (drops.empty()) {
+    // Most pieces carry no drop and leave at once, without a copy of their children.
+    const std::vector<engine::Node*>& current = getChildren();
+    if (std::none_of(current.begin(), current.end(),
+                     [](engine::Node* child) { return dynamic_cast<CustomSprite*>(child) != nullptr; })) {
         engine::Node::removeFromParent();
         return;
     }
+    const std::vector<engine::RefPtr<engine::Node>> children = getChildrenSnapshot();
     // The drops take the piece away: the first one to leave removes it, the others find it gone.
     const engine::RefPtr<JewelSprite> keepAlive(this);
     std::vector<engine::Point> targets;
