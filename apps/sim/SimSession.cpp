@@ -365,10 +365,8 @@ bool SimSession::findLegalSwap(int& from, int& to) const {
             if (other < 0 || grid[tag].kind == kCellStone || grid[other].kind == kCellStone) {
                 continue;
             }
-            // The board's own legality test on the exchanged cells, undone at once.
-            b->swapJewelPos(tag, other);
-            const bool legal = b->saveElimitTypeaAndSprite(other, tag, true);
-            b->swapJewelPos(tag, other);
+            // The board's own legality test of the exchange, the one its dead-board check makes.
+            const bool legal = b->swapWouldMatch(other, tag);
             b->getElimitJewelsInfoMap().clear();
             if (legal) {
                 from = tag;
