@@ -2,8 +2,8 @@
 // request from 8 client threads, against one server on SQLite, one on Redis, and two (for writes also
 // eight) on Redis sharing one address (--reuse-port); exchanges per second and latency percentiles, for a
 // read (a player's rank) and a durable write (a better value). Then the rank queries at one million players
-// through the service on Redis against the in-memory index alone; the same queries through the service on
-// the SQLite file of the same million against Redis' own time for them, with the ratio; and
+// through the service on Redis (the in-memory index alone is in RankingBench); the same queries through the
+// service on the SQLite file of the same million against Redis' own time for them, with the ratio; and
 // redis-benchmark's ZADD and ZREVRANK against the same Redis as the reference. Redis runs with appendonly yes
 // and appendfsync always throughout, its data and the SQLite file on the real disk of the temporary folder.
 #include "MillionPlayers.h"
@@ -11,7 +11,6 @@
 #include "netlib/RequestCodec.h"
 #include "netlib/TextField.h"
 #include "rankd/DeviceProof.h"
-#include "rankd/RankIndex.h"
 #include "rankd/RankService.h"
 #include "rankd/RedisStore.h"
 #include "srv/Log.h"
@@ -267,56 +266,6 @@ BENCHMARK_CAPTURE(BM_RedisMillion, Nearby7, bench_server::MillionQuery::Nearby7)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_RedisMillion, RankOnce, bench_server::MillionQuery::RankOnce)
     ->Unit(benchmark::kMicrosecond);
-
-// The same million in the in-memory index the SQLite store answers from: the index alone.
-RankIndex& millionIndex() {
-    static RankIndex index = [] {
-        const std::vector<int32_t>& values = MillionOnRedis::get().values;
-        std::vector<RankEntry> entries;
-        for (int i = 0; i < kPlayers; ++i)
-            entries.push_back({RankEntry::normalisedKey(values[static_cast<size_t>(i)], true), i + 1, i + 1});
-        RankIndex built;
-        built.assign(std::move(entries));
-        return built;
-    }();
-    return index;
-}
-
-void BM_IndexMillionUserRank(benchmark::State& state) {
-    RankIndex& index = millionIndex();
-    const std::vector<int32_t>& values = MillionOnRedis::get().values;
-    int32_t user = 0;
-    for (auto _ : state) {
-        user = (user + 7919) % kPlayers;
-        benchmark::DoNotOptimize(index.countBefore(
-            {RankEntry::normalisedKey(values[static_cast<size_t>(user)], true), user + 1, user + 1}));
-    }
-}
-BENCHMARK(BM_IndexMillionUserRank)->Unit(benchmark::kMicrosecond);
-
-void BM_IndexMillionNearby7(benchmark::State& state) {
-    RankIndex& index = millionIndex();
-    std::vector<RankEntry> rows;
-    int64_t position = 0;
-    for (auto _ : state) {
-        position = (position + 7919) % kPlayers;
-        rows.clear();
-        index.range(std::max<int64_t>(0, position - 3), 7, rows);
-        benchmark::DoNotOptimize(rows.data());
-    }
-}
-BENCHMARK(BM_IndexMillionNearby7)->Unit(benchmark::kMicrosecond);
-
-void BM_IndexMillionRankOnce(benchmark::State& state) {
-    RankIndex& index = millionIndex();
-    int64_t key = 0;
-    for (auto _ : state) {
-        key = (key + 7919) % 200000;
-        benchmark::DoNotOptimize(index.countKeyBelow(-key));
-        benchmark::DoNotOptimize(index.countKeyAtMost(-key));
-    }
-}
-BENCHMARK(BM_IndexMillionRankOnce)->Unit(benchmark::kMicrosecond);
 
 // Redis' own time for queries asked of it: with every command put in its slow log, the durations Redis
 // measured, summed two ways. "Sent": the commands the service sent, scripts whole. "Data": the commands
