@@ -12,6 +12,7 @@
 #include "modes/ExploreEarthLayer.h"
 #include "persistence/GlobalCounters.h"
 #include "play/MyLabel.h"
+#include "play/PlaySceneTags.h"
 #include "play/PlayUI.h"
 
 #include <cstdio>
@@ -54,7 +55,7 @@ std::vector<engine::Node*> runningScreens() {
 
 PlayUI* runningPlayLayer() {
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    engine::Node* child = scene != nullptr ? scene->getChildByTag(0) : nullptr;
+    engine::Node* child = scene != nullptr ? scene->getChildByTag(playscene::kLayerTag) : nullptr;
     if (child == nullptr) {
         return nullptr;
     }

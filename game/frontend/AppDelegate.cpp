@@ -19,6 +19,7 @@
 #include "persistence/GlobalCounters.h"
 #include "persistence/SoundManager.h"
 #include "persistence/Sqlite3DB.h"
+#include "play/PlaySceneTags.h"
 #include "play/PlayServices.h"
 #include "play/PlayUI.h"
 #include "promo/BridgeAdvertising.h"
@@ -29,13 +30,6 @@
 #include <string>
 
 namespace {
-
-// Scene-graph conventions of the play scene (tags).
-constexpr int kPlaySceneTag = 1;
-constexpr int kPlayLayerTag = 0;
-constexpr int kGameOverDialogTag = 2;
-constexpr int kPauseDialogTag = 50;
-constexpr int kDialogZOrder = 2;
 
 // The ranking server knows this game by this number.
 constexpr int kGameId = 14;
@@ -73,12 +67,12 @@ void installPlayServices() {
 // A play scene showing neither a pause dialog nor the game-over dialog.
 PlayUI* runningGameWithoutDialog() {
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (scene == nullptr || scene->getTag() != kPlaySceneTag ||
-        scene->getChildByTag(kGameOverDialogTag) != nullptr ||
-        scene->getChildByTag(kPauseDialogTag) != nullptr) {
+    if (scene == nullptr || scene->getTag() != playscene::kSceneTag ||
+        scene->getChildByTag(playscene::kGameOverDialogTag) != nullptr ||
+        scene->getChildByTag(playscene::kPauseDialogTag) != nullptr) {
         return nullptr;
     }
-    return dynamic_cast<PlayUI*>(scene->getChildByTag(kPlayLayerTag));
+    return dynamic_cast<PlayUI*>(scene->getChildByTag(playscene::kLayerTag));
 }
 
 } // namespace
@@ -183,7 +177,7 @@ void AppDelegate::enterBackground() {
         // Opening it saves the game and freezes the board.
         if (PauseLayer* dialog = PauseLayer::create(play, board != nullptr ? board->getCaterogyID() : 0,
                                                     board != nullptr ? board->getHurdleID() : 1)) {
-            play->getParent()->addChild(dialog, kDialogZOrder, kPauseDialogTag);
+            play->getParent()->addChild(dialog, playscene::kDialogZOrder, playscene::kPauseDialogTag);
         }
     }
     // Nothing plays on while the window is away; a pause dialog has paused the music already.
@@ -194,9 +188,9 @@ void AppDelegate::enterForeground() {
     engine::Director::getInstance()->startAnimation();
     // Under an open pause or game-over dialog the music stays off until the game continues.
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    const bool frozenGame = scene != nullptr && scene->getTag() == kPlaySceneTag &&
-                            (scene->getChildByTag(kPauseDialogTag) != nullptr ||
-                             scene->getChildByTag(kGameOverDialogTag) != nullptr);
+    const bool frozenGame = scene != nullptr && scene->getTag() == playscene::kSceneTag &&
+                            (scene->getChildByTag(playscene::kPauseDialogTag) != nullptr ||
+                             scene->getChildByTag(playscene::kGameOverDialogTag) != nullptr);
     if (!frozenGame && SoundManager::getInstance()->getMusic()) {
         SoundManager::getInstance()->resumeBackgroundSound();
     }

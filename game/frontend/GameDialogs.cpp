@@ -2,14 +2,9 @@
 
 #include "frontend/GameOverLayer.h"
 #include "frontend/PauseLayer.h"
+#include "play/PlaySceneTags.h"
 #include "play/PlayUI.h"
 #include "promo/GameReputationLayer.h"
-
-namespace {
-constexpr int kPauseDialogTag = 50;
-constexpr int kGameOverTag = 2;
-constexpr int kDialogZOrder = 2;
-} // namespace
 
 GameDialogs& gameDialogs() {
     static GameDialogs dialogs;
@@ -19,11 +14,11 @@ GameDialogs& gameDialogs() {
 void GameDialogs::openPauseDialog(PlayUI* playLayer, int caterogyID, int hurdleID) {
     engine::Node* scene = playLayer != nullptr ? playLayer->getParent() : nullptr;
     // The back key checks for an open dialog already; the app going to the background may not.
-    if (scene == nullptr || scene->getChildByTag(kPauseDialogTag) != nullptr) {
+    if (scene == nullptr || scene->getChildByTag(playscene::kPauseDialogTag) != nullptr) {
         return;
     }
     if (PauseLayer* dialog = PauseLayer::create(playLayer, caterogyID, hurdleID)) {
-        scene->addChild(dialog, kDialogZOrder, kPauseDialogTag);
+        scene->addChild(dialog, playscene::kDialogZOrder, playscene::kPauseDialogTag);
     }
 }
 
@@ -32,7 +27,7 @@ void GameDialogs::openGameOverDialog(PlayUI* playLayer, int score, int caterogyI
         return;
     }
     engine::Node* scene = playLayer->getParent();
-    if (scene != nullptr && scene->getChildByTag(kGameOverTag) != nullptr) {
+    if (scene != nullptr && scene->getChildByTag(playscene::kGameOverDialogTag) != nullptr) {
         return; // one per game: the board and the clock may both end it
     }
     GameOverLayer* dialog =
@@ -42,7 +37,7 @@ void GameDialogs::openGameOverDialog(PlayUI* playLayer, int score, int caterogyI
         playLayer->writeHighScoreAndSaveGameInfo();
         return;
     }
-    scene->addChild(dialog, kDialogZOrder, kGameOverTag);
+    scene->addChild(dialog, playscene::kDialogZOrder, playscene::kGameOverDialogTag);
 }
 
 bool GameDialogs::showReputationDialog(engine::Node* scene, int first, int second) {

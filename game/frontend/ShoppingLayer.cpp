@@ -10,16 +10,11 @@
 #include "persistence/PropKinds.h"
 #include "persistence/SoundManager.h"
 #include "play/MyLabel.h"
+#include "play/PlaySceneTags.h"
 #include "play/PlayServices.h"
 #include "play/PlayUI.h"
 
 #include <new>
-
-namespace {
-
-constexpr int kPlayLayerTag = 0;
-
-} // namespace
 
 ShoppingLayer* ShoppingLayer::create() {
     auto* dialog = new (std::nothrow) ShoppingLayer();
@@ -136,7 +131,7 @@ void ShoppingLayer::buyProp(int kind) {
 void ShoppingLayer::onExit() {
     // Over a play scene the play layer shows the counts the shop changed.
     if (engine::Node* parent = getParent()) {
-        if (auto* play = dynamic_cast<PlayUI*>(parent->getChildByTag(kPlayLayerTag))) {
+        if (auto* play = dynamic_cast<PlayUI*>(parent->getChildByTag(playscene::kLayerTag))) {
             play->updateGoldAndProp();
         }
     }

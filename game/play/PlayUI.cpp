@@ -23,17 +23,13 @@
 #include "persistence/GlobalCounters.h"
 #include "persistence/SoundManager.h"
 #include "play/MyLabel.h"
+#include "play/PlaySceneTags.h"
 #include "play/PlayServices.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 namespace {
-
-// Scene-graph conventions other screens find the play scene's parts by.
-constexpr int kPlaySceneTag = 1;
-constexpr int kPlayLayerTag = 0;
-constexpr int kPauseDialogTag = 50;
 
 // A drag must have moved this far (design units, along either axis) before it asks for a swap.
 constexpr float kDragThreshold = 5.f;
@@ -59,8 +55,8 @@ engine::Scene* PlayUI::createScene(int mode, bool newGame) {
         return nullptr;
     }
     engine::Scene* scene = engine::Scene::create();
-    scene->addChild(layer, 0, kPlayLayerTag);
-    scene->setTag(kPlaySceneTag);
+    scene->addChild(layer, 0, playscene::kLayerTag);
+    scene->setTag(playscene::kSceneTag);
     return scene;
 }
 
@@ -411,7 +407,7 @@ void PlayUI::onKeyReleased(engine::KeyCode key, engine::Event* /*event*/) {
         return;
     }
     engine::Node* scene = getParent();
-    if (scene != nullptr && scene->getChildByTag(kPauseDialogTag) != nullptr) {
+    if (scene != nullptr && scene->getChildByTag(playscene::kPauseDialogTag) != nullptr) {
         return;
     }
     pauseBtnDown();
