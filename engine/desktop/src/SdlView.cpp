@@ -63,10 +63,7 @@ bool SdlView::initWindow(const std::string& title, int width, int height, bool f
     Director::getInstance()->getSoftKeyboard()->onOpenChanged = [this](bool open) { setKeyboardOpen(open); };
     m_windowedWidth = width;
     m_windowedHeight = height;
-    int w = 0;
-    int h = 0;
-    SDL_GetWindowSize(m_window, &w, &h);
-    fitCanvas(w, h);
+    fitCanvasToWindow();
     if (fullscreen) {
         setFullscreen(true);
     }
@@ -82,6 +79,13 @@ void SdlView::fitCanvas(int windowWidth, int windowHeight) {
     m_canvasHeight = std::max(1, static_cast<int>(std::lround(1280.0 * scale)));
     m_canvasX = (windowWidth - m_canvasWidth) / 2;
     m_canvasY = (windowHeight - m_canvasHeight) / 2;
+}
+
+void SdlView::fitCanvasToWindow() {
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(m_window, &w, &h);
+    fitCanvas(w, h);
 }
 
 void SdlView::getCanvasRect(int& x, int& y, int& width, int& height) const {
@@ -107,10 +111,7 @@ void SdlView::setFullscreen(bool fullscreen) {
     }
     m_fullscreen = fullscreen;
     m_redrawWhole = true;
-    int w = 0;
-    int h = 0;
-    SDL_GetWindowSize(m_window, &w, &h);
-    fitCanvas(w, h);
+    fitCanvasToWindow();
 }
 
 SdlView::~SdlView() {

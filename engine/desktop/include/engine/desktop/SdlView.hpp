@@ -69,6 +69,8 @@ private:
     bool initWindow(const std::string& title, int width, int height, bool fullscreen);
     bool insideCanvas(int x, int y) const;
     void fitCanvas(int windowWidth, int windowHeight);
+    // fitCanvas for the window's size as it is now.
+    void fitCanvasToWindow();
     Point toDesign(int x, int y) const;
     void cancelTouch(int x, int y);
     // Sends what present() wrote: the whole surface, or only `m_sent`.
