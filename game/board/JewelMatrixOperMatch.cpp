@@ -8,6 +8,7 @@
 #include "board/JewelKinds.h"
 #include "board/JewelMatrixOper.h"
 #include "board/JewelSprite.h"
+#include "board/LineTest.h"
 #include "engine/Layout.hpp"
 #include "persistence/CounterLimits.h"
 #include "persistence/SoundManager.h"
@@ -93,23 +94,7 @@ void JewelMatrixOper::cmpVertical(std::vector<_jewel_sprite_info>& list, int tag
 }
 
 bool JewelMatrixOper::formsLine(int tag) {
-    // Called for every cell of every scan and for every pair the dead-board check tries, so it looks at
-    // the two cells on each side directly rather than walking the lines.
-    const int kind = cell(tag).kind;
-    if (kind == kCellStone || kind == kCellEmpty)
-        return false;
-    const _jewel_sprite_info* grid = m_jewelMatrix.get();
-    const auto same = [grid, kind](int t) { return grid[t].kind == kind; };
-    const int column = tag % m_col;
-    const bool left = column >= 1 && same(tag - 1);
-    const bool right = column + 1 < m_col && same(tag + 1);
-    if ((left && (right || (column >= 2 && same(tag - 2)))) || (right && column + 2 < m_col && same(tag + 2)))
-        return true;
-    const int cells = m_row * m_col;
-    const bool below = tag >= m_col && same(tag - m_col);
-    const bool above = tag + m_col < cells && same(tag + m_col);
-    return (below && (above || (tag >= 2 * m_col && same(tag - 2 * m_col)))) ||
-           (above && tag + 2 * m_col < cells && same(tag + 2 * m_col));
+    return standsInLine(m_jewelMatrix.get(), m_col, m_row * m_col, tag, tag % m_col);
 }
 
 std::vector<_jewel_sprite_info> JewelMatrixOper::cmpJewel(int tag, int& hCount, int& vCount) {

@@ -26,12 +26,14 @@ void JewelMatrixOper::noJewelsElimit() {
 
 bool JewelMatrixOper::isGameOver() {
     const int cells = m_row * m_col;
-    for (int i = 0; i < cells; ++i) {
-        const int neighbours[2] = {(i + 1) / m_col == i / m_col ? i + 1 : cells, i + m_col};
+    const _jewel_sprite_info* grid = m_jewelMatrix.get();
+    for (int i = 0, column = 0; i < cells; ++i, column = column + 1 == m_col ? 0 : column + 1) {
+        // A stone or an empty cell takes part in no swap.
+        if (grid[i].kind == kCellStone || grid[i].sprite == nullptr)
+            continue;
+        const int neighbours[2] = {column + 1 < m_col ? i + 1 : cells, i + m_col};
         for (const int n : neighbours) {
-            if (n >= cells || cell(i).kind == kCellStone || cell(n).kind == kCellStone)
-                continue;
-            if (cell(i).sprite == nullptr || cell(n).sprite == nullptr)
+            if (n >= cells || grid[n].kind == kCellStone || grid[n].sprite == nullptr)
                 continue;
             if (swapWouldMatch(n, i)) {
                 m_elimitJewelsInfoMap.clear();

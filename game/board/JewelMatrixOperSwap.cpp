@@ -9,6 +9,7 @@
 #include "board/JewelKinds.h"
 #include "board/JewelMatrixOper.h"
 #include "board/JewelSprite.h"
+#include "board/LineTest.h"
 #include "engine/Actions.hpp"
 #include "engine/Layout.hpp"
 #include "persistence/SoundManager.h"
@@ -29,6 +30,10 @@ bool isLinePiece(int elimitKind) {
 // The pieces every special combination needs at least one of: colour, area, row and column pieces.
 bool isSpecialPiece(int elimitKind) {
     return elimitKind >= kElimitColour && elimitKind <= kElimitColumn;
+}
+
+bool holdsSpecialPiece(const _jewel_sprite_info& cell) {
+    return cell.sprite != nullptr && isSpecialPiece(cell.sprite->getElimitKind());
 }
 
 } // namespace
@@ -97,16 +102,21 @@ bool JewelMatrixOper::saveElimitTypeaAndSprite(int a, int b, bool test) {
 bool JewelMatrixOper::swapWouldMatch(int a, int b) {
     _jewel_sprite_info& first = cell(a);
     _jewel_sprite_info& second = cell(b);
-    if (isSpecialPiece(pieceKind(a)) || isSpecialPiece(pieceKind(b))) {
+    if (holdsSpecialPiece(first) || holdsSpecialPiece(second)) {
         swapJewelPos(a, b);
         const bool legal = saveElimitTypeaAndSprite(a, b, true);
         swapJewelPos(a, b);
         return legal;
     }
+    if (!m_elimitJewelsInfoMap.empty())
+        return true;
     // Two plain pieces: the test looks only at the kinds of the cells, so only the kinds are exchanged for
     // it (the dead-board check asks this of every pair of neighbours).
     std::swap(first.kind, second.kind);
-    const bool legal = !m_elimitJewelsInfoMap.empty() || formsLine(a) || formsLine(b);
+    const _jewel_sprite_info* grid = m_jewelMatrix.get();
+    const int cells = m_row * m_col;
+    const bool legal =
+        standsInLine(grid, m_col, cells, a, a % m_col) || standsInLine(grid, m_col, cells, b, b % m_col);
     std::swap(first.kind, second.kind);
     return legal;
 }

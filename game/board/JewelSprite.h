@@ -28,7 +28,8 @@ public:
     virtual void setDeleteTag(int tag) { m_deleteTag = tag; }
     virtual JewelMatrixOper* getJewelMatrixOper() { return m_jewelMatrixOper; }
     virtual void setJewelMatrixOper(JewelMatrixOper* board) { m_jewelMatrixOper = board; }
-    virtual int getElimitKind() { return m_elimitKind; }
+    /// Final, so that the board's hot tests read the field without a call.
+    virtual int getElimitKind() final { return m_elimitKind; }
     virtual void setElimitKind(int kind) { m_elimitKind = kind; }
     virtual int getComposeKind() { return m_composeKind; }
     virtual void setComposeKind(int kind) { m_composeKind = kind; }
