@@ -96,6 +96,9 @@ void Director::applyChange(const PendingChange& change) {
 }
 
 void Director::applyPendingSceneChange() {
+    // Nearly every frame has none: it then touches no list.
+    if (m_pendingChanges.empty())
+        return;
     // Changes asked for while applying (in onEnter / onExit) wait for the next frame.
     std::vector<PendingChange> changes;
     changes.swap(m_pendingChanges);
