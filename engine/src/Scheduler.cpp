@@ -2,11 +2,13 @@
 // The scheduler runs in one place of the frame: Director::mainLoop calls update(dt) once. It owns two lists
 // of entries, per-frame updates (kept sorted by priority, then by order of scheduling; the action
 // manager's is the system one and runs first) and timers (in order of scheduling). Entries are shared
-// pointers held by the lists. During a tick the lists are iterated over copies of plain pointers taken
-// at the start, so entries added meanwhile wait for the next frame; removal only marks an entry, and
-// marked entries are swept once no tick runs (a tick inside a tick does not sweep), so every entry of a
-// copy, and the callback running, stays alive until the outermost tick ends. Pause state is kept per
-// target (not per entry) so that entries added to a paused target start paused.
+// pointers held by the lists. During a tick the updates are iterated over a list of plain pointers in
+// their order, so entries added meanwhile wait for the next frame; the list is kept from tick to tick
+// and built again only after the updates changed, since most frames add and remove none. Removal only
+// marks an entry, and marked entries are swept once no tick runs (a tick inside a tick does not sweep),
+// so every entry of the list, and the callback running, stays alive until the outermost tick ends.
+// Pause state is kept per target (not per entry) so that entries added to a paused target start paused;
+// each entry carries its target's state, so that a tick reads a flag instead of looking the target up.
 // Main thread only.
 #include "engine/Scheduler.hpp"
 
@@ -23,6 +25,7 @@ struct Scheduler::Entry {
     int priority = 0;
     unsigned long long sequence = 0;
     bool removed = false;
+    bool paused = false; // the target's pause state, kept in step with m_paused
     // timers
     float interval = 0.f;
     unsigned repeat = 0;
@@ -40,15 +43,23 @@ void Scheduler::update(float rawDt) {
     const float dt = rawDt * m_timeScale;
     ++m_tickDepth;
 
-    // A snapshot of the updates, so that call-backs may schedule and unschedule freely (a new update is
-    // sorted in among them). It borrows the room of the last tick's, so a frame allocates nothing (a tick
-    // inside a tick finds none and makes its own). Timers need none: a new one is only ever appended and
-    // nothing leaves the list before the outermost tick ends, so the ones present at the start are the
-    // first `timerCount`, walked by index as the list may grow meanwhile.
-    std::vector<Entry*> updates = std::move(m_spareUpdates);
-    snapshot(m_updates, updates);
-    for (Entry* entry : updates) {
-        if (entry->removed || isTargetPaused(entry->target))
+    // The updates in their order at the start of the tick, so that call-backs may schedule and
+    // unschedule freely (a new update is sorted in among them). The outermost tick walks the list kept
+    // from the last one, built again first when the updates changed meanwhile; nothing touches it until
+    // the next outermost tick, so a tick inside a tick makes its own. Timers need none: a new one is only
+    // ever appended and nothing leaves the list before the outermost tick ends, so the ones present at
+    // the start are the first `timerCount`, walked by index as the list may grow meanwhile.
+    std::vector<Entry*> nestedOrder;
+    const std::vector<Entry*>* order = &m_updateOrder;
+    if (m_tickDepth > 1) {
+        snapshot(m_updates, nestedOrder);
+        order = &nestedOrder;
+    } else if (m_updateOrderStale) {
+        snapshot(m_updates, m_updateOrder);
+        m_updateOrderStale = false;
+    }
+    for (Entry* entry : *order) {
+        if (entry->removed || entry->paused)
             continue;
         entry->callback(dt);
     }
@@ -56,7 +67,7 @@ void Scheduler::update(float rawDt) {
     const std::size_t timerCount = m_timers.size();
     for (std::size_t i = 0; i < timerCount; ++i) {
         Entry* timer = m_timers[i].get();
-        if (timer->removed || isTargetPaused(timer->target))
+        if (timer->removed || timer->paused)
             continue;
         timer->elapsed += dt;
         if (timer->useDelay) {
@@ -81,8 +92,7 @@ void Scheduler::update(float rawDt) {
             continue;
         }
         // Catch up when a long frame covers several intervals, but stop as soon as the timer is gone.
-        while (!timer->removed && timer->elapsed + TIMER_EPSILON >= timer->interval &&
-               !isTargetPaused(timer->target)) {
+        while (!timer->removed && timer->elapsed + TIMER_EPSILON >= timer->interval && !timer->paused) {
             timer->elapsed = std::max(0.0, timer->elapsed - timer->interval);
             ++timer->timesExecuted;
             timer->callback(timer->interval);
@@ -94,8 +104,6 @@ void Scheduler::update(float rawDt) {
     --m_tickDepth;
     if (m_tickDepth == 0)
         sweep();
-    updates.clear();
-    m_spareUpdates = std::move(updates);
 }
 
 void Scheduler::snapshot(const std::vector<std::shared_ptr<Entry>>& list, std::vector<Entry*>& copy) {
@@ -114,7 +122,10 @@ void Scheduler::sweep() {
         return;
     m_sweepDue = false;
     auto removed = [](const std::shared_ptr<Entry>& e) { return e->removed; };
+    const std::size_t updateCount = m_updates.size();
     m_updates.erase(std::remove_if(m_updates.begin(), m_updates.end(), removed), m_updates.end());
+    if (m_updates.size() != updateCount)
+        m_updateOrderStale = true;
     m_timers.erase(std::remove_if(m_timers.begin(), m_timers.end(), removed), m_timers.end());
 }
 
@@ -129,10 +140,12 @@ void Scheduler::scheduleUpdate(const void* target, int priority, const Callback&
     entry->callback = callback;
     entry->priority = priority;
     entry->sequence = m_nextSequence++;
+    entry->paused = isTargetPaused(target);
     auto pos = std::upper_bound(m_updates.begin(), m_updates.end(), entry, [](const auto& a, const auto& b) {
         return a->priority != b->priority ? a->priority < b->priority : a->sequence < b->sequence;
     });
     m_updates.insert(pos, std::move(entry));
+    m_updateOrderStale = true;
 }
 
 void Scheduler::unscheduleUpdate(const void* target) {
@@ -172,6 +185,7 @@ void Scheduler::schedule(const Callback& callback, const void* target, float int
     timer->key = key;
     timer->callback = callback;
     timer->sequence = m_nextSequence++;
+    timer->paused = isTargetPaused(target);
     timer->interval = std::max(0.f, interval);
     timer->repeat = repeat;
     timer->delay = std::max(0.f, delay);
@@ -209,17 +223,31 @@ void Scheduler::unscheduleAll() {
         retire(*entry);
     for (const std::shared_ptr<Entry>& timer : m_timers)
         retire(*timer);
+    // Every entry is gone, so none needs its pause flag cleared with the set.
     m_paused.clear();
     if (m_tickDepth == 0)
         sweep();
 }
 
 void Scheduler::pauseTarget(const void* target) {
-    m_paused.insert(target);
+    if (m_paused.insert(target))
+        markPaused(target, true);
 }
 
 void Scheduler::resumeTarget(const void* target) {
-    m_paused.erase(target);
+    if (m_paused.erase(target))
+        markPaused(target, false);
+}
+
+void Scheduler::markPaused(const void* target, bool paused) {
+    for (const std::shared_ptr<Entry>& entry : m_updates) {
+        if (entry->target == target)
+            entry->paused = paused;
+    }
+    for (const std::shared_ptr<Entry>& timer : m_timers) {
+        if (timer->target == target)
+            timer->paused = paused;
+    }
 }
 
 bool Scheduler::isTargetPaused(const void* target) const {

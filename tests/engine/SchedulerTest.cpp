@@ -1,6 +1,7 @@
 #include "EngineTest.hpp"
 #include "engine/Actions.hpp"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -91,6 +92,75 @@ TEST_F(Timers, PerFrameUpdatesRunAfterActionsByPriority) {
     late->unscheduleUpdate();
     step();
     EXPECT_EQ(log.size(), 3u);
+}
+
+TEST_F(Timers, UpdatesAddedDroppedOrPausedInATickAreSeenFromTheRightFrame) {
+    struct Updating : Node {
+        std::function<void()> onUpdate;
+        void update(float) override { onUpdate(); }
+    };
+    std::vector<std::string> log;
+    auto make = [&](const std::string& name, int priority) {
+        auto* n = new Updating();
+        n->autorelease();
+        n->onUpdate = [&log, name] { log.push_back(name); };
+        scene()->addChild(n);
+        n->scheduleUpdateWithPriority(priority);
+        return n;
+    };
+    Updating* a = make("a", 0);
+    Updating* b = make("b", 0);
+    Updating* c = make("c", 0);
+    Updating* d = make("d", 0);
+    step();
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c", "d"}));
+
+    // In one tick a's update adds one that sorts before it, drops c's and pauses d's: the new one waits
+    // for the next frame, the other two are skipped at once.
+    bool changeOnce = true;
+    a->onUpdate = [&] {
+        log.push_back("a");
+        if (!changeOnce)
+            return;
+        changeOnce = false;
+        make("early", -1);
+        c->unscheduleUpdate();
+        d->pause();
+    };
+    log.clear();
+    step();
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b"}));
+    log.clear();
+    step();
+    EXPECT_EQ(log, (std::vector<std::string>{"early", "a", "b"}));
+
+    // Between frames: d comes back in its old place, b goes.
+    d->resume();
+    b->unscheduleUpdate();
+    log.clear();
+    step();
+    EXPECT_EQ(log, (std::vector<std::string>{"early", "a", "d"}));
+
+    // A tick inside a tick, after an update was added in the outer one, walks the updates of that moment;
+    // the outer tick then goes on with its own.
+    bool nestOnce = true;
+    d->onUpdate = [&] {
+        log.push_back("d");
+        if (!nestOnce)
+            return;
+        nestOnce = false;
+        make("late", 1);
+        log.push_back("(");
+        Director::getInstance()->getScheduler()->update(FRAME);
+        log.push_back(")");
+    };
+    a->onUpdate = [&log] { log.push_back("a"); };
+    log.clear();
+    step();
+    EXPECT_EQ(log, (std::vector<std::string>{"early", "a", "d", "(", "early", "a", "d", "late", ")"}));
+    log.clear();
+    step();
+    EXPECT_EQ(log, (std::vector<std::string>{"early", "a", "d", "late"}));
 }
 
 TEST_F(Timers, PauseAndResumeByTargetKeepTheTimersPlace) {

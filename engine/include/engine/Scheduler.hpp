@@ -70,10 +70,12 @@ private:
     static void snapshot(const std::vector<std::shared_ptr<Entry>>& list, std::vector<Entry*>& copy);
     void retire(Entry& entry);
     void sweep();
+    void markPaused(const void* target, bool paused);
 
     std::vector<std::shared_ptr<Entry>> m_updates; // sorted by priority, then sequence
     std::vector<std::shared_ptr<Entry>> m_timers;  // in order of scheduling
-    std::vector<Entry*> m_spareUpdates;            // empty; room for the next tick's snapshots
+    std::vector<Entry*> m_updateOrder;             // m_updates as plain pointers, walked by a tick
+    bool m_updateOrderStale = false;               // m_updates changed since m_updateOrder was built
     PointerSet<void> m_paused;
     unsigned long long m_nextSequence = 1;
     float m_timeScale = 1.f;
