@@ -333,6 +333,9 @@ Point Node::convertTouchToNodeSpace(const Touch* touch) const {
 void Node::onEnter() {
     m_running = true;
     resume();
+    // Most nodes that come and go are leaves: they skip the copy of their children.
+    if (m_children.empty())
+        return;
     for (const RefPtr<Node>& child : getChildrenSnapshot()) {
         if (child->m_parent == this && !child->m_running)
             child->onEnter();
@@ -340,6 +343,8 @@ void Node::onEnter() {
 }
 
 void Node::onEnterTransitionDidFinish() {
+    if (m_children.empty())
+        return;
     for (const RefPtr<Node>& child : getChildrenSnapshot()) {
         if (child->m_parent == this)
             child->onEnterTransitionDidFinish();
@@ -347,6 +352,8 @@ void Node::onEnterTransitionDidFinish() {
 }
 
 void Node::onExitTransitionDidStart() {
+    if (m_children.empty())
+        return;
     for (const RefPtr<Node>& child : getChildrenSnapshot()) {
         if (child->m_parent == this)
             child->onExitTransitionDidStart();
@@ -356,6 +363,8 @@ void Node::onExitTransitionDidStart() {
 void Node::onExit() {
     m_running = false;
     pause();
+    if (m_children.empty())
+        return;
     for (const RefPtr<Node>& child : getChildrenSnapshot()) {
         if (child->m_parent == this && child->m_running)
             child->onExit();
@@ -365,6 +374,8 @@ void Node::onExit() {
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
+    if (m_children.empty())
+        return;
     for (const RefPtr<Node>& child : getChildrenSnapshot())
         child->cleanup();
 }
@@ -468,15 +479,17 @@ void Node::unscheduleAllCallbacks() {
 // ---- pause ----------------------------------------------------------------------------------------------
 
 void Node::pause() {
-    getScheduler()->pauseTarget(this);
-    getActionManager()->pauseTarget(this);
-    getEventDispatcher()->pauseEventListenersForTarget(this);
+    Director* director = Director::getInstance();
+    director->getScheduler()->pauseTarget(this);
+    director->getActionManager()->pauseTarget(this);
+    director->getEventDispatcher()->pauseEventListenersForTarget(this);
 }
 
 void Node::resume() {
-    getScheduler()->resumeTarget(this);
-    getActionManager()->resumeTarget(this);
-    getEventDispatcher()->resumeEventListenersForTarget(this);
+    Director* director = Director::getInstance();
+    director->getScheduler()->resumeTarget(this);
+    director->getActionManager()->resumeTarget(this);
+    director->getEventDispatcher()->resumeEventListenersForTarget(this);
 }
 
 // ---- drawing --------------------------------------------------------------------------------------------
