@@ -37,22 +37,37 @@ std::vector<std::string> SimEvents::take() {
 }
 
 void SimEvents::effectPlayed(const std::string& file) {
+    if (!m_recording) {
+        return;
+    }
     m_lines.push_back("sound " + file);
 }
 
 void SimEvents::bombEffectPlayed(const std::string& file) {
+    if (!m_recording) {
+        return;
+    }
     m_lines.push_back("bomb " + file);
 }
 
 void SimEvents::musicStarted(int track) {
+    if (!m_recording) {
+        return;
+    }
     m_lines.push_back("music " + std::to_string(track));
 }
 
 void SimEvents::onEvent(const std::string& event, const std::string& label) {
+    if (!m_recording) {
+        return;
+    }
     m_lines.push_back("analytics " + event + " " + label);
 }
 
 void SimEvents::onEventDuration(const std::string& event, const std::string& label, long value) {
+    if (!m_recording) {
+        return;
+    }
     m_lines.push_back("analytics " + event + " " + label + " " + std::to_string(value));
 }
 
@@ -62,7 +77,9 @@ void SimEvents::openPauseDialog(PlayUI* playLayer, int caterogyID, int hurdleID)
 }
 
 void SimEvents::openGameOverDialog(PlayUI* playLayer, int score, int caterogyID, int hurdleID) {
-    m_lines.push_back("gameover");
+    if (m_recording) {
+        m_lines.push_back("gameover");
+    }
     m_gameOver = true;
     if (m_gameOverDialog) {
         gameDialogs().openGameOverDialog(playLayer, score, caterogyID, hurdleID);
@@ -77,12 +94,18 @@ bool SimEvents::showReputationDialog(engine::Node* scene, int first, int second)
 }
 
 void SimEvents::scored(int groupElimit, int count, int bonus, int kind, int points) {
+    if (!m_recording) {
+        return;
+    }
     m_lines.push_back("score " + std::to_string(groupElimit) + " " + std::to_string(count) + " " +
                       std::to_string(bonus) + " " + std::to_string(kind) + " " + std::to_string(points));
 }
 
 // A drop reached its counter: "credit gold V", "credit prop K" or "credit time V", as it arrives.
 void SimEvents::credited(int type, int value) {
+    if (!m_recording) {
+        return;
+    }
     const char* what = type == kDropGold ? "gold" : type == kDropProp ? "prop" : "time";
     m_lines.push_back(std::string("credit ") + what + " " + std::to_string(value));
 }

@@ -22,6 +22,10 @@ public:
 
     // Adds one line of the runner's output.
     void add(std::string line) { m_lines.push_back(std::move(line)); }
+    // Whether the events are written down as lines. A bot playing games by the thousand reads none of
+    // them, and the lines of a whole run would pile up; the end of a game and the dialogs are handled
+    // either way.
+    void setRecording(bool on) { m_recording = on; }
     // The lines gathered since the last call, which empties the list.
     std::vector<std::string> take();
     const std::vector<std::string>& pending() const { return m_lines; }
@@ -47,4 +51,5 @@ private:
     std::vector<std::string> m_lines;
     bool m_gameOver = false;
     bool m_gameOverDialog = false;
+    bool m_recording = true;
 };

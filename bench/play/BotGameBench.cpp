@@ -35,6 +35,9 @@ void BM_BotGame(benchmark::State& state) {
     long moves = 0;
     {
         SimSession session(dir);
+        // Nobody reads the runner's event lines here; written down they would be the harness's work, and
+        // those of a long run would pile up in memory.
+        session.events().setRecording(false);
         for (auto _ : state) {
             if (!session.start(mode, seed++)) {
                 state.SkipWithError("the board did not come to rest");

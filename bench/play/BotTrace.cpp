@@ -166,6 +166,8 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         SimSession session(dir);
+        // As in the benchmark: the event lines are not written down.
+        session.events().setRecording(false);
         for (int mode = 1; mode <= 3 && status == 0; ++mode) {
             for (long seed = firstSeed; seed < firstSeed + games; ++seed) {
                 Game game{mode, seed};
