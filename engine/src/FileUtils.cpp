@@ -194,11 +194,36 @@ void reportWriteSuccess(const std::string& directory, const std::string& path) {
 // afterwards.
 bool makeDirectory(const std::string& path, std::string& why) {
     std::error_code ec;
+    // Mostly asked of a folder that is there: one look then.
+    if (fs::is_directory(path, ec))
+        return true;
     fs::create_directories(path, ec);
     if (fs::is_directory(path, ec))
         return true;
     why = "cannot create the folder '" + path + "': " + (ec ? ec.message() : "not a folder");
     return false;
+}
+
+// Creates the temporary file `temp` for a save into `directory` anew, never opening an existing one, so
+// that a FIFO or a link in its place is not written through. The game saves several files at the end of
+// every game, so the usual case costs one call: the folder is made only when it is missing, and a file in
+// the way removed only when there is one. -1 with the reason when it cannot be created.
+int createTempFile(const std::string& temp, const std::string& directory, std::string& why) {
+    const auto create = [&] { return ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644); };
+    int fd = create();
+    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR) && !directory.empty()) {
+        if (!makeDirectory(directory, why))
+            return -1;
+        fd = create();
+    }
+    if (fd < 0 && errno == EEXIST) {
+        // A file of that name can only be the leftover of an earlier process that had our number.
+        ::unlink(temp.c_str());
+        fd = create();
+    }
+    if (fd < 0)
+        why = "cannot create '" + temp + "': " + std::strerror(errno);
+    return fd;
 }
 
 } // namespace
@@ -211,16 +236,10 @@ bool FileUtils::writeFileAtomically(const std::string& fullPath, const std::stri
         return false;
     };
     std::string why;
-    if (target.has_parent_path() && !makeDirectory(directory, why))
-        return failed(why);
     const std::string temp = fullPath + kTempInfix + std::to_string(::getpid());
-    // A file of that name can only be the leftover of an earlier process that had our number. Creating
-    // the file anew (never opening an existing one) keeps a FIFO or a link in its place from being
-    // written through.
-    ::unlink(temp.c_str());
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const int fd = createTempFile(temp, directory, why);
     if (fd < 0)
-        return failed("cannot create '" + temp + "': " + std::strerror(errno));
+        return failed(why);
     bool ok = writeWhole(fd, data);
     // The data must be on disk before the rename makes it the file, or a crash could leave it empty.
     ok = ok && ::fsync(fd) == 0;
