@@ -382,8 +382,8 @@ private:
 
 private:
     /// Sets `m_lineCells` for the board as it lies: 1 for every cell in a line of three or more equal
-    /// colour cells across or down (what `formsLine` tells of one cell), 0 elsewhere.
-    void markLineCells();
+    /// colour cells across or down (what `formsLine` tells of one cell), 0 elsewhere. True when it marks any.
+    bool markLineCells();
     /// The bodies of the four scans, which look only at the cells `m_lineCells` marks: the scans leave the
     /// cells as they are, so one marking serves all four.
     void claimFives();

@@ -123,17 +123,20 @@ int JewelMatrixOper::getEliminateType(int hCount, int vCount) {
 // none, so each scan first marks the cells that do, in one pass along the rows and one along the columns, and
 // passes the others by instead of building and checking their lines.
 
-void JewelMatrixOper::markLineCells() {
+bool JewelMatrixOper::markLineCells() {
     const int cells = m_row * m_col;
     m_lineCells.assign(static_cast<std::size_t>(cells), 0);
     const _jewel_sprite_info* grid = m_jewelMatrix.get();
     unsigned char* marks = m_lineCells.data();
     // Every three equal colour cells side by side mark all three; longer lines are marked three by three.
-    const auto markThree = [grid, marks](int t, int step) {
+    bool any = false;
+    const auto markThree = [grid, marks, &any](int t, int step) {
         const int kind = grid[t].kind;
         if (kind != kCellStone && kind != kCellEmpty && grid[t + step].kind == kind &&
-            grid[t + 2 * step].kind == kind)
+            grid[t + 2 * step].kind == kind) {
             marks[t] = marks[t + step] = marks[t + 2 * step] = 1;
+            any = true;
+        }
     };
     for (int r = 0; r < m_row; ++r) {
         for (int c = 0; c + 2 < m_col; ++c)
@@ -141,6 +144,7 @@ void JewelMatrixOper::markLineCells() {
     }
     for (int t = 0; t + 2 * m_col < cells; ++t)
         markThree(t, m_col);
+    return any;
 }
 
 void JewelMatrixOper::scanFiveElimit() {

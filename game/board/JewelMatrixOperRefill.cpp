@@ -17,11 +17,15 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
 // The small dip and rebound of every piece at the end of its fall.
 constexpr float kBounce = 4.5f;
+
+// Made once: the last landing of every refill plays it, and the sound takes its name as a string.
+const std::string kLandingSound = "sound/falldown.wav";
 
 } // namespace
 
@@ -39,10 +43,13 @@ void JewelMatrixOper::afterRemoveAllAndFallDown() {
 void JewelMatrixOper::fallDownNewJewels() {
     m_fallDownTags.clear();
     std::vector<JewelSprite*> created; // one list for every column, so the refill allocates it once
+    // Read straight along each column, as this runs for every cell of every refill.
+    const _jewel_sprite_info* grid = m_jewelMatrix.get();
+    const int cells = m_row * m_col;
     for (int c = 0; c < m_col; ++c) {
         int empty = 0;
-        for (int r = 0; r < m_row; ++r) {
-            if (cell(r * m_col + c).kind == kCellEmpty)
+        for (int t = c; t < cells; t += m_col) {
+            if (grid[t].kind == kCellEmpty)
                 ++empty;
         }
         created.clear();
@@ -51,9 +58,8 @@ void JewelMatrixOper::fallDownNewJewels() {
 
         bool anyFell = false;
         int below = 0;
-        for (int r = 0; r < m_row; ++r) {
-            const int t = r * m_col + c;
-            if (cell(t).kind == kCellEmpty) {
+        for (int t = c; t < cells; t += m_col) {
+            if (grid[t].kind == kCellEmpty) {
                 ++below;
             } else if (below > 0) {
                 fallDownNewPosInMatrix(t, below, anyFell, nullptr);
@@ -112,8 +118,7 @@ void JewelMatrixOper::fallDownNewPosInMatrix(int from, int rows, bool late, Jewe
 
 JewelSprite* JewelMatrixOper::createFallingPiece(int tag) {
     const int kind = static_cast<int>(lrand48() % m_jewels) + 1;
-    JewelSprite* piece =
-        JewelSprite::createJewelSprite(pieceFile(PieceFile::Normal, kind).c_str(), this, kind, 0);
+    JewelSprite* piece = JewelSprite::createJewelSprite(pieceFile(PieceFile::Normal, kind), this, kind, 0);
     if (piece == nullptr)
         return nullptr;
     piece->setPosition(getCellCentre(tag));
@@ -150,7 +155,7 @@ void JewelMatrixOper::isLastFallDone(engine::Node* /*piece*/) {
     if (m_fallDownTags.size() == 1)
         SoundManager::getInstance()->setBombEffect(false);
     if (m_fallDownTags.empty()) {
-        SoundManager::getInstance()->playEffect("sound/falldown.wav");
+        SoundManager::getInstance()->playEffect(kLandingSound);
         scanJewelMatrix();
     }
 }
@@ -158,11 +163,13 @@ void JewelMatrixOper::isLastFallDone(engine::Node* /*piece*/) {
 void JewelMatrixOper::scanJewelMatrix() {
     // Lines of four found by a cascade are not the player's drag: they make column pieces.
     m_layer->setHorizion(false);
-    markLineCells();
-    claimFives();
-    claimCrossings();
-    claimFours();
-    claimThrees();
+    // Most boards after a refill stand in no line at all; then no scan has a cell to look at.
+    if (markLineCells()) {
+        claimFives();
+        claimCrossings();
+        claimFours();
+        claimThrees();
+    }
     if (!m_elimitJewelsInfoMap.empty()) {
         ++m_groupElimit;
         checkElimiteAndCreatNewJewel();

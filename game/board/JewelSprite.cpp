@@ -13,11 +13,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace {
 
 // Merged pieces fly to the new special piece at this speed (design units per second, along the longer axis).
 constexpr float kComposeSpeed = 900.f;
+
+// Made once: every plain removal plays it, and the sound takes its name as a string.
+const std::string kBurstSound = "sound/elimiteordina.wav";
 
 bool isComposeKind(int kind) {
     return kind >= kElimitColour && kind <= kElimitColumn;
@@ -31,7 +35,7 @@ engine::Action* breathe(float lowX, float lowY, float highX, float highY) {
 
 } // namespace
 
-JewelSprite* JewelSprite::createJewelSprite(const char* file, JewelMatrixOper* board, int kind,
+JewelSprite* JewelSprite::createJewelSprite(const std::string& file, JewelMatrixOper* board, int kind,
                                             int elimitKind) {
     auto* piece = new JewelSprite();
     if (!piece->initWithFile(file)) {
@@ -44,7 +48,7 @@ JewelSprite* JewelSprite::createJewelSprite(const char* file, JewelMatrixOper* b
     return piece;
 }
 
-void JewelSprite::myInit(int elimitKind, const char* file, JewelMatrixOper* board) {
+void JewelSprite::myInit(int elimitKind, const std::string& file, JewelMatrixOper* board) {
     setHorVerRow(false);
     setElimitKind(elimitKind);
     setOverTime(0);
@@ -156,7 +160,7 @@ void JewelSprite::starBomb() {
         star->setScale(0.1f);
         setStarSprite(star);
     }
-    SoundManager::getInstance()->playEffect("sound/elimiteordina.wav");
+    SoundManager::getInstance()->playEffect(kBurstSound);
     if (star == nullptr || parent == nullptr) {
         removeFromParent();
         return;

@@ -17,11 +17,12 @@ class JewelSprite : public engine::Sprite {
 public:
     /// A piece from image `file` of colour `kind` (9 for a colour piece); null when the image cannot be
     /// loaded.
-    static JewelSprite* createJewelSprite(const char* file, JewelMatrixOper* board, int kind, int elimitKind);
+    static JewelSprite* createJewelSprite(const std::string& file, JewelMatrixOper* board, int kind,
+                                          int elimitKind);
 
     // ---- virtual operations, in slot order ----------------------------------------------------------
     /// Resets the piece's state and starts the idle animation of a special piece.
-    virtual void myInit(int elimitKind, const char* file, JewelMatrixOper* board);
+    virtual void myInit(int elimitKind, const std::string& file, JewelMatrixOper* board);
     /// Takes the piece off cell `tag`; every piece actually removed adds 1 to `count`.
     virtual void deleteTheMatrixSprite(int& count, int tag);
     virtual int getDeleteTag() { return m_deleteTag; }
