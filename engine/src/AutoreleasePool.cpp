@@ -6,7 +6,7 @@
 
 namespace engine {
 
-void AutoreleasePool::clear() {
+void AutoreleasePool::drain() {
     // Releasing may destroy objects whose destructors autorelease others; loop until nothing is left.
     // The batches trade their room with the pool's list, so a frame's drain allocates nothing; a drain
     // from a destructor below finds no spare room and makes its own.

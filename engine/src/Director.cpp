@@ -96,9 +96,6 @@ void Director::applyChange(const PendingChange& change) {
 }
 
 void Director::applyPendingSceneChange() {
-    // Nearly every frame has none: it then touches no list.
-    if (m_pendingChanges.empty())
-        return;
     // Changes asked for while applying (in onEnter / onExit) wait for the next frame.
     std::vector<PendingChange> changes;
     changes.swap(m_pendingChanges);
@@ -162,10 +159,13 @@ void Director::mainLoop(float dt, bool draw) {
         return;
     }
     m_deltaTime = dt;
-    applyPendingSceneChange();
+    // Nearly every frame has no scene change and, headless, nothing to draw: it then makes no call for
+    // either.
+    if (!m_pendingChanges.empty())
+        applyPendingSceneChange();
     runQueuedFunctions();
     m_scheduler.update(dt);
-    if (draw)
+    if (draw && m_renderer)
         drawScene();
     ++m_frameCount;
     m_totalTime += dt;

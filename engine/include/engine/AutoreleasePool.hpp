@@ -21,12 +21,18 @@ public:
     /// Takes over one reference of `object`.
     void addObject(Object* object) { m_objects.push_back(object); }
     /// Releases every object held. Objects autoreleased while draining are released in the same drain.
-    void clear();
+    /// Asked at the end of every frame, most of which made next to nothing: an empty pool returns here.
+    void clear() {
+        if (!m_objects.empty())
+            drain();
+    }
     /// True when `object` is held (possibly several times).
     bool contains(const Object* object) const;
     std::size_t size() const { return m_objects.size(); }
 
 private:
+    void drain();
+
     std::vector<Object*> m_objects;
     std::vector<Object*> m_spare; // empty; its room serves the next drain
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/AutoreleasePool.hpp"
 #include "engine/BlockPool.hpp"
 
 #include <cassert>
@@ -32,8 +33,12 @@ public:
         if (--m_referenceCount == 0)
             delete this;
     }
-    /// Hands one reference to the current autorelease pool, which releases it when the frame ends.
-    Object* autorelease();
+    /// Hands one reference to the current autorelease pool, which releases it when the frame ends. Here in
+    /// the header, as every object made goes through it.
+    Object* autorelease() {
+        AutoreleasePool::getInstance().addObject(this);
+        return this;
+    }
     /// The number of references held, including those held by the autorelease pool.
     unsigned getReferenceCount() const { return m_referenceCount; }
 
