@@ -55,7 +55,9 @@ void ActionManager::removeAllActionsFromTarget(const Node* target) {
     if (hasNoActions(target))
         return;
     // Stopping may run nothing of the game's, but keep the loop index-based in case stops add actions.
-    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+    // The node counts its live entries, so the walk ends at its last one (one it has in another manager
+    // keeps the count up, and the walk then goes to the end).
+    for (std::size_t i = 0; i < m_entries.size() && target->m_actionEntries != 0; ++i) {
         if (!m_entries[i].removed && m_entries[i].target.get() == target) {
             retire(m_entries[i]);
             RefPtr<Action> action = m_entries[i].action;
@@ -170,9 +172,14 @@ bool ActionManager::isTargetPaused(const Node* target) const {
 void ActionManager::markPaused(const Node* target, bool paused) {
     if (hasNoActions(target))
         return;
+    // Only live entries are read for their pause state; the walk ends at the node's last live one.
+    unsigned left = target->m_actionEntries;
     for (Entry& entry : m_entries) {
-        if (entry.target.get() == target)
-            entry.paused = paused;
+        if (entry.removed || entry.target.get() != target)
+            continue;
+        entry.paused = paused;
+        if (--left == 0)
+            break;
     }
 }
 

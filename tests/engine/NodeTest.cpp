@@ -171,6 +171,14 @@ TEST_F(NodeTree, StoppingFindsTheActionsStillRunningHoweverTheOthersEnded) {
              Director::getInstance()->mainLoop(0.1f);
          }},
         {"removed with clean-up", [](Node*) {}, [](Node* node) { node->removeFromParent(); }},
+        {"one more running, another node's between",
+         [this](Node* node) {
+             node->runAction(MoveBy::create(2.f, Point(0, 1)));
+             Node* other = Node::create();
+             scene()->addChild(other);
+             other->runAction(MoveBy::create(2.f, Point(1, 0)));
+         },
+         stopAll},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -186,6 +194,25 @@ TEST_F(NodeTree, StoppingFindsTheActionsStillRunningHoweverTheOthersEnded) {
         step(30);
         EXPECT_EQ(node->getPosition(), stoppedAt);
     }
+}
+
+TEST_F(NodeTree, PausedInTheTickOneOfItsActionsEndedInItsOtherActionsFreeze) {
+    Node* node = Node::create();
+    scene()->addChild(node);
+    Node* other = Node::create();
+    scene()->addChild(other);
+    node->runAction(MoveBy::create(FRAME, Point(0, 5))); // ends in the next frame, before the pause
+    other->runAction(MoveBy::create(2.f, Point(1, 0)));
+    node->runAction(MoveBy::create(0.5f, Point(30, 0)));
+    other->runAction(CallFunc::create([node] { node->pause(); }));
+    step();
+    EXPECT_FLOAT_EQ(node->getPositionY(), 5.f);
+    const float pausedAt = node->getPositionX();
+    step(30);
+    EXPECT_EQ(node->getPositionX(), pausedAt);
+    node->resume();
+    step(30);
+    EXPECT_FLOAT_EQ(node->getPositionX(), 30.f);
 }
 
 TEST_F(NodeTree, RemovalWithoutCleanupKeepsActionsForTheNextStage) {

@@ -57,7 +57,7 @@ private:
         RefPtr<Action> action;
         RefPtr<Node> target; // retained while the action runs, so a callback may drop the node safely
         bool removed;
-        bool paused; // the target's pause state, kept in step with m_pausedTargets
+        bool paused; // the target's pause state, kept in step with m_pausedTargets while the entry lives
     };
 
     void retire(Entry& entry);
