@@ -15,6 +15,7 @@
 #include "engine/KeyCode.hpp"
 #include "engine/Label.hpp"
 #include "engine/Layer.hpp"
+#include "engine/RefPtr.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SettingsStore.hpp"
 #include "engine/SoftKeyboard.hpp"
@@ -50,6 +51,17 @@ engine::Director* director() {
 // under its pause dialog) do not count, as they cannot end until the node is thawed.
 bool hasFiniteActions(const engine::Node* node, bool skipFrozen = false) {
     return director()->getActionManager()->hasFiniteActionsWithin(node, skipFrozen);
+}
+
+// The board of `play` still and nothing on its board layer moving (idle animations that repeat forever do
+// not count); true without a play layer or board.
+bool atRest(PlayUI* play) {
+    JewelMatrixOper* b = play != nullptr ? play->getJewelMatrixOper() : nullptr;
+    if (b == nullptr) {
+        return true;
+    }
+    return b->getStaticMatrix() &&
+           (play->getBkLayerout() == nullptr || !hasFiniteActions(play->getBkLayerout()));
 }
 
 } // namespace
@@ -329,24 +341,31 @@ void SimSession::stepSeconds(double seconds) {
 }
 
 bool SimSession::isStill() const {
-    // Asked once a frame while a bot plays: the play layer is looked up once (a checked cast of the
-    // scene's child), not again for the board.
-    PlayUI* play = layer();
-    JewelMatrixOper* b = play != nullptr ? play->getJewelMatrixOper() : nullptr;
-    if (play == nullptr || b == nullptr) {
-        return true;
-    }
-    return b->getStaticMatrix() &&
-           (play->getBkLayerout() == nullptr || !hasFiniteActions(play->getBkLayerout()));
+    return atRest(layer());
 }
 
 bool SimSession::runUntilStill() {
+    engine::Director* d = director();
+    // Asked before every frame while a bot plays, so the play layer is not looked up each time. The
+    // running scene changes only in a frame that starts with a change waiting: the layer is let go before
+    // such a frame (so that it goes with its scene, as it would without this loop) and looked up after
+    // it. Meanwhile it is held, and looked up again should it have left the running scene, so that no
+    // frame can leave it pointing at a freed node.
+    engine::RefPtr<PlayUI> play(layer());
     const long limit = std::lround(kStillLimitSeconds / kFrame);
     for (long count = 0; count < limit; ++count) {
-        if (isStill()) {
+        if (atRest(play.get())) {
             return true;
         }
+        const bool sceneMayChange = d->hasPendingSceneChange();
+        if (sceneMayChange) {
+            play.reset();
+        }
         frame();
+        const engine::Scene* running = d->getRunningScene();
+        if (sceneMayChange || (play && (running == nullptr || play->getParent() != running))) {
+            play.reset(layer());
+        }
     }
     return isStill();
 }

@@ -1,8 +1,13 @@
 // Sessions as a bot drives them: whole games played by the first legal swap, as the game benchmarks play.
 #include "SimSession.h"
+#include "board/JewelMatrixOper.h"
+#include "engine/Director.hpp"
+#include "engine/Scene.hpp"
+#include "play/PlaySceneTags.h"
 #include "play/PlayUI.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -90,6 +95,52 @@ TEST(BotSession, WithoutRecordingTheSameGameIsPlayedAndStoredButNoLinesPileUp) {
     }
     fs::remove_all(heard);
     fs::remove_all(quiet);
+}
+
+// Until still follows the play layer through what a frame can do to it while its board moves: a new play
+// scene coming in, a new play layer put in the old one's place, or the layer taken away.
+TEST(BotSession, UntilStillFollowsThePlayLayerThroughWhatAFrameDoesToIt) {
+    const std::string dir = newFolder();
+    ASSERT_FALSE(dir.empty());
+    {
+        SimSession session(dir);
+        session.events().setRecording(false);
+        ASSERT_TRUE(session.start(1, 5));
+        engine::Director* director = engine::Director::getInstance();
+        const auto startMoving = [&] {
+            int from = -1;
+            int to = -1;
+            ASSERT_TRUE(session.findLegalSwap(from, to));
+            session.swap(from, to);
+            ASSERT_FALSE(session.isStill());
+        };
+        const auto replaceLayer = [](bool withNew) {
+            engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+            scene->removeChild(scene->getChildByTag(playscene::kLayerTag), true);
+            if (withNew) {
+                scene->addChild(PlayUI::create(1, true), 0, playscene::kLayerTag);
+            }
+        };
+
+        startMoving();
+        director->replaceScene(PlayUI::createScene(1, true));
+        ASSERT_TRUE(session.runUntilStill());
+        EXPECT_TRUE(session.isStill()) << "the board of the new scene was filled to rest, not left falling";
+
+        startMoving();
+        director->performFunctionInMainThread([&] { replaceLayer(true); });
+        const std::uint64_t before = director->getFrameCount();
+        ASSERT_TRUE(session.runUntilStill());
+        EXPECT_TRUE(session.isStill()) << "the board of the new layer was filled to rest, not left falling";
+        // A fill comes to rest in half a second; the layer taken away never does, once its actions are gone.
+        EXPECT_LT(director->getFrameCount() - before, 600u) << "waited on the layer taken away";
+
+        startMoving();
+        director->performFunctionInMainThread([&] { replaceLayer(false); });
+        EXPECT_TRUE(session.runUntilStill()) << "without a play layer there is nothing left to wait for";
+        EXPECT_EQ(session.layer(), nullptr);
+    }
+    fs::remove_all(dir);
 }
 
 } // namespace
