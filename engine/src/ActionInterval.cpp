@@ -1,5 +1,6 @@
 #include "engine/ActionInterval.hpp"
 
+#include "ActionSteps.hpp"
 #include "engine/Logger.hpp"
 
 #include <algorithm>
@@ -16,6 +17,16 @@ void ActionInterval::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
     m_elapsed = 0.0;
     m_done = false;
+}
+
+float ActionInterval::step(float dt) {
+    return stepPlain(dt);
+}
+
+float ActionInterval::finish() {
+    m_done = true;
+    updateByKind(1.f);
+    return static_cast<float>(std::max(0.0, m_elapsed - m_duration));
 }
 
 void ActionInterval::update(float /*progress*/) {}

@@ -11,6 +11,7 @@
 // so that a tick reads a flag per entry instead of looking the target up. Main thread only.
 #include "engine/ActionManager.hpp"
 
+#include "ActionSteps.hpp"
 #include "engine/Action.hpp"
 #include "engine/Logger.hpp"
 #include "engine/Node.hpp"
@@ -197,8 +198,8 @@ void ActionManager::update(float dt) {
         if (m_entries[i].removed || m_entries[i].paused)
             continue;
         Action* action = m_entries[i].action.get();
-        action->step(dt);
-        if (!m_entries[i].removed && action->isDone()) {
+        stepAction(action, dt);
+        if (action->isDone() && !m_entries[i].removed) {
             retire(m_entries[i]);
             action->stop();
         }

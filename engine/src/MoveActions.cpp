@@ -19,15 +19,6 @@ void MoveBy::startWithTarget(Node* target) {
     m_lastSet = m_start;
 }
 
-void MoveBy::update(float progress) {
-    // Whatever moved the node since our last step (another move running at the same time) is kept.
-    m_shift += m_target->getPosition() - m_lastSet;
-    const Point position =
-        (m_hasEnd && progress >= 1.f) ? m_end + m_shift : m_start + m_shift + m_delta * progress;
-    m_target->setPosition(position);
-    m_lastSet = position;
-}
-
 MoveBy* MoveBy::clone() const {
     return create(m_duration, m_delta);
 }

@@ -227,24 +227,6 @@ void Node::setContentSize(const Size& size) {
     m_contentSize = size;
 }
 
-void Node::setScale(float scale) {
-    setScaleX(scale);
-    setScaleY(scale);
-}
-
-void Node::setScale(float scaleX, float scaleY) {
-    setScaleX(scaleX);
-    setScaleY(scaleY);
-}
-
-void Node::setScaleX(float scaleX) {
-    m_scaleX = scaleX;
-}
-
-void Node::setScaleY(float scaleY) {
-    m_scaleY = scaleY;
-}
-
 void Node::setRotation(float degrees) {
     m_rotation = degrees;
 }

@@ -1,5 +1,6 @@
 #include "engine/Repeat.hpp"
 
+#include "ActionSteps.hpp"
 #include "engine/Logger.hpp"
 
 namespace engine {
@@ -89,22 +90,21 @@ void RepeatForever::stop() {
 }
 
 float RepeatForever::step(float dt) {
-    float time = dt;
+    return stepForever(dt);
+}
+
+float RepeatForever::nextRounds(float left) {
     // A round shorter than a frame repeats within the frame; a round of no duration runs once a frame so
-    // that the loop ends.
-    for (int rounds = 0; rounds < 1000; ++rounds) {
-        const float left = m_inner->step(time);
-        if (m_target == nullptr)
-            return 0.f;
-        if (!m_inner->isDone())
-            return 0.f;
+    // that the loop ends. The frame's first round was stepped already; 1000 at most.
+    for (int rounds = 1;; ++rounds) {
         m_inner->stop();
         m_inner->startWithTarget(m_target);
-        if (m_inner->getDuration() <= 0.f || left <= 0.f)
+        if (rounds == 1000 || m_inner->getDuration() <= 0.f || left <= 0.f)
             return 0.f;
-        time = left;
+        left = stepFinite(m_inner.get(), left);
+        if (m_target == nullptr || !m_inner->isDone())
+            return 0.f;
     }
-    return 0.f;
 }
 
 RepeatForever* RepeatForever::clone() const {

@@ -24,14 +24,6 @@ void ScaleTo::startWithTarget(Node* target) {
     m_startY = target->getScaleY();
 }
 
-void ScaleTo::update(float progress) {
-    if (progress >= 1.f) {
-        m_target->setScale(m_endX, m_endY);
-        return;
-    }
-    m_target->setScale(m_startX + (m_endX - m_startX) * progress, m_startY + (m_endY - m_startY) * progress);
-}
-
 ScaleTo* ScaleTo::clone() const {
     return create(m_duration, m_endX, m_endY);
 }

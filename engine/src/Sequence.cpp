@@ -1,5 +1,6 @@
 #include "engine/Sequence.hpp"
 
+#include "ActionSteps.hpp"
 #include "engine/Logger.hpp"
 
 namespace engine {
@@ -49,15 +50,7 @@ void Sequence::stop() {
 }
 
 float Sequence::step(float dt) {
-    if (m_done)
-        return dt;
-    // Most frames step a plain interval that started earlier and does not end in this frame: that case
-    // is taken here, the rest by the loop.
-    FiniteTimeAction* action = m_started;
-    if (action == nullptr || !action->isLeafInterval())
-        return stepParts(dt);
-    const float left = static_cast<ActionInterval*>(action)->ActionInterval::step(dt);
-    return partEnded(action, dt, left) ? stepParts(left) : 0.f;
+    return stepSequence(dt);
 }
 
 float Sequence::stepParts(float time) {
@@ -67,9 +60,7 @@ float Sequence::stepParts(float time) {
             action->startWithTarget(m_target);
             m_started = action;
         }
-        const float left = action->isLeafInterval()
-                               ? static_cast<ActionInterval*>(action)->ActionInterval::step(time)
-                               : action->step(time);
+        const float left = stepFinite(action, time);
         if (!partEnded(action, time, left))
             return 0.f;
         time = left;

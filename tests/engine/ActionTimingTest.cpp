@@ -206,6 +206,77 @@ TEST_F(ActionTiming, RepeatCountsRoundsAndRepeatForeverNeverEnds) {
     EXPECT_NEAR(pulsing->getScale(), 0.8f, 1e-4);
 }
 
+TEST_F(ActionTiming, RepeatForeverRunsTheRoundsThatFitInAFrameAndAtMostAThousand) {
+    struct Case {
+        const char* name;
+        float dt;
+        float delay; // 0: a round of no duration
+        int roundsPerFrame;
+    };
+    const Case cases[] = {
+        {"four rounds in a frame", 0.125f, 0.03125f, 4},
+        {"a round of no duration runs once a frame", FRAME, 0.f, 1},
+        {"rounds far shorter than a frame stop at a thousand", FRAME, 1e-5f, 1000},
+        {"a round longer than a frame", 0.125f, 0.25f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* node = addNode();
+        int rounds = 0;
+        auto* count = CallFunc::create([&] { ++rounds; });
+        node->runAction(RepeatForever::create(c.delay > 0.f
+                                                  ? Sequence::create({DelayTime::create(c.delay), count})
+                                                  : Sequence::create({count})));
+        step(3, c.dt);
+        EXPECT_EQ(rounds, c.delay > c.dt ? 1 : 3 * c.roundsPerFrame);
+        EXPECT_EQ(node->getNumberOfRunningActions(), 1u);
+        node->removeFromParent();
+    }
+}
+
+TEST_F(ActionTiming, MovesReachANodesOwnSetPositionInEveryFrameHoweverTheyRun) {
+    // A node kind may react to its position (the game's props do); the moves' direct step paths must
+    // still go through it.
+    class Watched : public Node {
+    public:
+        void setPosition(const Point& position) override {
+            Node::setPosition(position);
+            ++calls;
+        }
+        int calls = 0;
+    };
+    struct Case {
+        const char* name;
+        Action* (*make)();
+    };
+    const Case cases[] = {
+        {"alone", [] { return static_cast<Action*>(MoveBy::create(1.f, Point(60, 0))); }},
+        {"in a sequence",
+         [] {
+             return static_cast<Action*>(
+                 Sequence::create({DelayTime::create(0.f), MoveTo::create(1.f, Point(60, 0))}));
+         }},
+        {"repeated forever",
+         [] {
+             return static_cast<Action*>(RepeatForever::create(
+                 Sequence::create({MoveBy::create(0.5f, Point(30, 0)), MoveBy::create(0.5f, Point(30, 0))})));
+         }},
+        {"in a spawn",
+         [] { return static_cast<Action*>(Spawn::create({MoveBy::create(1.f, Point(60, 0))})); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* node = new Watched();
+        ASSERT_NE(autoreleaseIfOk(node, node->init()), nullptr);
+        scene()->addChild(node);
+        node->runAction(c.make());
+        step(45);
+        EXPECT_GE(node->calls, 45) << "once a frame at least";
+        EXPECT_NEAR(node->getPositionX(), 45.f, 1e-3);
+        node->removeFromParent();
+    }
+}
+
 TEST_F(ActionTiming, FiniteActionsWithinATreeAreFoundAtAnyDepthAndOnlyThere) {
     ActionManager* actions = Director::getInstance()->getActionManager();
     Node* root = addNode();

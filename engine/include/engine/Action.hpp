@@ -2,9 +2,26 @@
 
 #include "engine/Object.hpp"
 
+#include <cstdint>
+
 namespace engine {
 
 class Node;
+
+/// The kinds of action that the frame's step paths know and step directly, without the virtual `step`
+/// and `update`: nearly every step of a frame is one of these, alone or as the part of a sequence or a
+/// repeat. A class of such a kind sets it in its constructor and keeps final (or out of reach of
+/// subclasses) what the direct path does in its place; every other action is `Other` and is stepped
+/// through `step`.
+enum class StepKind : std::uint8_t {
+    Other,
+    Interval, // a plain interval: ActionInterval::step, then its own update
+    Delay,    // a plain interval whose update does nothing
+    Move,     // MoveBy and MoveTo
+    Scale,    // ScaleTo and ScaleBy
+    Sequence,
+    RepeatForever,
+};
 
 /// Base of everything a node can run over time.
 ///
@@ -46,6 +63,7 @@ public:
     Node* getTarget() const { return m_target; }
     void setTag(int tag) { m_tag = tag; }
     int getTag() const { return m_tag; }
+    StepKind getStepKind() const { return m_kind; }
 
 protected:
     Action() = default;
@@ -53,6 +71,7 @@ protected:
     Node* m_target = nullptr; // not retained: the action manager retains the target while running
     int m_tag = INVALID_TAG;
     bool m_done = false;
+    StepKind m_kind = StepKind::Other;
 };
 
 /// An action with a known duration in seconds (0 for instant ones).
@@ -61,14 +80,13 @@ public:
     float getDuration() const { return m_duration; }
     /// True for an interval that steps as ActionInterval::step does (not a compound with a step of its
     /// own): a sequence steps such a part with a direct call, and most of a frame's steps are those.
-    bool isLeafInterval() const { return m_leafInterval; }
+    bool isLeafInterval() const { return m_kind >= StepKind::Interval && m_kind <= StepKind::Scale; }
     FiniteTimeAction* clone() const override = 0;
     FiniteTimeAction* reverse() const override;
 
 protected:
     FiniteTimeAction() = default;
     float m_duration = 0.f;
-    bool m_leafInterval = false;
 };
 
 } // namespace engine

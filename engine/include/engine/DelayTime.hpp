@@ -5,14 +5,14 @@
 namespace engine {
 
 /// Does nothing for `duration` seconds.
-class DelayTime : public ActionInterval {
+class DelayTime final : public ActionInterval {
 public:
     static DelayTime* create(float duration);
     DelayTime* clone() const override;
     DelayTime* reverse() const override;
 
 private:
-    DelayTime() = default;
+    DelayTime() { m_kind = StepKind::Delay; }
 };
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/ActionInterval.hpp"
 #include "engine/Geometry.hpp"
+#include "engine/Node.hpp"
 
 namespace engine {
 
@@ -11,12 +12,20 @@ class MoveBy : public ActionInterval {
 public:
     static MoveBy* create(float duration, const Point& delta);
     void startWithTarget(Node* target) override;
-    void update(float progress) override;
+    /// Final, and here, so that the step paths make a move's frame with a direct, inlined call.
+    void update(float progress) final {
+        // Whatever moved the node since our last step (another move running at the same time) is kept.
+        m_shift += m_target->getPosition() - m_lastSet;
+        const Point position =
+            (m_hasEnd && progress >= 1.f) ? m_end + m_shift : m_start + m_shift + m_delta * progress;
+        m_target->setPosition(position);
+        m_lastSet = position;
+    }
     MoveBy* clone() const override;
     MoveBy* reverse() const override;
 
 protected:
-    MoveBy() = default;
+    MoveBy() { m_kind = StepKind::Move; }
     Point m_delta;
     Point m_start;
     Point m_shift;   // displacement other actions gave the node meanwhile
@@ -26,7 +35,7 @@ protected:
 };
 
 /// Moves the node to `position`.
-class MoveTo : public MoveBy {
+class MoveTo final : public MoveBy {
 public:
     static MoveTo* create(float duration, const Point& position);
     void startWithTarget(Node* target) override;

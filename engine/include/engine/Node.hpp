@@ -115,11 +115,15 @@ public:
     virtual void setContentSize(const Size& size);
     const Size& getContentSize() const { return m_contentSize; }
 
-    /// Uniform scale.
-    virtual void setScale(float scale);
-    void setScale(float scaleX, float scaleY);
-    virtual void setScaleX(float scaleX);
-    virtual void setScaleY(float scaleY);
+    /// Uniform scale. The scale setters are plain stores, not virtual, since no kind of node reacts to
+    /// its scale and scale actions set it in every frame they run.
+    void setScale(float scale) { setScale(scale, scale); }
+    void setScale(float scaleX, float scaleY) {
+        m_scaleX = scaleX;
+        m_scaleY = scaleY;
+    }
+    void setScaleX(float scaleX) { m_scaleX = scaleX; }
+    void setScaleY(float scaleY) { m_scaleY = scaleY; }
     /// The x scale (the uniform one when both are equal).
     float getScale() const { return m_scaleX; }
     float getScaleX() const { return m_scaleX; }

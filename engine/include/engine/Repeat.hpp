@@ -17,7 +17,7 @@ public:
     Repeat* reverse() const override;
 
 private:
-    Repeat() { m_leafInterval = false; }
+    Repeat() { m_kind = StepKind::Other; }
 
     RefPtr<FiniteTimeAction> m_inner;
     unsigned m_times = 1;
@@ -25,20 +25,25 @@ private:
 };
 
 /// Runs an action over and over until stopped. An inner action of zero duration runs once per frame.
-class RepeatForever : public Action {
+class RepeatForever final : public Action {
 public:
     static RepeatForever* create(ActionInterval* action);
 
     void startWithTarget(Node* target) override;
     void stop() override;
     float step(float dt) override;
+    /// `step`, for the engine's own step paths, which call it directly (defined with them).
+    inline float stepForever(float dt);
     bool isInfinite() const override { return true; }
     RepeatForever* clone() const override;
     RepeatForever* reverse() const override;
     ActionInterval* getInnerAction() const { return m_inner.get(); }
 
 private:
-    RepeatForever() = default;
+    RepeatForever() { m_kind = StepKind::RepeatForever; }
+    /// The rest of a frame's step once the inner action ended with `left` of the frame unused: the next
+    /// rounds, as many as fit.
+    float nextRounds(float left);
 
     RefPtr<ActionInterval> m_inner;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ActionInterval.hpp"
+#include "engine/Node.hpp"
 
 namespace engine {
 
@@ -10,18 +11,26 @@ public:
     static ScaleTo* create(float duration, float scale);
     static ScaleTo* create(float duration, float scaleX, float scaleY);
     void startWithTarget(Node* target) override;
-    void update(float progress) override;
+    /// Final, and here, so that the step paths make a scale's frame with a direct, inlined call.
+    void update(float progress) final {
+        if (progress >= 1.f) {
+            m_target->setScale(m_endX, m_endY);
+            return;
+        }
+        m_target->setScale(m_startX + (m_endX - m_startX) * progress,
+                           m_startY + (m_endY - m_startY) * progress);
+    }
     ScaleTo* clone() const override;
     ScaleTo* reverse() const override;
 
 protected:
-    ScaleTo() = default;
+    ScaleTo() { m_kind = StepKind::Scale; }
     float m_startX = 1.f, m_startY = 1.f;
     float m_endX = 1.f, m_endY = 1.f;
 };
 
 /// Multiplies the node's scale by the given factors over the duration.
-class ScaleBy : public ScaleTo {
+class ScaleBy final : public ScaleTo {
 public:
     static ScaleBy* create(float duration, float factor);
     static ScaleBy* create(float duration, float factorX, float factorY);

@@ -14,7 +14,7 @@ namespace engine {
 /// step in the same frame, so a chain keeps exact time and zero-duration steps run in the frame the step
 /// before them ends. If a step's callback stops the sequence (or removes its node with clean-up), the
 /// steps after it do not run.
-class Sequence : public ActionInterval {
+class Sequence final : public ActionInterval {
 public:
     /// Null entries are skipped; null (logged) when nothing is left.
     static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);
@@ -24,6 +24,8 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     float step(float dt) override;
+    /// `step`, for the engine's own step paths, which call it directly (defined with them).
+    inline float stepSequence(float dt);
     Sequence* clone() const override;
     /// The reversed steps in reverse order; null when a step has no reverse.
     Sequence* reverse() const override;
@@ -31,7 +33,7 @@ public:
     std::size_t getStepCount() const { return m_actions.size(); }
 
 private:
-    Sequence() { m_leafInterval = false; }
+    Sequence() { m_kind = StepKind::Sequence; }
     bool initWithActions(std::span<FiniteTimeAction* const> actions);
 
     std::vector<RefPtr<FiniteTimeAction>, PoolAllocator<RefPtr<FiniteTimeAction>>> m_actions;

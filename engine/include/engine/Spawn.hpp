@@ -25,7 +25,7 @@ public:
     Spawn* reverse() const override;
 
 private:
-    Spawn() { m_leafInterval = false; }
+    Spawn() { m_kind = StepKind::Other; }
     bool initWithActions(std::span<FiniteTimeAction* const> actions);
 
     std::vector<RefPtr<FiniteTimeAction>, PoolAllocator<RefPtr<FiniteTimeAction>>> m_actions;

@@ -1,0 +1,86 @@
+// The step paths of the kinds of action nearly every frame steps (see StepKind): a plain interval,
+// a sequence of them and a repeat forever of either. They are inline here, and forced inline, so that
+// the action manager steps these kinds, and a move's or a scale's update, within its own loop, without
+// a call; what happens once per action or part (its end, the start of the next part) is left to calls.
+// Each path computes exactly what the virtual `step` of its kind computes, which calls it too.
+#pragma once
+
+#include "engine/DelayTime.hpp"
+#include "engine/MoveActions.hpp"
+#include "engine/Repeat.hpp"
+#include "engine/ScaleActions.hpp"
+#include "engine/Sequence.hpp"
+
+namespace engine {
+
+[[gnu::always_inline]] inline void ActionInterval::updateByKind(float progress) {
+    switch (m_kind) {
+    case StepKind::Delay:
+        break; // a delay's update does nothing
+    case StepKind::Move:
+        static_cast<MoveBy*>(this)->MoveBy::update(progress);
+        break;
+    case StepKind::Scale:
+        static_cast<ScaleTo*>(this)->ScaleTo::update(progress);
+        break;
+    default:
+        update(progress);
+    }
+}
+
+[[gnu::always_inline]] inline float ActionInterval::stepPlain(float dt) {
+    if (m_done)
+        return dt;
+    m_elapsed += dt;
+    if (m_elapsed + TIME_EPSILON >= m_duration)
+        return finish();
+    if (m_kind != StepKind::Delay) // a delay needs no progress
+        updateByKind(static_cast<float>(m_elapsed / m_duration));
+    return 0.f;
+}
+
+/// One step of an action that ends.
+[[gnu::always_inline]] inline float stepFinite(FiniteTimeAction* action, float dt);
+
+[[gnu::always_inline]] inline float Sequence::stepSequence(float dt) {
+    if (m_done)
+        return dt;
+    // Most frames step a plain interval that started earlier and does not end in this frame: that case
+    // is taken here, the rest by the loop.
+    FiniteTimeAction* action = m_started;
+    if (action == nullptr || !action->isLeafInterval())
+        return stepParts(dt);
+    const float left = static_cast<ActionInterval*>(action)->stepPlain(dt);
+    if (m_target != nullptr && !action->isDone()) {
+        m_elapsed += dt;
+        return 0.f;
+    }
+    return partEnded(action, dt, left) ? stepParts(left) : 0.f;
+}
+
+[[gnu::always_inline]] inline float RepeatForever::stepForever(float dt) {
+    ActionInterval* inner = m_inner.get();
+    const float left = stepFinite(inner, dt);
+    if (m_target == nullptr || !inner->isDone())
+        return 0.f;
+    return nextRounds(left);
+}
+
+[[gnu::always_inline]] inline float stepFinite(FiniteTimeAction* action, float dt) {
+    if (action->isLeafInterval())
+        return static_cast<ActionInterval*>(action)->stepPlain(dt);
+    if (action->getStepKind() == StepKind::Sequence)
+        return static_cast<Sequence*>(action)->stepSequence(dt);
+    return action->step(dt);
+}
+
+/// One step of any action.
+[[gnu::always_inline]] inline float stepAction(Action* action, float dt) {
+    if (action->getStepKind() == StepKind::RepeatForever)
+        return static_cast<RepeatForever*>(action)->stepForever(dt);
+    if (action->getStepKind() == StepKind::Other)
+        return action->step(dt);
+    return stepFinite(static_cast<FiniteTimeAction*>(action), dt);
+}
+
+} // namespace engine
