@@ -10,6 +10,7 @@ namespace engine {
 
 bool ActionInterval::initWithDuration(float duration) {
     m_duration = std::max(0.f, duration);
+    m_seconds = m_duration;
     return true;
 }
 
@@ -26,7 +27,7 @@ float ActionInterval::step(float dt) {
 float ActionInterval::finish() {
     m_done = true;
     updateByKind(1.f);
-    return static_cast<float>(std::max(0.0, m_elapsed - m_duration));
+    return static_cast<float>(std::max(0.0, m_elapsed - m_seconds));
 }
 
 void ActionInterval::update(float /*progress*/) {}

@@ -32,10 +32,10 @@ namespace engine {
     if (m_done)
         return dt;
     m_elapsed += dt;
-    if (m_elapsed + TIME_EPSILON >= m_duration)
+    if (m_elapsed + TIME_EPSILON >= m_seconds)
         return finish();
     if (m_kind != StepKind::Delay) // a delay needs no progress
-        updateByKind(static_cast<float>(m_elapsed / m_duration));
+        updateByKind(static_cast<float>(m_elapsed / m_seconds));
     return 0.f;
 }
 
@@ -47,10 +47,10 @@ namespace engine {
         return dt;
     // Most frames step a plain interval that started earlier and does not end in this frame: that case
     // is taken here, the rest by the loop.
-    FiniteTimeAction* action = m_started;
-    if (action == nullptr || !action->isLeafInterval())
+    ActionInterval* action = m_startedPlain;
+    if (action == nullptr)
         return stepParts(dt);
-    const float left = static_cast<ActionInterval*>(action)->stepPlain(dt);
+    const float left = action->stepPlain(dt);
     if (m_target != nullptr && !action->isDone()) {
         m_elapsed += dt;
         return 0.f;
@@ -66,21 +66,25 @@ namespace engine {
     return nextRounds(left);
 }
 
+// The kinds are tried in the order of how often a frame steps them.
 [[gnu::always_inline]] inline float stepFinite(FiniteTimeAction* action, float dt) {
-    if (action->isLeafInterval())
-        return static_cast<ActionInterval*>(action)->stepPlain(dt);
     if (action->getStepKind() == StepKind::Sequence)
         return static_cast<Sequence*>(action)->stepSequence(dt);
+    if (action->isLeafInterval())
+        return static_cast<ActionInterval*>(action)->stepPlain(dt);
     return action->step(dt);
 }
 
 /// One step of any action.
 [[gnu::always_inline]] inline float stepAction(Action* action, float dt) {
-    if (action->getStepKind() == StepKind::RepeatForever)
+    const StepKind kind = action->getStepKind();
+    if (kind == StepKind::Sequence)
+        return static_cast<Sequence*>(action)->stepSequence(dt);
+    if (kind == StepKind::RepeatForever)
         return static_cast<RepeatForever*>(action)->stepForever(dt);
-    if (action->getStepKind() == StepKind::Other)
+    if (kind == StepKind::Other)
         return action->step(dt);
-    return stepFinite(static_cast<FiniteTimeAction*>(action), dt);
+    return static_cast<ActionInterval*>(action)->stepPlain(dt); // the kinds left are the plain ones
 }
 
 } // namespace engine

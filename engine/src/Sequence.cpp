@@ -38,14 +38,14 @@ void Sequence::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     m_current = 0;
     // The first step starts now, so it captures the node as it is when the sequence is run.
-    m_started = m_actions[0].get();
+    setStarted(m_actions[0].get());
     m_started->startWithTarget(target);
 }
 
 void Sequence::stop() {
     if (m_started != nullptr && m_started->getTarget() != nullptr)
         m_started->stop();
-    m_started = nullptr;
+    setStarted(nullptr);
     ActionInterval::stop();
 }
 
@@ -58,7 +58,7 @@ float Sequence::stepParts(float time) {
         FiniteTimeAction* action = m_actions[m_current].get();
         if (m_started == nullptr) {
             action->startWithTarget(m_target);
-            m_started = action;
+            setStarted(action);
         }
         const float left = stepFinite(action, time);
         if (!partEnded(action, time, left))
@@ -79,7 +79,7 @@ bool Sequence::partEnded(FiniteTimeAction* action, float time, float left) {
     action->stop();
     m_elapsed += time - left;
     ++m_current;
-    m_started = nullptr;
+    setStarted(nullptr);
     return true;
 }
 

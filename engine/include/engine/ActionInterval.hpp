@@ -29,6 +29,7 @@ protected:
     ActionInterval() { m_kind = StepKind::Interval; }
     bool initWithDuration(float duration);
     double m_elapsed = 0.0;
+    double m_seconds = 0.0; // the duration, as the double the frame's arithmetic takes it in
 
 private:
     /// `update`, called directly for the kinds the step paths know.

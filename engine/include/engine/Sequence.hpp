@@ -43,8 +43,16 @@ private:
     /// the part ended and the next one is due, false when this frame's stepping is over.
     bool partEnded(FiniteTimeAction* action, float time, float left);
 
+    /// Makes `action` (or null) the started step.
+    void setStarted(FiniteTimeAction* action) {
+        m_started = action;
+        m_startedPlain =
+            action != nullptr && action->isLeafInterval() ? static_cast<ActionInterval*>(action) : nullptr;
+    }
+
     std::size_t m_current = 0;
-    FiniteTimeAction* m_started = nullptr; // the current step once it has started, else null
+    FiniteTimeAction* m_started = nullptr;    // the current step once it has started, else null
+    ActionInterval* m_startedPlain = nullptr; // the same when it is a plain interval, else null
 };
 
 } // namespace engine
