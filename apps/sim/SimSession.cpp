@@ -372,29 +372,8 @@ bool SimSession::runUntilStill() {
 
 bool SimSession::findLegalSwap(int& from, int& to) const {
     JewelMatrixOper* b = board();
-    if (b == nullptr) {
-        return false;
-    }
-    const int cols = b->getCol();
-    const int cells = b->getRow() * cols;
-    _jewel_sprite_info* grid = b->getJewelMatrix();
-    for (int tag = 0; tag < cells; ++tag) {
-        const int neighbours[] = {tag % cols + 1 < cols ? tag + 1 : -1, tag + cols < cells ? tag + cols : -1};
-        for (int other : neighbours) {
-            if (other < 0 || grid[tag].kind == kCellStone || grid[other].kind == kCellStone) {
-                continue;
-            }
-            // The board's own legality test of the exchange, the one its dead-board check makes.
-            const bool legal = b->swapWouldMatch(other, tag);
-            b->getElimitJewelsInfoMap().clear();
-            if (legal) {
-                from = tag;
-                to = other;
-                return true;
-            }
-        }
-    }
-    return false;
+    // The move the board's own dead-board check finds first.
+    return b != nullptr && b->firstLegalSwap(from, to);
 }
 
 void SimSession::swap(int from, int to) {

@@ -55,7 +55,8 @@ public:
     bool runUntilStill();
 
     // The first pair of neighbours (each cell with its right, then its upper neighbour, in index order) whose
-    // swap is legal, found without changing the board; false when there is none.
+    // swap is legal, found without changing the board: the board's own dead-board check, so stones and
+    // empty cells take part in none. False when there is none.
     bool findLegalSwap(int& from, int& to) const;
     // The board's own swap request (cell indices).
     void swap(int from, int to);

@@ -48,6 +48,11 @@ enum ElimitKind : int {
     kElimitBombOnColumn = 20,
 };
 
+/// The pieces every special combination needs at least one of: colour, area, row and column pieces.
+inline bool isSpecialPiece(int elimitKind) {
+    return elimitKind >= kElimitColour && elimitKind <= kElimitColumn;
+}
+
 /// A drop's type (`CustomSprite::getType()`).
 enum DropType : int {
     kDropGold = 1,

@@ -232,6 +232,10 @@ public:
     /// What `saveElimitTypeaAndSprite(a, b, true)` answers once the pieces of `a` and `b` are exchanged;
     /// the board is left as it was.
     bool swapWouldMatch(int a, int b);
+    /// The first legal swap of two pieces side by side or one above the other, in tag order of the lower
+    /// or left cell `from`, the cell to its right tried before the one above it (`to`); stones and empty
+    /// cells take part in none. False when there is none: the dead-board check's answer.
+    bool firstLegalSwap(int& from, int& to);
     bool swapFiveElimitAndNormal(int a, int b, bool test);
     bool swapHorizonAndVertical(int a, int b, bool test);
     bool swapRowAndColOrRowAndCol(int a, int b, bool test);

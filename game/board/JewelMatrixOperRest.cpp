@@ -1,9 +1,10 @@
-// The board at rest: the dead-board check and the reshuffle.
+// The board at rest: the dead-board check, the first legal swap it finds, and the reshuffle.
 
 #include "board/BoardHost.h"
 #include "board/JewelKinds.h"
 #include "board/JewelMatrixOper.h"
 #include "board/JewelSprite.h"
+#include "board/LineTest.h"
 #include "engine/Actions.hpp"
 #include "engine/Logger.hpp"
 
@@ -25,23 +26,41 @@ void JewelMatrixOper::noJewelsElimit() {
 }
 
 bool JewelMatrixOper::isGameOver() {
+    int from = -1;
+    int to = -1;
+    return !firstLegalSwap(from, to);
+}
+
+bool JewelMatrixOper::firstLegalSwap(int& from, int& to) {
     const int cells = m_row * m_col;
-    const _jewel_sprite_info* grid = m_jewelMatrix.get();
+    _jewel_sprite_info* grid = m_jewelMatrix.get();
+    // What swapWouldMatch(a, b) answers, with the two plain pieces of nearly every pair tested here at once:
+    // this runs for every pair of neighbours whenever the board comes to rest.
+    const auto legal =
+        [ this, grid, cells ](int a, int columnA, int b, int columnB) __attribute__((always_inline)) {
+        if (grid[a].kind == kCellStone || grid[a].sprite == nullptr)
+            return false;
+        if (holdsSpecialPiece(grid[a]) || holdsSpecialPiece(grid[b]) || !m_elimitJewelsInfoMap.empty())
+            return swapWouldMatch(a, b);
+        return swapFormsLine(grid, m_col, cells, a, columnA, b, columnB);
+    };
     for (int i = 0, column = 0; i < cells; ++i, column = column + 1 == m_col ? 0 : column + 1) {
         // A stone or an empty cell takes part in no swap.
         if (grid[i].kind == kCellStone || grid[i].sprite == nullptr)
             continue;
-        const int neighbours[2] = {column + 1 < m_col ? i + 1 : cells, i + m_col};
-        for (const int n : neighbours) {
-            if (n >= cells || grid[n].kind == kCellStone || grid[n].sprite == nullptr)
-                continue;
-            if (swapWouldMatch(n, i)) {
-                m_elimitJewelsInfoMap.clear();
-                return false;
-            }
+        int found = -1;
+        if (column + 1 < m_col && legal(i + 1, column + 1, i, column))
+            found = i + 1;
+        else if (i + m_col < cells && legal(i + m_col, column, i, column))
+            found = i + m_col;
+        if (found >= 0) {
+            m_elimitJewelsInfoMap.clear();
+            from = i;
+            to = found;
+            return true;
         }
     }
-    return true;
+    return false;
 }
 
 void JewelMatrixOper::propChangeAndRearrange_V2() {

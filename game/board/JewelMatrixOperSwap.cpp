@@ -27,15 +27,6 @@ bool isLinePiece(int elimitKind) {
     return elimitKind == kElimitRow || elimitKind == kElimitColumn;
 }
 
-// The pieces every special combination needs at least one of: colour, area, row and column pieces.
-bool isSpecialPiece(int elimitKind) {
-    return elimitKind >= kElimitColour && elimitKind <= kElimitColumn;
-}
-
-bool holdsSpecialPiece(const _jewel_sprite_info& cell) {
-    return cell.sprite != nullptr && isSpecialPiece(cell.sprite->getElimitKind());
-}
-
 } // namespace
 
 bool JewelMatrixOper::moveAndCheckEliminate(int from, int to) {
@@ -100,9 +91,7 @@ bool JewelMatrixOper::saveElimitTypeaAndSprite(int a, int b, bool test) {
 }
 
 bool JewelMatrixOper::swapWouldMatch(int a, int b) {
-    _jewel_sprite_info& first = cell(a);
-    _jewel_sprite_info& second = cell(b);
-    if (holdsSpecialPiece(first) || holdsSpecialPiece(second)) {
+    if (holdsSpecialPiece(cell(a)) || holdsSpecialPiece(cell(b))) {
         swapJewelPos(a, b);
         const bool legal = saveElimitTypeaAndSprite(a, b, true);
         swapJewelPos(a, b);
@@ -112,13 +101,7 @@ bool JewelMatrixOper::swapWouldMatch(int a, int b) {
         return true;
     // Two plain pieces: the test looks only at the kinds of the cells, so only the kinds are exchanged for
     // it (the dead-board check asks this of every pair of neighbours).
-    std::swap(first.kind, second.kind);
-    const _jewel_sprite_info* grid = m_jewelMatrix.get();
-    const int cells = m_row * m_col;
-    const bool legal =
-        standsInLine(grid, m_col, cells, a, a % m_col) || standsInLine(grid, m_col, cells, b, b % m_col);
-    std::swap(first.kind, second.kind);
-    return legal;
+    return swapFormsLine(m_jewelMatrix.get(), m_col, m_row * m_col, a, a % m_col, b, b % m_col);
 }
 
 bool JewelMatrixOper::swapFiveElimitAndNormal(int a, int b, bool test) {

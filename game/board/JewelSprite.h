@@ -1,5 +1,7 @@
 #pragma once
 
+#include "board/JewelKinds.h"
+#include "board/JewelSpriteInfo.h"
 #include "engine/Sprite.hpp"
 
 #include <string>
@@ -118,3 +120,8 @@ protected:
     bool m_bombLight = true;
     bool m_horVerRow = false;
 };
+
+/// True when the cell holds a colour, area, row or column piece: one a swap may combine.
+inline bool holdsSpecialPiece(const _jewel_sprite_info& cell) {
+    return cell.sprite != nullptr && isSpecialPiece(cell.sprite->getElimitKind());
+}

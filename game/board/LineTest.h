@@ -3,6 +3,8 @@
 #include "board/JewelKinds.h"
 #include "board/JewelSpriteInfo.h"
 
+#include <utility>
+
 /// True when the colour in cell `tag` (column `column` of a grid `cols` wide and `cells` long) stands in a
 /// line of three or more equal cells across or down. Stones and empty cells stand in none.
 ///
@@ -23,4 +25,15 @@
     const bool above = tag + cols < cells && same(tag + cols);
     return (below && (above || (tag >= 2 * cols && same(tag - 2 * cols)))) ||
            (above && tag + 2 * cols < cells && same(tag + 2 * cols));
+}
+
+/// Whether either of cells `a` and `b` (in columns `columnA` and `columnB`) stands in a line once their kinds
+/// are exchanged: the swap test of two plain pieces. The grid is left as it was.
+[[gnu::always_inline]] inline bool swapFormsLine(_jewel_sprite_info* grid, int cols, int cells, int a,
+                                                 int columnA, int b, int columnB) {
+    std::swap(grid[a].kind, grid[b].kind);
+    const bool legal =
+        standsInLine(grid, cols, cells, a, columnA) || standsInLine(grid, cols, cells, b, columnB);
+    std::swap(grid[a].kind, grid[b].kind);
+    return legal;
 }

@@ -1,4 +1,5 @@
-// The board at rest: looking for a legal swap, ending a game with none, and the reshuffle.
+// The board at rest: looking for a legal swap (the first one is the bot's), ending a game with none, and
+// the reshuffle.
 
 #include "BoardFixture.h"
 #include "board/JewelSprite.h"
@@ -25,22 +26,47 @@ TEST_F(BoardTest, TheDeadBoardCheckFindsEveryKindOfMoveAndSkipsStones) {
         int mode;
         std::vector<std::pair<int, std::string>> cells;
         bool over;
+        std::pair<int, int> first; // the first legal swap, the one the bot plays; {-1, -1} when over
+        std::vector<int> empty;    // cells emptied after the layout
     };
     // The background holds no move; each case adds the one move there is (or the one a stone blocks).
     const Case cases[] = {
-        {"no move at all", 1, {}, true},
-        {"a colour piece next to a normal piece", 1, {{27, "C"}}, false},
-        {"two special pieces side by side", 1, {{27, "5h"}, {28, "6a"}}, false},
-        {"a line made by swapping two pieces", 1, {{0, "5"}, {1, "5"}, {3, "5"}}, false},
-        {"the same line would need a stone to move", 1, {{0, "5"}, {1, "5"}, {2, "S2"}, {3, "5"}}, true},
-        {"a colour piece whose only neighbours are stones", 1, {{0, "C"}, {1, "S1"}, {8, "S1"}}, true},
-        {"the only move in the last cell", 1, {{61, "5"}, {62, "5"}, {55, "5"}}, false},
-        {"the only move in the last cell of a 10 by 9 board", 2, {{88, "5"}, {87, "5"}, {80, "5"}}, false},
-        {"no move on a 10 by 9 board", 2, {}, true},
+        {"no move at all", 1, {}, true, {-1, -1}, {}},
+        {"a colour piece next to a normal piece", 1, {{27, "C"}}, false, {19, 27}, {}},
+        {"two special pieces side by side", 1, {{27, "5h"}, {28, "6a"}}, false, {27, 28}, {}},
+        {"a line made by swapping two pieces", 1, {{0, "5"}, {1, "5"}, {3, "5"}}, false, {2, 3}, {}},
+        {"the same line would need a stone to move",
+         1,
+         {{0, "5"}, {1, "5"}, {2, "S2"}, {3, "5"}},
+         true,
+         {-1, -1},
+         {}},
+        {"a colour piece whose only neighbours are stones",
+         1,
+         {{0, "C"}, {1, "S1"}, {8, "S1"}},
+         true,
+         {-1, -1},
+         {}},
+        {"the only move in the last cell", 1, {{61, "5"}, {62, "5"}, {55, "5"}}, false, {55, 63}, {}},
+        {"the only move in the last cell of a 10 by 9 board",
+         2,
+         {{88, "5"}, {87, "5"}, {80, "5"}},
+         false,
+         {80, 89},
+         {}},
+        {"no move on a 10 by 9 board", 2, {}, true, {-1, -1}, {}},
+        // A swap needs two pieces: the board refuses one with an empty cell, so no search may offer it.
+        {"a line only a piece moved into an empty cell would make",
+         1,
+         {{0, "5"}, {1, "5"}, {10, "5"}},
+         true,
+         {-1, -1},
+         {2}},
     };
     for (const Case& c : cases) {
         startGame(c.mode);
         setCells(c.cells);
+        emptyCells(c.empty);
         std::vector<CellState> before;
         const int cells = board().getRow() * board().getCol();
         for (int tag = 0; tag < cells; ++tag)
@@ -49,6 +75,9 @@ TEST_F(BoardTest, TheDeadBoardCheckFindsEveryKindOfMoveAndSkipsStones) {
         before[5].moving = true;
 
         EXPECT_EQ(board().isGameOver(), c.over) << c.name;
+        std::pair<int, int> first{-1, -1};
+        EXPECT_EQ(board().firstLegalSwap(first.first, first.second), !c.over) << c.name;
+        EXPECT_EQ(first, c.first) << c.name;
 
         for (int tag = 0; tag < cells; ++tag) {
             const CellState now{cellAt(tag).kind, cellAt(tag).tag, cellAt(tag).moving, cellAt(tag).sprite};
