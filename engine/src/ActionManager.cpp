@@ -56,9 +56,10 @@ void ActionManager::removeAllActionsFromTarget(const Node* target) {
     if (hasNoActions(target))
         return;
     // Stopping may run nothing of the game's, but keep the loop index-based in case stops add actions.
-    // The node counts its live entries, so the walk ends at its last one (one it has in another manager
-    // keeps the count up, and the walk then goes to the end).
-    for (std::size_t i = 0; i < m_entries.size() && target->m_actionEntries != 0; ++i) {
+    // The node counts its live entries, so the walk goes from its first to its last one (one it has in
+    // another manager keeps the count up, and the walk then goes to the end).
+    for (std::size_t i = firstLiveEntryOf(target); i < m_entries.size() && target->m_actionEntries != 0;
+         ++i) {
         if (!m_entries[i].removed && m_entries[i].target.get() == target) {
             retire(m_entries[i]);
             RefPtr<Action> action = m_entries[i].action;
@@ -173,15 +174,33 @@ bool ActionManager::isTargetPaused(const Node* target) const {
 void ActionManager::markPaused(const Node* target, bool paused) {
     if (hasNoActions(target))
         return;
-    // Only live entries are read for their pause state; the walk ends at the node's last live one.
+    // Only live entries are read for their pause state; the walk goes from the node's first live one to
+    // its last.
     unsigned left = target->m_actionEntries;
-    for (Entry& entry : m_entries) {
+    for (std::size_t i = firstLiveEntryOf(target); i < m_entries.size(); ++i) {
+        Entry& entry = m_entries[i];
         if (entry.removed || entry.target.get() != target)
             continue;
         entry.paused = paused;
         if (--left == 0)
             break;
     }
+}
+
+std::size_t ActionManager::firstLiveEntryOf(const Node* target) const {
+    // A node's live entries are mostly its latest actions, near the end of the list: look from the end
+    // until all it counts are seen (when some are in another manager, they never are, and the search
+    // goes to the start). No live entry of it lies before the one found.
+    std::size_t first = m_entries.size();
+    unsigned seen = 0;
+    for (std::size_t i = m_entries.size(); i-- > 0;) {
+        if (!m_entries[i].removed && m_entries[i].target.get() == target) {
+            first = i;
+            if (++seen == target->m_actionEntries)
+                break;
+        }
+    }
+    return first;
 }
 
 void ActionManager::forgetTarget(const Node* target) {

@@ -62,6 +62,7 @@ private:
 
     void retire(Entry& entry);
     static bool hasNoActions(const Node* target);
+    std::size_t firstLiveEntryOf(const Node* target) const;
     void sweep();
     void markPaused(const Node* target, bool paused);
 
