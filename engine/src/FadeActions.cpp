@@ -2,8 +2,7 @@
 
 #include "engine/Logger.hpp"
 #include "engine/Node.hpp"
-
-#include <cmath>
+#include "engine/Rounding.hpp"
 
 namespace engine {
 
@@ -25,7 +24,7 @@ void FadeTo::update(float progress) {
         return;
     }
     const float value = m_from + (static_cast<float>(m_to) - m_from) * progress;
-    m_target->setOpacity(static_cast<std::uint8_t>(std::lround(value)));
+    m_target->setOpacity(static_cast<std::uint8_t>(roundHalfAway(value)));
 }
 
 FadeTo* FadeTo::clone() const {
