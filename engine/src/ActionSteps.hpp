@@ -43,13 +43,11 @@ namespace engine {
 [[gnu::always_inline]] inline float stepFinite(FiniteTimeAction* action, float dt);
 
 [[gnu::always_inline]] inline float Sequence::stepSequence(float dt) {
-    if (m_done)
-        return dt;
     // Most frames step a plain interval that started earlier and does not end in this frame: that case
-    // is taken here, the rest by the loop.
+    // is taken here, the rest by the loop. A sequence that is done has no started step.
     ActionInterval* action = m_startedPlain;
     if (action == nullptr)
-        return stepParts(dt);
+        return m_done ? dt : stepParts(dt);
     const float left = action->stepPlain(dt);
     if (m_target != nullptr && !action->isDone()) {
         m_elapsed += dt;
