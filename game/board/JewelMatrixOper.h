@@ -208,7 +208,10 @@ public:
     std::vector<_jewel_sprite_info> cmpJewel(int tag, int& hCount, int& vCount);
     /// What a cell with these line counts makes: 9, 10, 11 or 12, 13 for a plain three, 0 for no group.
     int getEliminateType(int hCount, int vCount);
-    /// The board-wide scans, strongest shape first; scanJewelMatrix runs all four in this order.
+    /// The four board-wide scans below in their order, on one marking of the cells, each passed by when
+    /// the board holds no line of the shape it claims: what scanJewelMatrix stores.
+    void scanAllElimit();
+    /// The board-wide scans, strongest shape first.
     void scanFiveElimit();
     void scanThreeAndThreeElimit();
     void scanFourElimit();
@@ -385,9 +388,16 @@ private:
     JewelFileNames m_fileNames;                      // what pieceFile hands out
 
 private:
-    /// Sets `m_lineCells` for the board as it lies: 1 for every cell in a line of three or more equal
-    /// colour cells across or down (what `formsLine` tells of one cell), 0 elsewhere. True when it marks any.
-    bool markLineCells();
+    /// The lines of three or more equal colour cells `markLineCells` found, by what the scans look for.
+    struct LineShapes {
+        bool any = false;      // a line of any length
+        bool five = false;     // a line of five or more
+        bool four = false;     // a line of exactly four
+        bool crossing = false; // a cell in a line across and in a line down
+    };
+    /// Sets `m_lineCells` for the board as it lies: non-zero for every cell in a line of three or more equal
+    /// colour cells across (bit 1) or down (bit 2), what `formsLine` tells of one cell, 0 elsewhere.
+    LineShapes markLineCells();
     /// The bodies of the four scans, which look only at the cells `m_lineCells` marks: the scans leave the
     /// cells as they are, so one marking serves all four.
     void claimFives();

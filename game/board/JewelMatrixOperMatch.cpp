@@ -123,28 +123,52 @@ int JewelMatrixOper::getEliminateType(int hCount, int vCount) {
 // none, so each scan first marks the cells that do, in one pass along the rows and one along the columns, and
 // passes the others by instead of building and checking their lines.
 
-bool JewelMatrixOper::markLineCells() {
+JewelMatrixOper::LineShapes JewelMatrixOper::markLineCells() {
     const int cells = m_row * m_col;
     m_lineCells.assign(static_cast<std::size_t>(cells), 0);
     const _jewel_sprite_info* grid = m_jewelMatrix.get();
     unsigned char* marks = m_lineCells.data();
-    // Every three equal colour cells side by side mark all three; longer lines are marked three by three.
-    bool any = false;
-    const auto markThree = [grid, marks, &any](int t, int step) {
-        const int kind = grid[t].kind;
-        if (kind != kCellStone && kind != kCellEmpty && grid[t + step].kind == kind &&
-            grid[t + 2 * step].kind == kind) {
-            marks[t] = marks[t + step] = marks[t + 2 * step] = 1;
-            any = true;
+    LineShapes shapes;
+    // Each row or column is walked once, run by run; a run of three or more marks its cells.
+    const auto markRuns = [&](int first, int count, int step, unsigned char bit) {
+        const int last = first + (count - 1) * step;
+        for (int start = first; start <= last;) {
+            const int kind = grid[start].kind;
+            int length = 1;
+            while (start + length * step <= last && grid[start + length * step].kind == kind)
+                ++length;
+            if (length >= 3 && kind != kCellStone && kind != kCellEmpty) {
+                shapes.any = true;
+                shapes.five = shapes.five || length >= 5;
+                shapes.four = shapes.four || length == 4;
+                for (int i = 0; i < length; ++i) {
+                    unsigned char& mark = marks[start + i * step];
+                    mark |= bit;
+                    shapes.crossing = shapes.crossing || mark == 3;
+                }
+            }
+            start += length * step;
         }
     };
-    for (int r = 0; r < m_row; ++r) {
-        for (int c = 0; c + 2 < m_col; ++c)
-            markThree(r * m_col + c, 1);
-    }
-    for (int t = 0; t + 2 * m_col < cells; ++t)
-        markThree(t, m_col);
-    return any;
+    for (int r = 0; r < m_row; ++r)
+        markRuns(r * m_col, m_col, 1, 1);
+    for (int c = 0; c < m_col; ++c)
+        markRuns(c, m_row, m_col, 2);
+    return shapes;
+}
+
+void JewelMatrixOper::scanAllElimit() {
+    // Most boards after a refill stand in no line at all, and most lines are plain threes: a scan runs only
+    // when the board holds the shape it claims (claimed cells only ever shorten a line, to nothing).
+    const LineShapes shapes = markLineCells();
+    if (shapes.five)
+        claimFives();
+    if (shapes.crossing)
+        claimCrossings();
+    if (shapes.four)
+        claimFours();
+    if (shapes.any)
+        claimThrees();
 }
 
 void JewelMatrixOper::scanFiveElimit() {

@@ -163,13 +163,7 @@ void JewelMatrixOper::isLastFallDone(engine::Node* /*piece*/) {
 void JewelMatrixOper::scanJewelMatrix() {
     // Lines of four found by a cascade are not the player's drag: they make column pieces.
     m_layer->setHorizion(false);
-    // Most boards after a refill stand in no line at all; then no scan has a cell to look at.
-    if (markLineCells()) {
-        claimFives();
-        claimCrossings();
-        claimFours();
-        claimThrees();
-    }
+    scanAllElimit();
     if (!m_elimitJewelsInfoMap.empty()) {
         ++m_groupElimit;
         checkElimiteAndCreatNewJewel();

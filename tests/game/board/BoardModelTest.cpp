@@ -241,14 +241,26 @@ TEST(BoardModel, ScansClaimFivesThenCrossingsThenFoursThenThrees) {
         {"stones and empty cells never line up",
          {"........", "........", "........", "........", "........", "........", "000.....", "888....."},
          {}},
+        {"a five and an L at once",
+         {"........", "........", "........", "5.......", "5.......", "555.....", "........", "55555..."},
+         {{{0, 1, 2, 3, 4}, 9}, {{16, 17, 18, 24, 32}, 10}}},
+        {"a three across beside a three down",
+         {"........", "........", "........", "........", "........", ".......5", ".......5", ".666...5"},
+         {{{1, 2, 3}, 13}, {{7, 15, 23}, 13}}},
     };
     for (const Case& c : cases) {
-        auto board = kindGrid(c.rows);
-        runAllScans(*board);
-        std::vector<std::pair<std::vector<int>, int>> found;
-        for (const auto& [group, kind] : board->getElimitJewelsInfoMap())
-            found.emplace_back(tagsOf(group), kind);
-        EXPECT_EQ(found, c.groups) << c.name;
+        // Every scan on its own marking, and the four on one marking as the cascade runs them.
+        for (const bool together : {false, true}) {
+            auto board = kindGrid(c.rows);
+            if (together)
+                board->scanAllElimit();
+            else
+                runAllScans(*board);
+            std::vector<std::pair<std::vector<int>, int>> found;
+            for (const auto& [group, kind] : board->getElimitJewelsInfoMap())
+                found.emplace_back(tagsOf(group), kind);
+            EXPECT_EQ(found, c.groups) << c.name << (together ? ", all at once" : ", one by one");
+        }
     }
 }
 
