@@ -53,15 +53,15 @@ bool hasFiniteActions(const engine::Node* node, bool skipFrozen = false) {
     return director()->getActionManager()->hasFiniteActionsWithin(node, skipFrozen);
 }
 
-// The board of `play` still and nothing on its board layer moving (idle animations that repeat forever do
-// not count); true without a play layer or board.
-bool atRest(PlayUI* play) {
-    JewelMatrixOper* b = play != nullptr ? play->getJewelMatrixOper() : nullptr;
-    if (b == nullptr) {
-        return true;
-    }
-    return b->getStaticMatrix() &&
-           (play->getBkLayerout() == nullptr || !hasFiniteActions(play->getBkLayerout()));
+JewelMatrixOper* boardOf(PlayUI* play) {
+    return play != nullptr ? play->getJewelMatrixOper() : nullptr;
+}
+
+// The board `b` of `play` still and nothing on the board layer moving (idle animations that repeat forever
+// do not count); true without a board.
+bool atRest(PlayUI* play, JewelMatrixOper* b) {
+    return b == nullptr || (b->getStaticMatrix() &&
+                            (play->getBkLayerout() == nullptr || !hasFiniteActions(play->getBkLayerout())));
 }
 
 } // namespace
@@ -341,7 +341,8 @@ void SimSession::stepSeconds(double seconds) {
 }
 
 bool SimSession::isStill() const {
-    return atRest(layer());
+    PlayUI* play = layer();
+    return atRest(play, boardOf(play));
 }
 
 bool SimSession::runUntilStill() {
@@ -350,21 +351,29 @@ bool SimSession::runUntilStill() {
     // running scene changes only in a frame that starts with a change waiting: the layer is let go before
     // such a frame (so that it goes with its scene, as it would without this loop) and looked up after
     // it. Meanwhile it is held, and looked up again should it have left the running scene, so that no
-    // frame can leave it pointing at a freed node.
-    engine::RefPtr<PlayUI> play(layer());
+    // frame can leave it pointing at a freed node. A layer keeps the board it was made with (and frees it
+    // only as it goes), so the board is looked up with it.
+    engine::RefPtr<PlayUI> play;
+    JewelMatrixOper* b = nullptr;
+    const auto lookUp = [&] {
+        play.reset(layer());
+        b = boardOf(play.get());
+    };
+    lookUp();
     const long limit = std::lround(kStillLimitSeconds / kFrame);
     for (long count = 0; count < limit; ++count) {
-        if (atRest(play.get())) {
+        if (atRest(play.get(), b)) {
             return true;
         }
         const bool sceneMayChange = d->hasPendingSceneChange();
         if (sceneMayChange) {
             play.reset();
+            b = nullptr;
         }
         frame();
         const engine::Scene* running = d->getRunningScene();
         if (sceneMayChange || (play && (running == nullptr || play->getParent() != running))) {
-            play.reset(layer());
+            lookUp();
         }
     }
     return isStill();
