@@ -129,26 +129,36 @@ JewelMatrixOper::LineShapes JewelMatrixOper::markLineCells() {
     const _jewel_sprite_info* grid = m_jewelMatrix.get();
     unsigned char* marks = m_lineCells.data();
     LineShapes shapes;
-    // Each row or column is walked once, run by run; a run of three or more marks its cells.
-    const auto markRuns = [&](int first, int count, int step, unsigned char bit) {
-        const int last = first + (count - 1) * step;
-        for (int start = first; start <= last;) {
-            const int kind = grid[start].kind;
-            int length = 1;
-            while (start + length * step <= last && grid[start + length * step].kind == kind)
-                ++length;
-            if (length >= 3 && kind != kCellStone && kind != kCellEmpty) {
-                shapes.any = true;
-                shapes.five = shapes.five || length >= 5;
-                shapes.four = shapes.four || length == 4;
-                for (int i = 0; i < length; ++i) {
-                    unsigned char& mark = marks[start + i * step];
-                    mark |= bit;
-                    shapes.crossing = shapes.crossing || mark == 3;
-                }
-            }
-            start += length * step;
+    // Each row or column is walked once, cell by cell, counting the run of equal kinds it is in; a run of
+    // three or more colour cells marks its cells when it ends. Most runs are short: what a cell costs is a
+    // load and a comparison.
+    const auto endRun = [&](int kind, int start, int length, int step, unsigned char bit) {
+        if (length < 3 || kind == kCellStone || kind == kCellEmpty)
+            return;
+        shapes.any = true;
+        shapes.five = shapes.five || length >= 5;
+        shapes.four = shapes.four || length == 4;
+        for (int i = 0, t = start; i < length; ++i, t += step) {
+            marks[t] |= bit;
+            shapes.crossing = shapes.crossing || marks[t] == 3;
         }
+    };
+    const auto markRuns = [&](int first, int count, int step, unsigned char bit) {
+        int kind = grid[first].kind;
+        int start = first;
+        int length = 1;
+        for (int i = 1, t = first + step; i < count; ++i, t += step) {
+            const int next = grid[t].kind;
+            if (next == kind) {
+                ++length;
+                continue;
+            }
+            endRun(kind, start, length, step, bit);
+            kind = next;
+            start = t;
+            length = 1;
+        }
+        endRun(kind, start, length, step, bit);
     };
     for (int r = 0; r < m_row; ++r)
         markRuns(r * m_col, m_col, 1, 1);
