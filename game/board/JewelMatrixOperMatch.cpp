@@ -13,6 +13,7 @@
 #include "persistence/CounterLimits.h"
 #include "persistence/SoundManager.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -302,14 +303,18 @@ void JewelMatrixOper::claimThrees() {
 // ---- clearing --------------------------------------------------------------------------------------------
 
 int JewelMatrixOper::getMoveStatueInVector(const std::vector<_jewel_sprite_info>& list) {
-    std::vector<int> moving;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (list[i].moving)
-            moving.push_back(static_cast<int>(i));
-    }
-    if (moving.empty())
+    // The draw picks among the moving cells in list order; they are counted, then walked to the one drawn,
+    // so that no list of them is built for every group.
+    const auto moving =
+        std::count_if(list.begin(), list.end(), [](const _jewel_sprite_info& c) { return c.moving; });
+    if (moving == 0)
         return -1;
-    return moving[static_cast<std::size_t>(lrand48() % static_cast<long>(moving.size()))];
+    long drawn = lrand48() % static_cast<long>(moving);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (list[i].moving && drawn-- == 0)
+            return static_cast<int>(i);
+    }
+    return -1; // not reached: the draw is below the count
 }
 
 void JewelMatrixOper::deleteElimitJewelsInfoMap() {

@@ -52,6 +52,8 @@ void JewelMatrixOper::fallDownNewJewels() {
             if (grid[t].kind == kCellEmpty)
                 ++empty;
         }
+        if (empty == 0)
+            continue; // nothing falls in a full column
         created.clear();
         for (int j = 0; j < empty; ++j)
             created.push_back(createNewJewels(c + m_col * (m_row + j)));
