@@ -126,38 +126,31 @@ void EventDispatcher::forgetTarget(Node* node) {
     m_pausedNodes.erase(node);
 }
 
-void EventDispatcher::pauseEventListenersForTarget(Node* node, bool recursive) {
-    setListenersPaused(node, recursive, true);
-}
-
-void EventDispatcher::resumeEventListenersForTarget(Node* node, bool recursive) {
-    setListenersPaused(node, recursive, false);
-}
-
 void EventDispatcher::setListenersPaused(Node* node, bool recursive, bool paused) {
     if (node == nullptr)
         return;
-    auto apply = [&](Node* n) {
-        // Remember the node itself too, so listeners it registers later start out in the same state.
-        if (paused)
-            m_pausedNodes.insert(n);
-        else
-            m_pausedNodes.erase(n);
-        if (n->m_listenerEntries == 0)
-            return;
-        for (const RefPtr<EventListener>& listener : m_listeners) {
-            if (listener->m_node == n)
-                listener->m_paused = paused;
-        }
-    };
     if (!recursive) {
-        apply(node);
+        setNodePaused(node, paused);
         return;
     }
     std::vector<Node*> nodes;
     collectSubtree(node, nodes);
     for (Node* n : nodes)
-        apply(n);
+        setNodePaused(n, paused);
+}
+
+void EventDispatcher::setNodePaused(Node* node, bool paused) {
+    // Remember the node itself too, so listeners it registers later start out in the same state.
+    if (paused)
+        m_pausedNodes.insert(node);
+    else
+        m_pausedNodes.erase(node);
+    if (node->m_listenerEntries == 0)
+        return;
+    for (const RefPtr<EventListener>& listener : m_listeners) {
+        if (listener->m_node == node)
+            listener->m_paused = paused;
+    }
 }
 
 std::size_t EventDispatcher::getListenerCount() const {

@@ -256,7 +256,8 @@ bool Scheduler::isTargetPaused(const void* target) const {
 
 void Scheduler::forgetTarget(const void* target) {
     unscheduleAllForTarget(target);
-    resumeTarget(target);
+    // Its entries are all gone, so none needs its pause flag changed.
+    m_paused.erase(target);
 }
 
 std::size_t Scheduler::getEntryCount() const {

@@ -43,9 +43,14 @@ public:
     /// The listeners registered with `node` (and its subtree when `recursive`).
     void removeEventListenersForTarget(Node* node, bool recursive = false);
     void removeAllEventListeners();
-    /// Pauses / resumes the listeners registered with `node` (and its subtree when `recursive`).
-    void pauseEventListenersForTarget(Node* node, bool recursive = false);
-    void resumeEventListenersForTarget(Node* node, bool recursive = false);
+    /// Pauses / resumes the listeners registered with `node` (and its subtree when `recursive`). Here in
+    /// the header, as every node entering or leaving the stage comes through them.
+    void pauseEventListenersForTarget(Node* node, bool recursive = false) {
+        setListenersPaused(node, recursive, true);
+    }
+    void resumeEventListenersForTarget(Node* node, bool recursive = false) {
+        setListenersPaused(node, recursive, false);
+    }
     /// Registered listeners (of one kind).
     std::size_t getListenerCount() const;
     std::size_t getListenerCount(EventListener::Type type) const;
@@ -71,6 +76,7 @@ private:
     void dispatchTouch(Phase phase, int touchId, const Point& location);
     void sweepRemoved();
     void setListenersPaused(Node* node, bool recursive, bool paused);
+    void setNodePaused(Node* node, bool paused);
     // Key presses and releases go through the same listeners in the same order; only the handler differs.
     using KeyHandler = std::function<void(KeyCode, Event*)>;
     void dispatchKey(KeyCode key, KeyHandler EventListenerKeyboard::*handler);
