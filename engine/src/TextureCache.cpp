@@ -4,6 +4,9 @@
 #include "engine/FileUtils.hpp"
 #include "engine/Logger.hpp"
 
+#include <cstdint>
+#include <cstring>
+
 namespace engine {
 
 // One asynchronous load. Main thread fills the first fields; the loader thread fills `image` and `decoded`.
@@ -34,7 +37,7 @@ Texture* TextureCache::makePlaceholder(const std::string& key) {
     Image image(static_cast<unsigned>(m_placeholderSize.width),
                 static_cast<unsigned>(m_placeholderSize.height), 0xFFFFFFFFu);
     Texture* texture = Texture::create(std::move(image), key);
-    m_textures[key] = texture;
+    store(key, texture);
     return texture;
 }
 
@@ -54,7 +57,7 @@ Texture* TextureCache::addImage(const std::string& file) {
         return nullptr;
     }
     Texture* texture = Texture::create(std::move(image), file);
-    m_textures[file] = texture;
+    store(file, texture);
     return texture;
 }
 
@@ -64,7 +67,7 @@ Texture* TextureCache::addImage(const std::string& key, Image image) {
         return nullptr;
     }
     Texture* texture = Texture::create(std::move(image), key);
-    m_textures[key] = texture;
+    store(key, texture);
     return texture;
 }
 
@@ -128,7 +131,7 @@ void TextureCache::completeOnMainThread(const std::shared_ptr<Request>& request)
     Texture* texture = getTextureForKey(request->key);
     if (texture == nullptr && request->decoded) {
         texture = Texture::create(std::move(request->image), request->key);
-        m_textures[request->key] = texture;
+        store(request->key, texture);
     }
     if (texture == nullptr && m_placeholder && !request->key.empty())
         texture = makePlaceholder(request->key);
@@ -150,8 +153,36 @@ std::size_t TextureCache::getPendingAsyncCount() const {
 }
 
 Texture* TextureCache::getTextureForKey(const std::string& file) const {
+    Recent& recent = m_recent[recentSlot(file)];
+    if (recent.texture != nullptr && recent.key == file)
+        return recent.texture;
     auto it = m_textures.find(file);
-    return it != m_textures.end() ? it->second.get() : nullptr;
+    if (it == m_textures.end())
+        return nullptr;
+    recent.key = file;
+    recent.texture = it->second.get();
+    return recent.texture;
+}
+
+std::size_t TextureCache::recentSlot(const std::string& file) {
+    // The length and the last eight bytes tell apart the names that matter (pieces of one kind differ
+    // in their number, just before the extension); names alike there share a slot and take turns in it.
+    std::uint64_t tail = 0;
+    if (file.size() >= sizeof tail)
+        std::memcpy(&tail, file.data() + file.size() - sizeof tail, sizeof tail);
+    else
+        std::memcpy(&tail, file.data(), file.size());
+    return static_cast<std::size_t>(((tail ^ file.size()) * 0x9E3779B97F4A7C15ull) >> (64 - RECENT_BITS));
+}
+
+void TextureCache::store(const std::string& key, Texture* texture) {
+    m_textures[key] = texture;
+    forgetRecent();
+}
+
+void TextureCache::forgetRecent() {
+    for (Recent& recent : m_recent)
+        recent.texture = nullptr;
 }
 
 void TextureCache::addTexture(Texture* texture, const std::string& key) {
@@ -159,11 +190,12 @@ void TextureCache::addTexture(Texture* texture, const std::string& key) {
         logError("TextureCache::addTexture: null texture for '%s'", key.c_str());
         return;
     }
-    m_textures[key] = texture;
+    store(key, texture);
 }
 
 void TextureCache::removeTextureForKey(const std::string& file) {
     m_textures.erase(file);
+    forgetRecent();
 }
 
 void TextureCache::removeUnusedTextures() {
@@ -173,10 +205,12 @@ void TextureCache::removeUnusedTextures() {
         else
             ++it;
     }
+    forgetRecent();
 }
 
 void TextureCache::removeAllTextures() {
     m_textures.clear();
+    forgetRecent();
     std::lock_guard lock(m_mutex);
     m_queue.clear();
     m_pending = 0;

@@ -5,6 +5,7 @@
 #include "engine/Sprite.hpp"
 #include "engine/TextureCache.hpp"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -144,6 +145,62 @@ TEST_F(Textures, ResetDropsLoadsStillInFlight) {
     cache()->waitForAsyncLoads();
     step(2);
     EXPECT_EQ(calls, 0);
+}
+
+TEST_F(Textures, ANameLookedUpBeforeFollowsEveryChangeOfTheCache) {
+    const std::string name = "playui/jewel/1.png";
+    struct Case {
+        const char* change;
+        std::function<void(TextureCache*)> apply;
+        std::function<Texture*(TextureCache*)> expected; // what the name finds afterwards
+    };
+    Texture* replacement = nullptr;
+    const Case cases[] = {
+        {"replaced by a picture in memory",
+         [&](TextureCache* c) { replacement = c->addImage(name, Image(2, 2, 0xFF0000FFu)); },
+         [&](TextureCache*) { return replacement; }},
+        {"replaced by a texture made elsewhere",
+         [&](TextureCache* c) {
+             replacement = Texture::create(Image(3, 3, 0xFFFFFFFFu), "drawn");
+             c->addTexture(replacement, name);
+         },
+         [&](TextureCache*) { return replacement; }},
+        {"removed by name", [&](TextureCache* c) { c->removeTextureForKey(name); },
+         [](TextureCache*) { return nullptr; }},
+        {"removed as unused, once the frame let go of it",
+         [](TextureCache* c) {
+             step();
+             c->removeUnusedTextures();
+         },
+         [](TextureCache*) { return nullptr; }},
+        {"all removed", [](TextureCache* c) { c->removeAllTextures(); },
+         [](TextureCache*) { return nullptr; }},
+        {"another name added", [](TextureCache* c) { c->addImage("playui/jewel/2.png"); },
+         [&](TextureCache* c) { return c->addImage(name); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        cache()->removeAllTextures();
+        ASSERT_NE(cache()->addImage(name), nullptr);
+        ASSERT_EQ(cache()->getTextureForKey(name), cache()->addImage(name));
+        c.apply(cache());
+        Texture* expected = c.expected(cache());
+        EXPECT_EQ(cache()->getTextureForKey(name), expected);
+        if (expected != nullptr) {
+            EXPECT_EQ(Sprite::create(name)->getTexture(), expected);
+        }
+    }
+
+    // Names alike in their length and last bytes are each found as themselves, in turn.
+    const std::string alike = "mirror/jewel/1.png";
+    ASSERT_EQ(alike.size(), name.size());
+    Texture* own = cache()->addImage(alike, Image(4, 4, 0xFFFFFFFFu));
+    Texture* loaded = cache()->addImage(name);
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(cache()->getTextureForKey(name), loaded);
+        EXPECT_EQ(cache()->getTextureForKey(alike), own);
+    }
+    EXPECT_EQ(cache()->getTextureForKey("playui/jewel/3.png"), nullptr);
 }
 
 TEST_F(Textures, PlaceholderStandsInForMissingPicturesWhenAsked) {

@@ -5,6 +5,7 @@
 #include "engine/RefPtr.hpp"
 #include "engine/Texture.hpp"
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -68,9 +69,22 @@ private:
     void completeOnMainThread(const std::shared_ptr<Request>& request);
 
     Texture* makePlaceholder(const std::string& key);
+    /// Every texture goes into the map through here, which keeps the recent lookups true.
+    void store(const std::string& key, Texture* texture);
+    void forgetRecent();
+    static std::size_t recentSlot(const std::string& file);
 
     // Key: the name as given. Hashed: every sprite made looks its picture up here.
     std::unordered_map<std::string, RefPtr<Texture>> m_textures;
+    // The latest lookups that found a texture, by a slot of the name: nearly every sprite made names one
+    // of a handful of pictures, which are then found with one comparison of names instead of a hash of
+    // the whole name and a search of the map. Forgotten whenever the map changes.
+    struct Recent {
+        std::string key;
+        Texture* texture = nullptr; // held by the map; null: the slot is empty
+    };
+    static constexpr unsigned RECENT_BITS = 7;
+    mutable std::array<Recent, std::size_t{1} << RECENT_BITS> m_recent;
     bool m_placeholder = false;
     Size m_placeholderSize{80.f, 80.f};
 
