@@ -267,6 +267,8 @@ public:
     void fallDownNewPosInMatrix(int from, int rows, bool late, JewelSprite* piece);
     /// A new piece has landed; the last one plays the landing sound and starts the cascade scan.
     void isLastFallDone(engine::Node* piece);
+    /// A new piece has reached its cell (before its bounce). Nothing to do.
+    void playFallDownSound() {}
     /// The board-wide scan after a refill: another cascade step, or rest.
     void scanJewelMatrix();
     const std::vector<int>& getFallDownTags() const { return m_fallDownTags; }

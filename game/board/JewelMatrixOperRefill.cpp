@@ -93,6 +93,7 @@ void JewelMatrixOper::fallDownNewPosInMatrix(int from, int rows, bool late, Jewe
         piece->runAction(engine::Sequence::create({
             engine::DelayTime::create(late ? 2.f * t : t),
             engine::MoveBy::create(t, engine::Point(0.f, -d)),
+            engine::CallFunc::create([this] { playFallDownSound(); }),
             engine::MoveBy::create(b, engine::Point(0.f, -kBounce)),
             engine::MoveBy::create(b, engine::Point(0.f, kBounce)),
             engine::CallFuncN::create([this](engine::Node* landed) { isLastFallDone(landed); }),
