@@ -21,7 +21,7 @@ void ActionInterval::startWithTarget(Node* target) {
 }
 
 float ActionInterval::step(float dt) {
-    return stepPlain(dt);
+    return stepPlain(dt, dt);
 }
 
 float ActionInterval::finish() {

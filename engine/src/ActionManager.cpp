@@ -211,13 +211,14 @@ void ActionManager::forgetTarget(const Node* target) {
 void ActionManager::update(float dt) {
     ++m_updateDepth;
     const std::size_t count = m_entries.size();
+    const double time = dt;
     for (std::size_t i = 0; i < count; ++i) {
         // By index, never by reference: the step may add entries, which can move the list. The entry
         // itself lives until the sweep after the tick and keeps the action and its node alive meanwhile.
         if (m_entries[i].removed || m_entries[i].paused)
             continue;
         Action* action = m_entries[i].action.get();
-        stepAction(action, dt);
+        stepAction(action, dt, time);
         if (action->isDone() && !m_entries[i].removed) {
             retire(m_entries[i]);
             action->stop();

@@ -28,10 +28,10 @@ namespace engine {
     }
 }
 
-[[gnu::always_inline]] inline float ActionInterval::stepPlain(float dt) {
+[[gnu::always_inline]] inline float ActionInterval::stepPlain(float dt, double time) {
     if (m_done)
         return dt;
-    m_elapsed += dt;
+    m_elapsed += time;
     if (m_elapsed + TIME_EPSILON >= m_seconds)
         return finish();
     if (m_kind != StepKind::Delay) // a delay needs no progress
@@ -40,49 +40,49 @@ namespace engine {
 }
 
 /// One step of an action that ends.
-[[gnu::always_inline]] inline float stepFinite(FiniteTimeAction* action, float dt);
+[[gnu::always_inline]] inline float stepFinite(FiniteTimeAction* action, float dt, double time);
 
-[[gnu::always_inline]] inline float Sequence::stepSequence(float dt) {
+[[gnu::always_inline]] inline float Sequence::stepSequence(float dt, double time) {
     // Most frames step a plain interval that started earlier and does not end in this frame: that case
     // is taken here, the rest by the loop. A sequence that is done has no started step.
     ActionInterval* action = m_startedPlain;
     if (action == nullptr)
         return m_done ? dt : stepParts(dt);
-    const float left = action->stepPlain(dt);
+    const float left = action->stepPlain(dt, time);
     if (m_target != nullptr && !action->isDone()) {
-        m_elapsed += dt;
+        m_elapsed += time;
         return 0.f;
     }
     return partEnded(action, dt, left) ? stepParts(left) : 0.f;
 }
 
-[[gnu::always_inline]] inline float RepeatForever::stepForever(float dt) {
+[[gnu::always_inline]] inline float RepeatForever::stepForever(float dt, double time) {
     ActionInterval* inner = m_inner.get();
-    const float left = stepFinite(inner, dt);
+    const float left = stepFinite(inner, dt, time);
     if (m_target == nullptr || !inner->isDone())
         return 0.f;
     return nextRounds(left);
 }
 
 // The kinds are tried in the order of how often a frame steps them.
-[[gnu::always_inline]] inline float stepFinite(FiniteTimeAction* action, float dt) {
+[[gnu::always_inline]] inline float stepFinite(FiniteTimeAction* action, float dt, double time) {
     if (action->getStepKind() == StepKind::Sequence)
-        return static_cast<Sequence*>(action)->stepSequence(dt);
+        return static_cast<Sequence*>(action)->stepSequence(dt, time);
     if (action->isLeafInterval())
-        return static_cast<ActionInterval*>(action)->stepPlain(dt);
+        return static_cast<ActionInterval*>(action)->stepPlain(dt, time);
     return action->step(dt);
 }
 
-/// One step of any action.
-[[gnu::always_inline]] inline float stepAction(Action* action, float dt) {
+/// One step of any action; `time` is `dt` as a double, converted once for a whole frame.
+[[gnu::always_inline]] inline float stepAction(Action* action, float dt, double time) {
     const StepKind kind = action->getStepKind();
     if (kind == StepKind::Sequence)
-        return static_cast<Sequence*>(action)->stepSequence(dt);
+        return static_cast<Sequence*>(action)->stepSequence(dt, time);
     if (kind == StepKind::RepeatForever)
-        return static_cast<RepeatForever*>(action)->stepForever(dt);
+        return static_cast<RepeatForever*>(action)->stepForever(dt, time);
     if (kind == StepKind::Other)
         return action->step(dt);
-    return static_cast<ActionInterval*>(action)->stepPlain(dt); // the kinds left are the plain ones
+    return static_cast<ActionInterval*>(action)->stepPlain(dt, time); // the kinds left are the plain ones
 }
 
 } // namespace engine

@@ -90,7 +90,7 @@ void RepeatForever::stop() {
 }
 
 float RepeatForever::step(float dt) {
-    return stepForever(dt);
+    return stepForever(dt, dt);
 }
 
 float RepeatForever::nextRounds(float left) {
@@ -101,7 +101,7 @@ float RepeatForever::nextRounds(float left) {
         m_inner->startWithTarget(m_target);
         if (rounds == 1000 || m_inner->getDuration() <= 0.f || left <= 0.f)
             return 0.f;
-        left = stepFinite(m_inner.get(), left);
+        left = stepFinite(m_inner.get(), left, left);
         if (m_target == nullptr || !m_inner->isDone())
             return 0.f;
     }

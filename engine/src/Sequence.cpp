@@ -50,7 +50,7 @@ void Sequence::stop() {
 }
 
 float Sequence::step(float dt) {
-    return stepSequence(dt);
+    return stepSequence(dt, dt);
 }
 
 float Sequence::stepParts(float time) {
@@ -60,7 +60,7 @@ float Sequence::stepParts(float time) {
             action->startWithTarget(m_target);
             setStarted(action);
         }
-        const float left = stepFinite(action, time);
+        const float left = stepFinite(action, time, time);
         if (!partEnded(action, time, left))
             return 0.f;
         time = left;

@@ -15,8 +15,9 @@ public:
     void startWithTarget(Node* target) override;
     float step(float dt) override;
     /// The step of a plain interval, as `step` does it, for the engine's own step paths, which call it
-    /// directly (defined with them, in the engine's sources).
-    inline float stepPlain(float dt);
+    /// directly (defined with them, in the engine's sources); `time` is `dt` as a double, converted once
+    /// for all the actions of a frame.
+    inline float stepPlain(float dt, double time);
     /// Sets the target's properties for `progress` in [0, 1]. Default: nothing.
     virtual void update(float progress);
     /// Seconds accumulated since the start.

@@ -33,7 +33,7 @@ public:
     void stop() override;
     float step(float dt) override;
     /// `step`, for the engine's own step paths, which call it directly (defined with them).
-    inline float stepForever(float dt);
+    inline float stepForever(float dt, double time);
     bool isInfinite() const override { return true; }
     RepeatForever* clone() const override;
     RepeatForever* reverse() const override;

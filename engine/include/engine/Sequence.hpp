@@ -25,7 +25,7 @@ public:
     void stop() override;
     float step(float dt) override;
     /// `step`, for the engine's own step paths, which call it directly (defined with them).
-    inline float stepSequence(float dt);
+    inline float stepSequence(float dt, double time);
     Sequence* clone() const override;
     /// The reversed steps in reverse order; null when a step has no reverse.
     Sequence* reverse() const override;
