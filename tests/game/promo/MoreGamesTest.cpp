@@ -33,6 +33,21 @@ engine::Director* director() {
     return engine::Director::getInstance();
 }
 
+// The real client, counting what is sent through it: an icon answered within the frame that asked for
+// it is no longer on its way by the time a test can look, but it was still asked for.
+class CountingHttpClient : public engine::HttpClient {
+public:
+    void send(engine::HttpRequest* request) override {
+        ++m_sent;
+        m_client.send(request);
+    }
+    int sent() const { return m_sent; }
+
+private:
+    engine::http::CurlHttpClient m_client;
+    int m_sent = 0;
+};
+
 class MoreGamesTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -48,12 +63,14 @@ protected:
         ASSERT_TRUE(m_service->start()) << m_service->log();
         setenv("GLIMMERDEEP_RECOMMEND_HOST", "127.0.0.1", 1);
         setenv("GLIMMERDEEP_RECOMMEND_PORT", std::to_string(m_service->port()).c_str(), 1);
-        director()->setHttpClient(std::make_shared<engine::http::CurlHttpClient>());
+        m_client = std::make_shared<CountingHttpClient>();
+        director()->setHttpClient(m_client);
         director()->runWithScene(engine::Scene::create());
         m_session->stepFrames(1);
     }
     void TearDown() override {
         director()->setHttpClient(nullptr);
+        m_client.reset();
         m_session.reset();
         m_service.reset();
         unsetenv("GLIMMERDEEP_RECOMMEND_HOST");
@@ -69,9 +86,10 @@ protected:
             director()->popScene();
             m_session->stepFrames(1);
         }
+        const int sentBefore = m_client->sent();
         director()->pushScene(CMoreExcitingScene::create());
         m_session->stepFrames(1);
-        m_requestedAtOpen = iconRequestsInFlight();
+        m_requestedAtOpen = m_client->sent() - sentBefore;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (iconRequestsInFlight() > 0 && std::chrono::steady_clock::now() < deadline) {
             m_session->stepFrames(1);
@@ -122,6 +140,7 @@ protected:
     std::string m_oldRoot;
     std::string m_dir;
     int m_requestedAtOpen = 0;
+    std::shared_ptr<CountingHttpClient> m_client;
     std::unique_ptr<SimSession> m_session;
     std::unique_ptr<recommendd::testing::ServiceProcess> m_service;
 };
@@ -196,6 +215,7 @@ TEST_F(MoreGamesTest, IconsTheClientDropsAreNoLongerOnTheirWay) {
     EXPECT_EQ(iconRequestsInFlight(), 3);
     director()->popScene();
     director()->setHttpClient(nullptr); // its answers go with it
+    m_client.reset();
     m_session->stepFrames(2);
     EXPECT_EQ(iconRequestsInFlight(), 0);
 }
