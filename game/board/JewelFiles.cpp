@@ -1,5 +1,9 @@
 #include "board/JewelFiles.h"
 
+#include "engine/Director.hpp"
+#include "engine/Texture.hpp"
+#include "engine/TextureCache.hpp"
+
 std::string jewelFile(const std::string& pattern, int n) {
     std::string file = pattern;
     const std::size_t at = file.find("%d");
@@ -36,4 +40,15 @@ const std::string& JewelFileNames::name(PieceFile file, int n) {
     if (kept.empty())
         kept = jewelFile(kPatterns[which], n);
     return kept;
+}
+
+engine::Texture* JewelFileNames::texture(PieceFile file, int n) {
+    engine::TextureCache* cache = engine::Director::getInstance()->getTextureCache();
+    if (n < 0 || n >= kKept)
+        return cache->addImage(name(file, n));
+    engine::RefPtr<engine::Texture>& kept =
+        m_textures[static_cast<std::size_t>(file)][static_cast<std::size_t>(n)];
+    if (!kept)
+        kept.reset(cache->addImage(name(file, n)));
+    return kept.get();
 }

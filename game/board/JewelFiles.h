@@ -1,5 +1,8 @@
 #pragma once
 
+#include "engine/RefPtr.hpp"
+#include "engine/Texture.hpp"
+
 #include <array>
 #include <map>
 #include <string>
@@ -39,9 +42,16 @@ enum class PieceFile {
 class JewelFileNames {
 public:
     const std::string& name(PieceFile file, int n);
+    /// The picture `name(file, n)` names, from the texture cache: looked up by name at its first use and
+    /// held from then on, so that the pieces and bursts made again and again skip the lookup. Null when
+    /// the cache has no picture for it (asked again the next time); numbers beyond the kept ones are
+    /// looked up every time.
+    engine::Texture* texture(PieceFile file, int n);
 
 private:
     static constexpr int kKept = 16; // colours and hit points are small; larger numbers go to `m_others`
-    std::array<std::array<std::string, kKept>, static_cast<std::size_t>(PieceFile::Count)> m_names;
+    static constexpr auto kFiles = static_cast<std::size_t>(PieceFile::Count);
+    std::array<std::array<std::string, kKept>, kFiles> m_names;
     std::map<std::pair<int, int>, std::string> m_others;
+    std::array<std::array<engine::RefPtr<engine::Texture>, kKept>, kFiles> m_textures;
 };

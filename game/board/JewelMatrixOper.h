@@ -300,6 +300,8 @@ public:
     engine::Animation* sharedAnimation(const char* pattern, int first, int last, float delay);
     /// The name of picture `file` for colour `n`, built once per board.
     const std::string& pieceFile(PieceFile file, int n) { return m_fileNames.name(file, n); }
+    /// The picture that name names, held by the board after its first use; null when it cannot be loaded.
+    engine::Texture* pieceTexture(PieceFile file, int n) { return m_fileNames.texture(file, n); }
 
     // ---- other fields -------------------------------------------------------------------------------
     float getJewelScale() const { return m_jewelScale; }

@@ -120,7 +120,8 @@ void JewelMatrixOper::fallDownNewPosInMatrix(int from, int rows, bool late, Jewe
 
 JewelSprite* JewelMatrixOper::createFallingPiece(int tag) {
     const int kind = static_cast<int>(lrand48() % m_jewels) + 1;
-    JewelSprite* piece = JewelSprite::createJewelSprite(pieceFile(PieceFile::Normal, kind), this, kind, 0);
+    JewelSprite* piece = JewelSprite::createJewelSprite(pieceFile(PieceFile::Normal, kind), this, kind, 0,
+                                                        pieceTexture(PieceFile::Normal, kind));
     if (piece == nullptr)
         return nullptr;
     piece->setPosition(getCellCentre(tag));

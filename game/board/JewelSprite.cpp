@@ -9,6 +9,7 @@
 #include "board/JewelMatrixOper.h"
 #include "engine/Actions.hpp"
 #include "engine/Layout.hpp"
+#include "engine/Texture.hpp"
 #include "persistence/SoundManager.h"
 
 #include <algorithm>
@@ -36,9 +37,13 @@ engine::Action* breathe(float lowX, float lowY, float highX, float highY) {
 } // namespace
 
 JewelSprite* JewelSprite::createJewelSprite(const std::string& file, JewelMatrixOper* board, int kind,
-                                            int elimitKind) {
+                                            int elimitKind, engine::Texture* picture) {
     auto* piece = new JewelSprite();
-    if (!piece->initWithFile(file)) {
+    const bool made =
+        picture != nullptr
+            ? piece->initWithTexture(picture, engine::Rect(engine::Point::ZERO, picture->getContentSize()))
+            : piece->initWithFile(file);
+    if (!made) {
         delete piece;
         return nullptr;
     }
@@ -151,8 +156,13 @@ void JewelSprite::starBomb() {
     // A colour beyond the board's own draws the last one's burst; a piece without a colour has none.
     const int colour = std::min(m_jewelType, m_jewelMatrixOper->getJewels());
     setVisible(false);
-    engine::Sprite* star =
-        colour < 1 ? nullptr : engine::Sprite::create(m_jewelMatrixOper->pieceFile(PieceFile::Star, colour));
+    engine::Sprite* star = nullptr;
+    if (colour >= 1) {
+        engine::Texture* picture = m_jewelMatrixOper->pieceTexture(PieceFile::Star, colour);
+        star = picture != nullptr
+                   ? engine::Sprite::createWithTexture(picture)
+                   : engine::Sprite::create(m_jewelMatrixOper->pieceFile(PieceFile::Star, colour));
+    }
     engine::Node* parent = getParent();
     if (star != nullptr && parent != nullptr) {
         star->setPosition(getPosition());

@@ -18,9 +18,9 @@ class JewelMatrixOper;
 class JewelSprite : public engine::Sprite {
 public:
     /// A piece from image `file` of colour `kind` (9 for a colour piece); null when the image cannot be
-    /// loaded.
+    /// loaded. `picture`, when given, is that image's texture, which spares the lookup of `file`.
     static JewelSprite* createJewelSprite(const std::string& file, JewelMatrixOper* board, int kind,
-                                          int elimitKind);
+                                          int elimitKind, engine::Texture* picture = nullptr);
 
     // ---- virtual operations, in slot order ----------------------------------------------------------
     /// Resets the piece's state and starts the idle animation of a special piece.

@@ -1,6 +1,10 @@
 // The board's kept picture names: the right name for every picture and number, including numbers past
-// the kept range, and a name handed out stays valid and unchanged while others are made.
+// the kept range, and a name handed out stays valid and unchanged while others are made; the pictures
+// behind them, held once found and looked for again while missing.
 #include "board/JewelFiles.h"
+#include "engine/Director.hpp"
+#include "engine/Image.hpp"
+#include "engine/TextureCache.hpp"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -51,6 +55,33 @@ TEST(JewelFileNamesTest, AHandedOutNameOutlivesTheNamesMadeAfterIt) {
     EXPECT_EQ(&names.name(PieceFile::BeamLeft, 300), farAt);
     EXPECT_EQ(kept, "playui/bomb/left3.png");
     EXPECT_EQ(far, "playui/bomb/left300.png");
+}
+
+TEST(JewelFileNamesTest, APictureIsHeldOnceFoundAndLookedForAgainWhileMissing) {
+    engine::TextureCache* cache = engine::Director::getInstance()->getTextureCache();
+    const bool placeholders = cache->isMissingImagePlaceholderEnabled();
+    cache->setMissingImagePlaceholder(false);
+    // Names no picture folder holds, for numbers inside and past the kept range.
+    for (const int n : {14, 99}) {
+        JewelFileNames names;
+        const std::string key = names.name(PieceFile::BeamUp, n);
+        cache->removeTextureForKey(key);
+        EXPECT_EQ(names.texture(PieceFile::BeamUp, n), nullptr) << n << ": no picture yet";
+
+        engine::Texture* made = cache->addImage(key, engine::Image(2, 3));
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(names.texture(PieceFile::BeamUp, n), made)
+            << n << ": a missing picture is not kept as missing";
+        EXPECT_EQ(names.texture(PieceFile::BeamUp, n), made) << n;
+        if (n < 16) {
+            // Held: the picture outlives the cache's own entry, as long as the names do.
+            cache->removeTextureForKey(key);
+            EXPECT_EQ(names.texture(PieceFile::BeamUp, n), made) << n;
+            EXPECT_EQ(made->getPixelsWide(), 2u);
+        }
+        cache->removeTextureForKey(key);
+    }
+    cache->setMissingImagePlaceholder(placeholders);
 }
 
 } // namespace
