@@ -108,9 +108,10 @@ void Node::detachChild(Node* child, bool cleanup) {
     }
     if (cleanup)
         child->cleanup();
-    auto it = std::find(m_children.begin(), m_children.end(), child);
-    if (it != m_children.end()) {
-        m_children.erase(it);
+    // From the back: the nodes that come and go (effects, falling pieces) are the latest arrivals.
+    auto it = std::find(m_children.rbegin(), m_children.rend(), child);
+    if (it != m_children.rend()) {
+        m_children.erase(std::next(it).base());
         child->m_parent = nullptr;
         child->release();
     }

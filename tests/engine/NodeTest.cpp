@@ -33,6 +33,15 @@ TEST_F(NodeTree, ChildrenAreOrderedByZThenArrivalAndReorderingCountsAsArrival) {
     EXPECT_EQ(tagsOf(parent).front(), 4);
     EXPECT_EQ(parent->getChildByTag(2)->getLocalZOrder(), 100);
     EXPECT_EQ(parent->getChildByTag(42), nullptr);
+
+    // Removal takes out just that child, wherever it stands, sorted or not since the last arrival.
+    Node* five = parent->getChildByTag(5);
+    parent->addChild(Node::create(), -10, 9);
+    parent->removeChild(five);
+    parent->removeChildByTag(1); // in the middle
+    parent->removeChildByTag(0); // the last
+    parent->removeChildByTag(9); // the first
+    EXPECT_EQ(tagsOf(parent), (std::vector<int>{4, 3, 2}));
 }
 
 TEST_F(NodeTree, SnapshotSurvivesRemovalWhileIterating) {
