@@ -11,14 +11,6 @@ Action* Action::reverse() const {
     return nullptr;
 }
 
-void Action::startWithTarget(Node* target) {
-    m_target = target;
-}
-
-void Action::stop() {
-    m_target = nullptr;
-}
-
 FiniteTimeAction* FiniteTimeAction::reverse() const {
     logError("FiniteTimeAction::reverse: %s has no reverse", typeid(*this).name());
     return nullptr;

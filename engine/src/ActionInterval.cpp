@@ -14,12 +14,6 @@ bool ActionInterval::initWithDuration(float duration) {
     return true;
 }
 
-void ActionInterval::startWithTarget(Node* target) {
-    FiniteTimeAction::startWithTarget(target);
-    m_elapsed = 0.0;
-    m_done = false;
-}
-
 float ActionInterval::step(float dt) {
     return stepPlain(dt, dt);
 }

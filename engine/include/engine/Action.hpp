@@ -44,10 +44,11 @@ public:
     virtual Action* reverse() const;
 
     /// Binds the action to `target` and captures its start values. Called by the action manager when
-    /// the action is run, and by sequences when a step begins.
-    virtual void startWithTarget(Node* target);
+    /// the action is run, and by sequences when a step begins. Here, like `stop`, as every part of
+    /// every sequence goes through both.
+    virtual void startWithTarget(Node* target) { m_target = target; }
     /// Detaches from the target. Called once the action is done or removed.
-    virtual void stop();
+    virtual void stop() { m_target = nullptr; }
     /// Advances by `dt` seconds; returns the time left over once the action has finished (0 while it
     /// runs). Only the action manager steps actions, and compound actions their parts: the manager's
     /// entry keeps the action alive through its tick, and a compound keeps its parts, so a step's

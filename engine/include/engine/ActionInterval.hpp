@@ -12,7 +12,11 @@ public:
     /// Timing tolerance: an action whose accumulated time is this close to its duration is finished.
     static constexpr double TIME_EPSILON = 1e-6;
 
-    void startWithTarget(Node* target) override;
+    void startWithTarget(Node* target) override {
+        FiniteTimeAction::startWithTarget(target);
+        m_elapsed = 0.0;
+        m_done = false;
+    }
     float step(float dt) override;
     /// The step of a plain interval, as `step` does it, for the engine's own step paths, which call it
     /// directly (defined with them, in the engine's sources); `time` is `dt` as a double, converted once
