@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The design's own words, kept in the names here and in the modes:
@@ -377,6 +378,19 @@ protected:
     float m_jewelScale = 1.f;                       // the scale every piece is shown at
     bool m_propOperated = false;                    // a prop was applied; Explore Earth reads and clears it
     std::vector<unsigned char> m_lineCells;         // the cells in a line, marked by each board-wide scan
+
+    /// The last answer of `firstLegalSwap` and the board it was found on.
+    struct SwapMemo {
+        std::vector<std::pair<int, int>> cells; // each cell's kind and its piece's elimination kind, -1: none
+        bool groupsWaiting = false;             // a group waited to be cleared
+        bool valid = false;                     // the fields below hold an answer
+        bool found = false;
+        int from = -1;
+        int to = -1;
+    };
+    SwapMemo m_swapMemo;
+    /// What `firstLegalSwap` answers, found by trying the pairs.
+    bool searchFirstLegalSwap(int& from, int& to);
 
 private:
     struct SharedAnimation {

@@ -32,6 +32,42 @@ bool JewelMatrixOper::isGameOver() {
 }
 
 bool JewelMatrixOper::firstLegalSwap(int& from, int& to) {
+    // The dead-board check at every rest and the bot right after it ask this of the same board. The answer
+    // depends only on each cell's kind, on whether it holds a piece and of what elimination kind, and on
+    // whether a group waits, so the last one is given again while all of those are as they were; the walk
+    // that compares them also records them for the next time.
+    const int cells = m_row * m_col;
+    const _jewel_sprite_info* grid = m_jewelMatrix.get();
+    SwapMemo& memo = m_swapMemo;
+    bool same = memo.valid && memo.cells.size() == static_cast<std::size_t>(cells) &&
+                memo.groupsWaiting == !m_elimitJewelsInfoMap.empty();
+    memo.cells.resize(static_cast<std::size_t>(cells));
+    for (int t = 0; t < cells; ++t) {
+        const std::pair<int, int> key{grid[t].kind,
+                                      grid[t].sprite != nullptr ? grid[t].sprite->getElimitKind() : -1};
+        std::pair<int, int>& kept = memo.cells[static_cast<std::size_t>(t)];
+        same = same && kept == key;
+        kept = key;
+    }
+    if (same) {
+        if (memo.found) {
+            m_elimitJewelsInfoMap.clear();
+            from = memo.from;
+            to = memo.to;
+        }
+        return memo.found;
+    }
+    memo.groupsWaiting = !m_elimitJewelsInfoMap.empty();
+    memo.found = searchFirstLegalSwap(memo.from, memo.to);
+    memo.valid = true;
+    if (memo.found) {
+        from = memo.from;
+        to = memo.to;
+    }
+    return memo.found;
+}
+
+bool JewelMatrixOper::searchFirstLegalSwap(int& from, int& to) {
     const int cells = m_row * m_col;
     _jewel_sprite_info* grid = m_jewelMatrix.get();
     // What swapWouldMatch(a, b) answers, with the two plain pieces of nearly every pair tested here at once:

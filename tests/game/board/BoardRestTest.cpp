@@ -7,6 +7,8 @@
 #include "engine/RefPtr.hpp"
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -17,6 +19,27 @@ struct CellState {
     JewelSprite* sprite;
     bool operator==(const CellState&) const = default;
 };
+
+// The first legal swap found the long way, each pair exchanged whole and tested as a swap is: what the
+// board's own search must answer on any board.
+std::pair<int, int> slowFirstLegalSwap(JewelMatrixOper& board) {
+    const int cols = board.getCol();
+    const int cells = board.getRow() * cols;
+    _jewel_sprite_info* grid = board.getJewelMatrix();
+    const auto takesPart = [grid](int t) { return grid[t].kind != kCellStone && grid[t].sprite != nullptr; };
+    for (int a = 0; a < cells; ++a) {
+        for (const int b : {a % cols + 1 < cols ? a + 1 : cells, a + cols}) {
+            if (b >= cells || !takesPart(a) || !takesPart(b))
+                continue;
+            board.swapJewelPos(a, b);
+            const bool legal = board.saveElimitTypeaAndSprite(b, a, true);
+            board.swapJewelPos(a, b);
+            if (legal)
+                return {a, b};
+        }
+    }
+    return {-1, -1};
+}
 
 } // namespace
 
@@ -87,6 +110,44 @@ TEST_F(BoardTest, TheDeadBoardCheckFindsEveryKindOfMoveAndSkipsStones) {
         EXPECT_TRUE(board().getEndPosVec().empty()) << c.name << ": a test swap starts no line effect";
         EXPECT_FALSE(board().getSpecialSwap()) << c.name;
         EXPECT_EQ(m_recorder.bombs.size(), 0u) << c.name << ": a test swap is silent";
+    }
+}
+
+TEST_F(BoardTest, TheFirstLegalSwapFollowsEveryChangeOfTheBoardBetweenTwoAsks) {
+    // Asked twice of the same board (at rest, then by the bot), the search may give its last answer again:
+    // only while nothing it depends on has changed.
+    const std::vector<std::pair<int, std::string>> lineByASwap{{0, "5"}, {1, "5"}, {3, "5"}};
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, std::string>> cells;
+        std::function<void()> change;
+        bool changes; // the answer after the change differs from the one before
+    };
+    const Case cases[] = {
+        {"nothing", lineByASwap, [] {}, false},
+        {"the same layout laid again", lineByASwap, [&] { setCells(lineByASwap); }, false},
+        {"two pieces exchanged", lineByASwap, [this] { board().swapJewelPos(2, 3); }, true},
+        {"a cell emptied", lineByASwap, [this] { emptyCells({3}); }, true},
+        {"a plain piece turned into a colour piece",
+         {},
+         [this] { piece(27)->setElimitKind(kElimitColour); },
+         true},
+        {"a group waiting", {}, [this] { board().addElimitGroup({cellAt(0)}, kElimitThree); }, true},
+    };
+    for (const Case& c : cases) {
+        startGame();
+        setCells(c.cells);
+        std::pair<int, int> before{-1, -1};
+        const bool foundBefore = board().firstLegalSwap(before.first, before.second);
+        EXPECT_EQ(before, slowFirstLegalSwap(board())) << c.name;
+
+        c.change();
+        const std::pair<int, int> expected = slowFirstLegalSwap(board());
+        std::pair<int, int> after{-1, -1};
+        EXPECT_EQ(board().firstLegalSwap(after.first, after.second), expected.first >= 0) << c.name;
+        EXPECT_EQ(after, expected) << c.name;
+        EXPECT_EQ(after != before || foundBefore != (expected.first >= 0), c.changes) << c.name;
+        EXPECT_TRUE(board().getElimitJewelsInfoMap().empty() || expected.first < 0) << c.name;
     }
 }
 
