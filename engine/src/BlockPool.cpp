@@ -8,103 +8,37 @@
 // The lists are thread-local and trivially destructible: reaching them is one offset from the thread
 // pointer, and a block freed while the process ends (a singleton's destructor) still finds them. The
 // blocks on the lists of a thread that ends are not handed back; only the game's main thread makes
-// engine objects.
+// engine objects. Taking a block off its list and putting it back are in the header; here is what goes
+// to the general allocator.
 #include "engine/BlockPool.hpp"
 
-#include <array>
 #include <cstdint>
 #include <cstdlib>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define GLIMMERDEEP_BLOCK_POOL_OFF 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define GLIMMERDEEP_BLOCK_POOL_OFF 1
-#endif
-
 namespace engine {
 
-namespace {
+constinit thread_local BlockPool::FreeLists BlockPool::t_lists{};
 
-constexpr std::size_t STEP = 16;
-constexpr std::size_t HEADER = 16;
-constexpr std::size_t CLASSES = BlockPool::LARGEST_POOLED / STEP + 1;
-
-#ifdef GLIMMERDEEP_BLOCK_POOL_OFF
-constexpr bool POOLED = false;
-#else
-constexpr bool POOLED = true;
-#endif
-
-struct FreeBlock {
-    FreeBlock* next;
-};
-
-struct FreeLists {
-    std::array<FreeBlock*, CLASSES> heads;
-    std::size_t count;
-};
-
-thread_local FreeLists t_lists{};
-
-std::uint32_t& sizeClassOf(void* header) {
-    return *static_cast<std::uint32_t*>(header);
-}
-
-void* fromSystem(std::size_t bytes, std::uint32_t sizeClass) noexcept {
+void* BlockPool::fromSystem(std::size_t size) noexcept {
+    std::uint32_t sizeClass = 0;
+    std::size_t bytes = 0;
+    if (POOLED && size != 0 && size <= LARGEST_POOLED) {
+        sizeClass = static_cast<std::uint32_t>((size + STEP - 1) / STEP);
+        bytes = HEADER + sizeClass * STEP;
+    } else {
+        if (size > SIZE_MAX - HEADER)
+            return nullptr;
+        bytes = HEADER + size;
+    }
     void* header = std::malloc(bytes);
     if (header == nullptr)
         return nullptr;
-    sizeClassOf(header) = sizeClass;
+    *static_cast<std::uint32_t*>(header) = sizeClass;
     return static_cast<char*>(header) + HEADER;
 }
 
-} // namespace
-
-void* BlockPool::tryAllocate(std::size_t size) noexcept {
-    if (!POOLED || size > LARGEST_POOLED || size == 0)
-        return size > SIZE_MAX - HEADER ? nullptr : fromSystem(HEADER + size, 0);
-    const std::size_t sizeClass = (size + STEP - 1) / STEP;
-    FreeLists& lists = t_lists;
-    if (FreeBlock* block = lists.heads[sizeClass]) {
-        lists.heads[sizeClass] = block->next;
-        --lists.count;
-        return block;
-    }
-    return fromSystem(HEADER + sizeClass * STEP, static_cast<std::uint32_t>(sizeClass));
-}
-
-void* BlockPool::allocate(std::size_t size) {
-    void* block = tryAllocate(size);
-    if (block == nullptr)
-        throw std::bad_alloc();
-    return block;
-}
-
-void BlockPool::deallocate(void* block) noexcept {
-    if (block == nullptr)
-        return;
-    void* header = static_cast<char*>(block) - HEADER;
-    const std::uint32_t sizeClass = sizeClassOf(header);
-    if (sizeClass == 0) {
-        std::free(header);
-        return;
-    }
-    FreeLists& lists = t_lists;
-    auto* entry = static_cast<FreeBlock*>(block);
-    entry->next = lists.heads[sizeClass];
-    lists.heads[sizeClass] = entry;
-    ++lists.count;
-}
-
-std::size_t BlockPool::freeBlockCount() noexcept {
-    return t_lists.count;
-}
-
-bool BlockPool::isPooling() noexcept {
-    return POOLED;
+void BlockPool::toSystem(void* block) noexcept {
+    std::free(static_cast<char*>(block) - HEADER);
 }
 
 } // namespace engine
