@@ -8,6 +8,7 @@
 
 #include <cassert>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -381,9 +382,10 @@ protected:
 
     /// The last answer of `firstLegalSwap` and the board it was found on.
     struct SwapMemo {
-        std::vector<std::pair<int, int>> cells; // each cell's kind and its piece's elimination kind, -1: none
-        bool groupsWaiting = false;             // a group waited to be cleared
-        bool valid = false;                     // the fields below hold an answer
+        std::vector<std::uint64_t>
+            cells;                  // each cell's kind (high half), its piece's elimination kind, -1: none
+        bool groupsWaiting = false; // a group waited to be cleared
+        bool valid = false;         // the fields below hold an answer
         bool found = false;
         int from = -1;
         int to = -1;

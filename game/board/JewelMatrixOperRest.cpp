@@ -8,6 +8,8 @@
 #include "engine/Actions.hpp"
 #include "engine/Logger.hpp"
 
+#include <cstdint>
+
 namespace {
 
 // A reshuffle draws again while no move exists. On a board where no drawing can give a move (one crowded
@@ -42,12 +44,13 @@ bool JewelMatrixOper::firstLegalSwap(int& from, int& to) {
     bool same = memo.valid && memo.cells.size() == static_cast<std::size_t>(cells) &&
                 memo.groupsWaiting == !m_elimitJewelsInfoMap.empty();
     memo.cells.resize(static_cast<std::size_t>(cells));
+    std::uint64_t* kept = memo.cells.data();
     for (int t = 0; t < cells; ++t) {
-        const std::pair<int, int> key{grid[t].kind,
-                                      grid[t].sprite != nullptr ? grid[t].sprite->getElimitKind() : -1};
-        std::pair<int, int>& kept = memo.cells[static_cast<std::size_t>(t)];
-        same = same && kept == key;
-        kept = key;
+        const int elimitKind = grid[t].sprite != nullptr ? grid[t].sprite->getElimitKind() : -1;
+        const std::uint64_t key = static_cast<std::uint64_t>(static_cast<std::uint32_t>(grid[t].kind)) << 32 |
+                                  static_cast<std::uint32_t>(elimitKind);
+        same &= kept[t] == key;
+        kept[t] = key;
     }
     if (same) {
         if (memo.found) {
