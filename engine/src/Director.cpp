@@ -132,9 +132,6 @@ void Director::performFunctionInMainThread(std::function<void()> function) {
 }
 
 void Director::runQueuedFunctions() {
-    // Most frames find nothing queued: they look at the flag, not the lock.
-    if (!m_queued.load(std::memory_order_acquire))
-        return;
     std::vector<std::function<void()>> functions;
     {
         std::lock_guard lock(m_queueMutex);
@@ -159,11 +156,12 @@ void Director::mainLoop(float dt, bool draw) {
         return;
     }
     m_deltaTime = dt;
-    // Nearly every frame has no scene change and, headless, nothing to draw: it then makes no call for
-    // either.
+    // Nearly every frame has no scene change, no function queued and, headless, nothing to draw: it then
+    // makes no call for any of them. The queue is looked at through its flag, not its lock.
     if (!m_pendingChanges.empty())
         applyPendingSceneChange();
-    runQueuedFunctions();
+    if (m_queued.load(std::memory_order_acquire))
+        runQueuedFunctions();
     m_scheduler.update(dt);
     if (draw && m_renderer)
         drawScene();
