@@ -127,6 +127,19 @@ void Scheduler::sweep() {
     if (m_updates.size() != updateCount)
         m_updateOrderStale = true;
     m_timers.erase(std::remove_if(m_timers.begin(), m_timers.end(), removed), m_timers.end());
+    m_targetMarks = 0;
+    for (const std::shared_ptr<Entry>& entry : m_updates)
+        m_targetMarks |= markOf(entry->target);
+    for (const std::shared_ptr<Entry>& timer : m_timers)
+        m_targetMarks |= markOf(timer->target);
+}
+
+std::uint64_t Scheduler::markOf(const void* target) {
+    return std::uint64_t{1} << ((reinterpret_cast<std::uintptr_t>(target) * 0x9E3779B97F4A7C15ull) >> 58);
+}
+
+bool Scheduler::mayHaveEntries(const void* target) const {
+    return (m_targetMarks & markOf(target)) != 0;
 }
 
 void Scheduler::scheduleUpdate(const void* target, int priority, const Callback& callback) {
@@ -144,6 +157,7 @@ void Scheduler::scheduleUpdate(const void* target, int priority, const Callback&
     auto pos = std::upper_bound(m_updates.begin(), m_updates.end(), entry, [](const auto& a, const auto& b) {
         return a->priority != b->priority ? a->priority < b->priority : a->sequence < b->sequence;
     });
+    m_targetMarks |= markOf(target);
     m_updates.insert(pos, std::move(entry));
     m_updateOrderStale = true;
 }
@@ -190,6 +204,7 @@ void Scheduler::schedule(const Callback& callback, const void* target, float int
     timer->repeat = repeat;
     timer->delay = std::max(0.f, delay);
     timer->useDelay = delay > 0.f;
+    m_targetMarks |= markOf(target);
     m_timers.push_back(std::move(timer));
 }
 
@@ -206,13 +221,15 @@ bool Scheduler::isScheduled(const std::string& key, const void* target) const {
 }
 
 void Scheduler::unscheduleAllForTarget(const void* target) {
-    for (const std::shared_ptr<Entry>& entry : m_updates) {
-        if (entry->target == target)
-            retire(*entry);
-    }
-    for (const std::shared_ptr<Entry>& timer : m_timers) {
-        if (timer->target == target)
-            retire(*timer);
+    if (mayHaveEntries(target)) {
+        for (const std::shared_ptr<Entry>& entry : m_updates) {
+            if (entry->target == target)
+                retire(*entry);
+        }
+        for (const std::shared_ptr<Entry>& timer : m_timers) {
+            if (timer->target == target)
+                retire(*timer);
+        }
     }
     if (m_tickDepth == 0)
         sweep();
@@ -240,6 +257,8 @@ void Scheduler::resumeTarget(const void* target) {
 }
 
 void Scheduler::markPaused(const void* target, bool paused) {
+    if (!mayHaveEntries(target))
+        return;
     for (const std::shared_ptr<Entry>& entry : m_updates) {
         if (entry->target == target)
             entry->paused = paused;

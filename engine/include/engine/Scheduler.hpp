@@ -2,6 +2,7 @@
 
 #include "engine/PointerSet.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -71,6 +72,10 @@ private:
     void retire(Entry& entry);
     void sweep();
     void markPaused(const void* target, bool paused);
+    /// One bit of 64 for a target, chosen by its address.
+    static std::uint64_t markOf(const void* target);
+    /// False when no entry, live or removed and not yet swept, belongs to `target`.
+    bool mayHaveEntries(const void* target) const;
 
     std::vector<std::shared_ptr<Entry>> m_updates; // sorted by priority, then sequence
     std::vector<std::shared_ptr<Entry>> m_timers;  // in order of scheduling
@@ -81,6 +86,10 @@ private:
     float m_timeScale = 1.f;
     int m_tickDepth = 0;
     bool m_sweepDue = false; // an entry was marked removed since the last sweep
+    // The marks of every target with entries (and perhaps of some without since the last sweep): the
+    // nodes that come and go, pausing, resuming and dying by the thousand, have none, and are let by
+    // without a walk of the lists when their mark is not among these.
+    std::uint64_t m_targetMarks = 0;
 };
 
 } // namespace engine
