@@ -362,7 +362,9 @@ bool SimSession::runUntilStill() {
     lookUp();
     const long limit = std::lround(kStillLimitSeconds / kFrame);
     for (long count = 0; count < limit; ++count) {
-        if (atRest(play.get(), b)) {
+        // Most frames of a bot game run while the board moves, which its own flag tells: the layer's
+        // actions are looked at only once the board is still.
+        if ((b == nullptr || b->getStaticMatrix()) && atRest(play.get(), b)) {
             return true;
         }
         const bool sceneMayChange = d->hasPendingSceneChange();
