@@ -34,7 +34,8 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     }
     if (paused)
         pauseTarget(target);
-    m_entries.push_back(Entry{RefPtr<Action>(action), RefPtr<Node>(target), false, isTargetPaused(target)});
+    m_entries.push_back(Entry{RefPtr<Action>(action), RefPtr<Node>(target),
+                              isTargetPaused(target) ? Entry::PAUSED : std::uint8_t{0}});
     ++target->m_actionEntries;
     action->startWithTarget(target);
 }
@@ -43,7 +44,7 @@ void ActionManager::removeAction(Action* action) {
     if (action == nullptr)
         return;
     for (Entry& entry : m_entries) {
-        if (!entry.removed && entry.action.get() == action) {
+        if (!entry.removed() && entry.action.get() == action) {
             retire(entry);
             action->stop();
             break;
@@ -60,7 +61,7 @@ void ActionManager::removeAllActionsFromTarget(const Node* target) {
     // another manager keeps the count up, and the walk then goes to the end).
     for (std::size_t i = firstLiveEntryOf(target); i < m_entries.size() && target->m_actionEntries != 0;
          ++i) {
-        if (!m_entries[i].removed && m_entries[i].target.get() == target) {
+        if (!m_entries[i].removed() && m_entries[i].target.get() == target) {
             retire(m_entries[i]);
             RefPtr<Action> action = m_entries[i].action;
             action->stop();
@@ -72,7 +73,7 @@ void ActionManager::removeAllActionsFromTarget(const Node* target) {
 void ActionManager::removeActionByTag(int tag, const Node* target) {
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
         Entry& entry = m_entries[i];
-        if (!entry.removed && entry.target.get() == target && entry.action->getTag() == tag) {
+        if (!entry.removed() && entry.target.get() == target && entry.action->getTag() == tag) {
             retire(entry);
             RefPtr<Action> action = entry.action;
             action->stop();
@@ -84,7 +85,7 @@ void ActionManager::removeActionByTag(int tag, const Node* target) {
 
 void ActionManager::removeAllActionsByTag(int tag, const Node* target) {
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
-        if (!m_entries[i].removed && m_entries[i].target.get() == target &&
+        if (!m_entries[i].removed() && m_entries[i].target.get() == target &&
             m_entries[i].action->getTag() == tag) {
             retire(m_entries[i]);
             RefPtr<Action> action = m_entries[i].action;
@@ -96,7 +97,7 @@ void ActionManager::removeAllActionsByTag(int tag, const Node* target) {
 
 void ActionManager::removeAllActions() {
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
-        if (!m_entries[i].removed) {
+        if (!m_entries[i].removed()) {
             retire(m_entries[i]);
             RefPtr<Action> action = m_entries[i].action;
             action->stop();
@@ -108,7 +109,7 @@ void ActionManager::removeAllActions() {
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
     for (const Entry& entry : m_entries) {
-        if (!entry.removed && entry.target.get() == target && entry.action->getTag() == tag)
+        if (!entry.removed() && entry.target.get() == target && entry.action->getTag() == tag)
             return entry.action.get();
     }
     return nullptr;
@@ -119,12 +120,12 @@ std::size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target)
         return 0;
     return static_cast<std::size_t>(
         std::count_if(m_entries.begin(), m_entries.end(),
-                      [target](const Entry& e) { return !e.removed && e.target.get() == target; }));
+                      [target](const Entry& e) { return !e.removed() && e.target.get() == target; }));
 }
 
 std::size_t ActionManager::getNumberOfRunningActions() const {
     return static_cast<std::size_t>(
-        std::count_if(m_entries.begin(), m_entries.end(), [](const Entry& e) { return !e.removed; }));
+        std::count_if(m_entries.begin(), m_entries.end(), [](const Entry& e) { return !e.removed(); }));
 }
 
 std::size_t ActionManager::getNumberOfFiniteActionsInTarget(const Node* target) const {
@@ -132,13 +133,13 @@ std::size_t ActionManager::getNumberOfFiniteActionsInTarget(const Node* target) 
         return 0;
     return static_cast<std::size_t>(
         std::count_if(m_entries.begin(), m_entries.end(), [target](const Entry& e) {
-            return !e.removed && e.target.get() == target && !e.action->isInfinite();
+            return !e.removed() && e.target.get() == target && !e.action->isInfinite();
         }));
 }
 
 bool ActionManager::hasFiniteActionsWithin(const Node* root, bool skipPaused) const {
     for (const Entry& entry : m_entries) {
-        if (entry.removed || entry.action->isInfinite() || (skipPaused && entry.paused))
+        if (entry.removed() || entry.action->isInfinite() || (skipPaused && entry.paused()))
             continue;
         for (const Node* node = entry.target.get(); node != nullptr; node = node->getParent()) {
             if (node == root)
@@ -151,7 +152,7 @@ bool ActionManager::hasFiniteActionsWithin(const Node* root, bool skipPaused) co
 std::vector<Action*> ActionManager::getActionsOfTarget(const Node* target) const {
     std::vector<Action*> actions;
     for (const Entry& entry : m_entries) {
-        if (!entry.removed && entry.target.get() == target)
+        if (!entry.removed() && entry.target.get() == target)
             actions.push_back(entry.action.get());
     }
     return actions;
@@ -179,9 +180,9 @@ void ActionManager::markPaused(const Node* target, bool paused) {
     unsigned left = target->m_actionEntries;
     for (std::size_t i = firstLiveEntryOf(target); i < m_entries.size(); ++i) {
         Entry& entry = m_entries[i];
-        if (entry.removed || entry.target.get() != target)
+        if (entry.removed() || entry.target.get() != target)
             continue;
-        entry.paused = paused;
+        entry.setPaused(paused);
         if (--left == 0)
             break;
     }
@@ -194,7 +195,7 @@ std::size_t ActionManager::firstLiveEntryOf(const Node* target) const {
     std::size_t first = m_entries.size();
     unsigned seen = 0;
     for (std::size_t i = m_entries.size(); i-- > 0;) {
-        if (!m_entries[i].removed && m_entries[i].target.get() == target) {
+        if (!m_entries[i].removed() && m_entries[i].target.get() == target) {
             first = i;
             if (++seen == target->m_actionEntries)
                 break;
@@ -215,11 +216,11 @@ void ActionManager::update(float dt) {
     for (std::size_t i = 0; i < count; ++i) {
         // By index, never by reference: the step may add entries, which can move the list. The entry
         // itself lives until the sweep after the tick and keeps the action and its node alive meanwhile.
-        if (m_entries[i].removed || m_entries[i].paused)
+        if (m_entries[i].flags != 0) // removed or paused
             continue;
         Action* action = m_entries[i].action.get();
         stepAction(action, dt, time);
-        if (action->isDone() && !m_entries[i].removed) {
+        if (action->isDone() && !m_entries[i].removed()) {
             retire(m_entries[i]);
             action->stop();
         }
@@ -229,7 +230,7 @@ void ActionManager::update(float dt) {
 }
 
 void ActionManager::retire(Entry& entry) {
-    entry.removed = true;
+    entry.flags |= Entry::REMOVED;
     --entry.target->m_actionEntries;
     ++m_retired;
 }
@@ -245,14 +246,14 @@ void ActionManager::sweep() {
     // first, so the list is consistent by the time they are destroyed. The live ones close up in place
     // and the dead ones wait in a list kept from sweep to sweep, so a frame's sweep allocates nothing.
     auto live = m_entries.begin();
-    while (live != m_entries.end() && !live->removed)
+    while (live != m_entries.end() && !live->removed())
         ++live;
     if (live == m_entries.end())
         return;
     std::vector<Entry> dead = std::move(m_spareEntries); // a sweep from a destructor below gets none
     dead.clear();
     for (auto it = live; it != m_entries.end(); ++it) {
-        if (it->removed)
+        if (it->removed())
             dead.push_back(std::move(*it));
         else
             *live++ = std::move(*it);

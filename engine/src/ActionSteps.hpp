@@ -28,15 +28,19 @@ namespace engine {
     }
 }
 
+[[gnu::always_inline]] inline bool ActionInterval::advance(double time) {
+    m_elapsed += time;
+    if (m_elapsed + TIME_EPSILON >= m_seconds)
+        return true;
+    if (m_kind != StepKind::Delay) // a delay needs no progress
+        updateByKind(static_cast<float>(m_elapsed / m_seconds));
+    return false;
+}
+
 [[gnu::always_inline]] inline float ActionInterval::stepPlain(float dt, double time) {
     if (m_done)
         return dt;
-    m_elapsed += time;
-    if (m_elapsed + TIME_EPSILON >= m_seconds)
-        return finish();
-    if (m_kind != StepKind::Delay) // a delay needs no progress
-        updateByKind(static_cast<float>(m_elapsed / m_seconds));
-    return 0.f;
+    return advance(time) ? finish() : 0.f;
 }
 
 /// One step of an action that ends.
@@ -45,14 +49,17 @@ namespace engine {
 [[gnu::always_inline]] inline float Sequence::stepSequence(float dt, double time) {
     // Most frames step a plain interval that started earlier and does not end in this frame: that case
     // is taken here, the rest by the loop. A sequence that is done has no started step.
+    // The started step is never done (a step that ends stops being the started one), so only whether
+    // it reaches its end in this frame needs looking at.
     ActionInterval* action = m_startedPlain;
     if (action == nullptr)
         return m_done ? dt : stepParts(dt);
-    const float left = action->stepPlain(dt, time);
-    if (m_target != nullptr && !action->isDone()) {
-        m_elapsed += time;
+    if (!action->advance(time)) {
+        if (m_target != nullptr) // else stopped from inside the step's update
+            m_elapsed += time;
         return 0.f;
     }
+    const float left = action->finish();
     return partEnded(action, dt, left) ? stepParts(left) : 0.f;
 }
 

@@ -37,6 +37,12 @@ protected:
     double m_seconds = 0.0; // the duration, as the double the frame's arithmetic takes it in
 
 private:
+    // A sequence steps its started part, which is never done, with the two halves of `stepPlain`.
+    friend class Sequence;
+
+    /// The time of a step of an interval that is not done: true when it reaches the end, which
+    /// `finish` then applies; else the progress is applied and false.
+    inline bool advance(double time);
     /// `update`, called directly for the kinds the step paths know.
     inline void updateByKind(float progress);
     /// The step that reaches the end: the end value, and the time left over.

@@ -4,6 +4,7 @@
 #include "engine/RefPtr.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -56,8 +57,15 @@ private:
     struct Entry {
         RefPtr<Action> action;
         RefPtr<Node> target; // retained while the action runs, so a callback may drop the node safely
-        bool removed;
-        bool paused; // the target's pause state, kept in step with m_pausedTargets while the entry lives
+        // Removed, and the target's pause state (kept in step with m_pausedTargets while the entry
+        // lives), as bits of one byte, so that the tick skips an entry that is either with one test.
+        static constexpr std::uint8_t REMOVED = 1;
+        static constexpr std::uint8_t PAUSED = 2;
+        std::uint8_t flags;
+
+        bool removed() const { return (flags & REMOVED) != 0; }
+        bool paused() const { return (flags & PAUSED) != 0; }
+        void setPaused(bool paused) { flags = paused ? flags | PAUSED : flags & ~PAUSED; }
     };
 
     void retire(Entry& entry);
