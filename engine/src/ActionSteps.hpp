@@ -54,13 +54,10 @@ namespace engine {
     ActionInterval* action = m_startedPlain;
     if (action == nullptr)
         return m_done ? dt : stepParts(dt);
-    if (!action->advance(time)) {
-        if (m_target != nullptr) // else stopped from inside the step's update
-            m_elapsed += time;
+    if (!action->advance(time))
         return 0.f;
-    }
     const float left = action->finish();
-    return partEnded(action, dt, left) ? stepParts(left) : 0.f;
+    return partEnded(action) ? stepParts(left) : 0.f;
 }
 
 [[gnu::always_inline]] inline float RepeatForever::stepForever(float dt, double time) {

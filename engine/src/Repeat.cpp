@@ -43,12 +43,9 @@ float Repeat::step(float dt) {
         const float left = m_inner->step(time);
         if (m_target == nullptr)
             return 0.f;
-        if (!m_inner->isDone()) {
-            m_elapsed += time;
+        if (!m_inner->isDone())
             return 0.f;
-        }
         m_inner->stop();
-        m_elapsed += time - left;
         if (++m_completed >= m_times) {
             m_done = true;
             return left;

@@ -61,7 +61,7 @@ float Sequence::stepParts(float time) {
             setStarted(action);
         }
         const float left = stepFinite(action, time, time);
-        if (!partEnded(action, time, left))
+        if (!partEnded(action))
             return 0.f;
         time = left;
     }
@@ -69,15 +69,12 @@ float Sequence::stepParts(float time) {
     return time;
 }
 
-bool Sequence::partEnded(FiniteTimeAction* action, float time, float left) {
+bool Sequence::partEnded(FiniteTimeAction* action) {
     if (m_target == nullptr)
         return false; // stopped from inside the step (node removed with clean-up, actions stopped)
-    if (!action->isDone()) {
-        m_elapsed += time;
+    if (!action->isDone())
         return false;
-    }
     action->stop();
-    m_elapsed += time - left;
     ++m_current;
     setStarted(nullptr);
     return true;

@@ -69,7 +69,6 @@ float Spawn::step(float dt) {
             allFinished = false;
         }
     }
-    m_elapsed += dt;
     if (!allFinished)
         return 0.f;
     m_done = true;

@@ -24,8 +24,6 @@ public:
     inline float stepPlain(float dt, double time);
     /// Sets the target's properties for `progress` in [0, 1]. Default: nothing.
     virtual void update(float progress);
-    /// Seconds accumulated since the start.
-    float getElapsed() const { return static_cast<float>(m_elapsed); }
 
     ActionInterval* clone() const override = 0;
     ActionInterval* reverse() const override;
@@ -33,7 +31,7 @@ public:
 protected:
     ActionInterval() { m_kind = StepKind::Interval; }
     bool initWithDuration(float duration);
-    double m_elapsed = 0.0;
+    double m_elapsed = 0.0; // the time stepped since the start; compounds go by their parts' own
     double m_seconds = 0.0; // the duration, as the double the frame's arithmetic takes it in
 
 private:

@@ -39,9 +39,9 @@ private:
     std::vector<RefPtr<FiniteTimeAction>, PoolAllocator<RefPtr<FiniteTimeAction>>> m_actions;
     /// The loop that runs steps in turn, starting them as it reaches them.
     float stepParts(float time);
-    /// Books a step of `action`, the current part, that was given `time` and left `left`: true when
-    /// the part ended and the next one is due, false when this frame's stepping is over.
-    bool partEnded(FiniteTimeAction* action, float time, float left);
+    /// Books a step of `action`, the current part: true when the part ended and the next one is due,
+    /// false when this frame's stepping is over.
+    bool partEnded(FiniteTimeAction* action);
 
     /// Makes `action` (or null) the started step.
     void setStarted(FiniteTimeAction* action) {
