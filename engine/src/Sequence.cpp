@@ -14,31 +14,45 @@ Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
 }
 
 Sequence* Sequence::create(std::span<FiniteTimeAction* const> actions) {
-    auto* sequence = new (std::nothrow) Sequence();
-    return autoreleaseIfOk(sequence, sequence != nullptr && sequence->initWithActions(actions));
+    std::size_t count = 0;
+    for (FiniteTimeAction* action : actions)
+        count += action != nullptr ? 1 : 0;
+    if (count == 0) {
+        logError("Sequence::create: no actions");
+        return nullptr;
+    }
+    auto* sequence = new (count, std::nothrow) Sequence(actions, count);
+    return autoreleaseIfOk(sequence, sequence != nullptr);
 }
 
-bool Sequence::initWithActions(std::span<FiniteTimeAction* const> actions) {
+// The steps follow the object in its block, where the object's own size leaves them aligned.
+static_assert(sizeof(Sequence) % alignof(RefPtr<FiniteTimeAction>) == 0);
+
+Sequence::Sequence(std::span<FiniteTimeAction* const> actions, std::size_t count) {
+    m_kind = StepKind::Sequence;
     float duration = 0.f;
-    m_actions.reserve(actions.size());
+    Part* part = parts();
     for (FiniteTimeAction* action : actions) {
         if (action == nullptr)
             continue;
-        m_actions.emplace_back(action);
+        new (part++) Part(action);
         duration += action->getDuration();
     }
-    if (m_actions.empty()) {
-        logError("Sequence::create: no actions");
-        return false;
-    }
-    return initWithDuration(duration);
+    m_count = static_cast<std::uint32_t>(count);
+    initWithDuration(duration);
+}
+
+Sequence::~Sequence() {
+    Part* part = parts();
+    for (std::uint32_t i = 0; i < m_count; ++i) // first to last, as the steps were given
+        part[i].~Part();
 }
 
 void Sequence::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     m_current = 0;
     // The first step starts now, so it captures the node as it is when the sequence is run.
-    setStarted(m_actions[0].get());
+    setStarted(parts()[0].get());
     m_started->startWithTarget(target);
 }
 
@@ -54,8 +68,8 @@ float Sequence::step(float dt) {
 }
 
 float Sequence::stepParts(float time) {
-    while (m_current < m_actions.size()) {
-        FiniteTimeAction* action = m_actions[m_current].get();
+    while (m_current < m_count) {
+        FiniteTimeAction* action = parts()[m_current].get();
         if (m_started == nullptr) {
             action->startWithTarget(m_target);
             setStarted(action);
@@ -82,15 +96,15 @@ bool Sequence::partEnded(FiniteTimeAction* action) {
 
 Sequence* Sequence::clone() const {
     std::vector<FiniteTimeAction*> copies;
-    for (const RefPtr<FiniteTimeAction>& action : m_actions)
+    for (const Part& action : std::span(parts(), m_count))
         copies.push_back(action->clone());
     return create(copies);
 }
 
 Sequence* Sequence::reverse() const {
     std::vector<FiniteTimeAction*> reversed;
-    for (auto it = m_actions.rbegin(); it != m_actions.rend(); ++it) {
-        FiniteTimeAction* r = (*it)->reverse();
+    for (std::uint32_t i = m_count; i-- > 0;) {
+        FiniteTimeAction* r = parts()[i]->reverse();
         if (r == nullptr)
             return nullptr;
         reversed.push_back(r);

@@ -5,6 +5,7 @@
 #include "engine/TextureCache.hpp"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -370,6 +371,33 @@ TEST_F(ActionTiming, AnimateShowsEachFrameForItsDelayAndTheReversePlaysBackwards
     }
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 2, 1}));
     EXPECT_EQ(dragon->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(ActionTiming, SequencesOfAnyLengthRunTheirStepsInOrderAndLetThemGoWhenDone) {
+    // A sequence holds its steps in its own block: short ones, ones with null entries left out, and one
+    // longer than a pooled block holds.
+    for (const int length : {1, 4, 300}) {
+        SCOPED_TRACE(length);
+        auto token = std::make_shared<int>(0);
+        std::vector<int> ran;
+        std::vector<FiniteTimeAction*> steps;
+        for (int i = 0; i < length; ++i) {
+            steps.push_back(nullptr);
+            steps.push_back(DelayTime::create(i % 2 == 0 ? 0.f : 0.01f));
+            steps.push_back(CallFunc::create([&ran, token, i] { ran.push_back(i); }));
+        }
+        Sequence* sequence = Sequence::create(steps);
+        ASSERT_NE(sequence, nullptr);
+        EXPECT_EQ(sequence->getStepCount(), static_cast<std::size_t>(2 * length));
+        addNode()->runAction(sequence);
+        step(length + 2);
+        std::vector<int> expected(static_cast<std::size_t>(length));
+        for (int i = 0; i < length; ++i)
+            expected[static_cast<std::size_t>(i)] = i;
+        EXPECT_EQ(ran, expected);
+        EXPECT_EQ(token.use_count(), 1); // the finished sequence and its call-backs are gone
+    }
+    EXPECT_EQ(Sequence::create({nullptr, nullptr}), nullptr);
 }
 
 TEST_F(ActionTiming, TaggedActionsAreFoundAndStopped) {

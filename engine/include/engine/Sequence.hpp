@@ -4,7 +4,9 @@
 #include "engine/BlockPool.hpp"
 #include "engine/RefPtr.hpp"
 
+#include <cstdint>
 #include <initializer_list>
+#include <new>
 #include <span>
 #include <vector>
 
@@ -30,13 +32,27 @@ public:
     /// The reversed steps in reverse order; null when a step has no reverse.
     Sequence* reverse() const override;
 
-    std::size_t getStepCount() const { return m_actions.size(); }
+    std::size_t getStepCount() const { return m_count; }
+
+    ~Sequence() override;
+    using Object::operator delete; // which the block's own delete below would hide
 
 private:
-    Sequence() { m_kind = StepKind::Sequence; }
-    bool initWithActions(std::span<FiniteTimeAction* const> actions);
+    using Part = RefPtr<FiniteTimeAction>;
 
-    std::vector<RefPtr<FiniteTimeAction>, PoolAllocator<RefPtr<FiniteTimeAction>>> m_actions;
+    // The steps live right after the object, in its own block: a sequence is made with room for the
+    // number it holds, so making and dropping one takes and gives back a single block.
+    static void* operator new(std::size_t size, std::size_t parts, const std::nothrow_t&) noexcept {
+        return BlockPool::tryAllocate(size + parts * sizeof(Part));
+    }
+    static void operator delete(void* block, std::size_t, const std::nothrow_t&) noexcept {
+        BlockPool::deallocate(block);
+    }
+
+    /// Takes the non-null `actions`, `count` of them, as its steps.
+    Sequence(std::span<FiniteTimeAction* const> actions, std::size_t count);
+    Part* parts() { return std::launder(reinterpret_cast<Part*>(this + 1)); }
+    const Part* parts() const { return std::launder(reinterpret_cast<const Part*>(this + 1)); }
     /// The loop that runs steps in turn, starting them as it reaches them.
     float stepParts(float time);
     /// Books a step of `action`, the current part: true when the part ended and the next one is due,
@@ -50,7 +66,8 @@ private:
             action != nullptr && action->isLeafInterval() ? static_cast<ActionInterval*>(action) : nullptr;
     }
 
-    std::size_t m_current = 0;
+    std::uint32_t m_count = 0; // steps in the block after the object
+    std::uint32_t m_current = 0;
     FiniteTimeAction* m_started = nullptr;    // the current step once it has started, else null
     ActionInterval* m_startedPlain = nullptr; // the same when it is a plain interval, else null
 };
