@@ -13,15 +13,18 @@
 namespace engine {
 
 Image::Image(unsigned width, unsigned height, std::uint32_t rgba)
-    : m_width(width), m_height(height), m_pixels(std::size_t(width) * height * 4) {
+    // The pixels start as the colour's first byte: a colour of four equal bytes (the white of a missing
+    // picture's placeholder) is then made in the one pass that sizes the pixels.
+    : m_width(width), m_height(height),
+      m_pixels(std::size_t(width) * height * 4, static_cast<std::uint8_t>(rgba >> 24)) {
     const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(rgba >> 24),
                                    static_cast<std::uint8_t>(rgba >> 16),
                                    static_cast<std::uint8_t>(rgba >> 8), static_cast<std::uint8_t>(rgba)};
-    // One pixel, then the filled part copied over the rest, doubling each time: a placeholder of a
-    // missing picture is made in a few copies rather than byte by byte.
     const std::size_t size = m_pixels.size();
-    if (size == 0)
+    if (size == 0 || (bytes[1] == bytes[0] && bytes[2] == bytes[0] && bytes[3] == bytes[0]))
         return;
+    // One pixel, then the filled part copied over the rest, doubling each time: a few copies rather than
+    // byte by byte.
     std::memcpy(m_pixels.data(), bytes, 4);
     for (std::size_t filled = 4; filled < size; filled *= 2)
         std::memcpy(m_pixels.data() + filled, m_pixels.data(), std::min(filled, size - filled));

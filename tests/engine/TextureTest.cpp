@@ -49,15 +49,20 @@ TEST(Image, AFilledPictureHoldsItsColourInEveryPixel) {
     struct Case {
         unsigned width, height;
     };
-    // Odd sizes, so that the last copy of the fill is a part of what was filled before it.
-    for (const Case& c : {Case{1, 1}, Case{3, 5}, Case{80, 80}, Case{7, 0}}) {
-        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
-        const Image image(c.width, c.height, 0x11223344u);
-        ASSERT_EQ(image.getPixels().size(), std::size_t(c.width) * c.height * 4);
-        for (std::size_t i = 0; i < image.getPixels().size(); i += 4) {
-            const std::uint8_t* p = image.getPixels().data() + i;
-            ASSERT_EQ((std::vector<int>{p[0], p[1], p[2], p[3]}), (std::vector<int>{0x11, 0x22, 0x33, 0x44}))
-                << i;
+    // Odd sizes, so that the last copy of the fill is a part of what was filled before it; colours of
+    // four equal bytes (filled in one pass) and of bytes that differ only in one place.
+    for (const std::uint32_t colour : {0x11223344u, 0xFFFFFFFFu, 0x00000000u, 0xFFFFFF00u, 0x7F7F7F7Eu}) {
+        const std::vector<int> bytes{int(colour >> 24), int((colour >> 16) & 0xFF), int((colour >> 8) & 0xFF),
+                                     int(colour & 0xFF)};
+        for (const Case& c : {Case{1, 1}, Case{3, 5}, Case{80, 80}, Case{7, 0}}) {
+            SCOPED_TRACE(std::to_string(colour) + " " + std::to_string(c.width) + "x" +
+                         std::to_string(c.height));
+            const Image image(c.width, c.height, colour);
+            ASSERT_EQ(image.getPixels().size(), std::size_t(c.width) * c.height * 4);
+            for (std::size_t i = 0; i < image.getPixels().size(); i += 4) {
+                const std::uint8_t* p = image.getPixels().data() + i;
+                ASSERT_EQ((std::vector<int>{p[0], p[1], p[2], p[3]}), bytes) << i;
+            }
         }
     }
 }
