@@ -356,6 +356,7 @@ protected:
     ElimitJewelsInfoMap m_elimitJewelsInfoMap;           // groups waiting to be cleared, with what they make
     std::vector<_jewel_sprite_info> m_horVerJewels; // pieces shown as row or column pieces before clearing
     std::vector<int> m_fallDownTags;                // cells the new pieces still falling will land in
+    std::vector<JewelSprite*> m_refillPieces;       // room for a column's new pieces, kept between refills
     std::vector<int> m_listReposTag;                // a list of tags with accessors; nothing uses it
     std::vector<int> m_listReposTag_2;              // the same, a second one
     int m_deleteCount = 0;                          // pieces removed so far for the group being cleared

@@ -42,7 +42,9 @@ void JewelMatrixOper::afterRemoveAllAndFallDown() {
 
 void JewelMatrixOper::fallDownNewJewels() {
     m_fallDownTags.clear();
-    std::vector<JewelSprite*> created; // one list for every column, so the refill allocates it once
+    // One list for every column, its room kept from refill to refill. Taken out of the board while in
+    // use, so that a refill started meanwhile would make its own rather than write into this one.
+    std::vector<JewelSprite*> created = std::move(m_refillPieces);
     // Read straight along each column, as this runs for every cell of every refill.
     const _jewel_sprite_info* grid = m_jewelMatrix.get();
     const int cells = m_row * m_col;
@@ -80,6 +82,8 @@ void JewelMatrixOper::fallDownNewJewels() {
             fallDownNewPosInMatrix(virtualTag, empty, anyFell, piece);
         }
     }
+    created.clear();
+    m_refillPieces = std::move(created);
     if (m_fallDownTags.size() == 1)
         SoundManager::getInstance()->setBombEffect(false);
 }
