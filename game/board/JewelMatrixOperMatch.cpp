@@ -99,7 +99,10 @@ bool JewelMatrixOper::formsLine(int tag) {
 }
 
 std::vector<_jewel_sprite_info> JewelMatrixOper::cmpJewel(int tag, int& hCount, int& vCount) {
-    CellList list{cell(tag)};
+    // Room for the whole row and column through the cell at once, rather than growth step by step.
+    CellList list;
+    list.reserve(static_cast<std::size_t>(m_row + m_col));
+    list.push_back(cell(tag));
     cmpHorizon(list, tag, hCount);
     cmpVertical(list, tag, vCount);
     return list;
@@ -188,7 +191,7 @@ void JewelMatrixOper::scanFiveElimit() {
 }
 
 void JewelMatrixOper::claimFives() {
-    CellList list; // one list for every cell, so the scan allocates only while it grows
+    CellList list = takeClaimCells();
     for (int tag = 0; tag < m_row * m_col; ++tag) {
         if (!m_lineCells[static_cast<std::size_t>(tag)])
             continue;
@@ -205,6 +208,7 @@ void JewelMatrixOper::claimFives() {
         if (count >= 5)
             addElimitGroup(list, kElimitColour);
     }
+    m_claimCells = std::move(list);
 }
 
 void JewelMatrixOper::scanThreeAndThreeElimit() {
@@ -213,7 +217,7 @@ void JewelMatrixOper::scanThreeAndThreeElimit() {
 }
 
 void JewelMatrixOper::claimCrossings() {
-    CellList list; // one list for every cell, so the scan allocates only while it grows
+    CellList list = takeClaimCells();
     for (int tag = 0; tag < m_row * m_col; ++tag) {
         if (!m_lineCells[static_cast<std::size_t>(tag)])
             continue;
@@ -248,6 +252,7 @@ void JewelMatrixOper::claimCrossings() {
             }
         }
     }
+    m_claimCells = std::move(list);
 }
 
 void JewelMatrixOper::scanFourElimit() {
@@ -256,7 +261,7 @@ void JewelMatrixOper::scanFourElimit() {
 }
 
 void JewelMatrixOper::claimFours() {
-    CellList list; // one list for every cell, so the scan allocates only while it grows
+    CellList list = takeClaimCells();
     for (int tag = 0; tag < m_row * m_col; ++tag) {
         if (!m_lineCells[static_cast<std::size_t>(tag)])
             continue;
@@ -273,6 +278,7 @@ void JewelMatrixOper::claimFours() {
         if (count == 4)
             addElimitGroup(list, getEliminateType(1, 4));
     }
+    m_claimCells = std::move(list);
 }
 
 void JewelMatrixOper::scanThreeElimit() {
@@ -281,7 +287,7 @@ void JewelMatrixOper::scanThreeElimit() {
 }
 
 void JewelMatrixOper::claimThrees() {
-    CellList list; // one list for every cell, so the scan allocates only while it grows
+    CellList list = takeClaimCells();
     for (int tag = 0; tag < m_row * m_col; ++tag) {
         if (!m_lineCells[static_cast<std::size_t>(tag)])
             continue;
@@ -298,6 +304,7 @@ void JewelMatrixOper::claimThrees() {
         if (count == 3)
             addElimitGroup(list, kElimitThree);
     }
+    m_claimCells = std::move(list);
 }
 
 // ---- clearing --------------------------------------------------------------------------------------------
