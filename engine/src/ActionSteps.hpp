@@ -54,10 +54,7 @@ namespace engine {
     ActionInterval* action = m_startedPlain;
     if (action == nullptr)
         return m_done ? dt : stepParts(dt);
-    if (!action->advance(time))
-        return 0.f;
-    const float left = action->finish();
-    return partEnded(action) ? stepParts(left) : 0.f;
+    return action->advance(time) ? endStartedPart(action) : 0.f;
 }
 
 [[gnu::always_inline]] inline float RepeatForever::stepForever(float dt, double time) {

@@ -83,6 +83,11 @@ float Sequence::stepParts(float time) {
     return time;
 }
 
+float Sequence::endStartedPart(ActionInterval* action) {
+    const float left = action->finish();
+    return partEnded(action) ? stepParts(left) : 0.f;
+}
+
 bool Sequence::partEnded(FiniteTimeAction* action) {
     if (m_target == nullptr)
         return false; // stopped from inside the step (node removed with clean-up, actions stopped)

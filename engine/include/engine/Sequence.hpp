@@ -55,6 +55,10 @@ private:
     const Part* parts() const { return std::launder(reinterpret_cast<const Part*>(this + 1)); }
     /// The loop that runs steps in turn, starting them as it reaches them.
     float stepParts(float time);
+    /// The rest of a frame's step once `action`, the started plain part, reached its end: its end
+    /// value, then the steps after it with the time it left. Out of the step paths, which it would
+    /// only crowd, as it runs once per part.
+    float endStartedPart(ActionInterval* action);
     /// Books a step of `action`, the current part: true when the part ended and the next one is due,
     /// false when this frame's stepping is over.
     bool partEnded(FiniteTimeAction* action);
