@@ -239,9 +239,7 @@ bool ActionManager::hasNoActions(const Node* target) {
     return target == nullptr || target->m_actionEntries == 0;
 }
 
-void ActionManager::sweep() {
-    if (m_updateDepth > 0 || m_retired == 0)
-        return;
+void ActionManager::sweepRetired() {
     // Dropping an entry may free its node, whose destructor comes back here: take the dead entries out
     // first, so the list is consistent by the time they are destroyed. The live ones close up in place
     // and the dead ones wait in a list kept from sweep to sweep, so a frame's sweep allocates nothing.

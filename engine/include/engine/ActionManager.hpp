@@ -71,7 +71,12 @@ private:
     void retire(Entry& entry);
     static bool hasNoActions(const Node* target);
     std::size_t firstLiveEntryOf(const Node* target) const;
-    void sweep();
+    /// Takes the removed entries out, unless a tick runs; here, as most frames end none.
+    void sweep() {
+        if (m_updateDepth == 0 && m_retired != 0)
+            sweepRetired();
+    }
+    void sweepRetired();
     void markPaused(const Node* target, bool paused);
 
     std::vector<Entry> m_entries;      // in order of starting
