@@ -219,8 +219,7 @@ void ActionManager::update(float dt) {
         if (m_entries[i].flags != 0) // removed or paused
             continue;
         Action* action = m_entries[i].action.get();
-        stepAction(action, dt, time);
-        if (action->isDone() && !m_entries[i].removed()) {
+        if (stepAction(action, dt, time) && action->isDone() && !m_entries[i].removed()) {
             retire(m_entries[i]);
             action->stop();
         }

@@ -74,16 +74,23 @@ namespace engine {
     return action->step(dt);
 }
 
-/// One step of any action; `time` is `dt` as a double, converted once for a whole frame.
-[[gnu::always_inline]] inline float stepAction(Action* action, float dt, double time) {
+/// One step of any action; `time` is `dt` as a double, converted once for a whole frame. False when
+/// the action cannot have ended in it (a repeat forever never does).
+[[gnu::always_inline]] inline bool stepAction(Action* action, float dt, double time) {
     const StepKind kind = action->getStepKind();
-    if (kind == StepKind::Sequence)
-        return static_cast<Sequence*>(action)->stepSequence(dt, time);
-    if (kind == StepKind::RepeatForever)
-        return static_cast<RepeatForever*>(action)->stepForever(dt, time);
+    if (kind == StepKind::Sequence) {
+        static_cast<Sequence*>(action)->stepSequence(dt, time);
+        return true;
+    }
+    if (kind == StepKind::RepeatForever) {
+        static_cast<RepeatForever*>(action)->stepForever(dt, time);
+        return false;
+    }
     if (kind == StepKind::Other)
-        return action->step(dt);
-    return static_cast<ActionInterval*>(action)->stepPlain(dt, time); // the kinds left are the plain ones
+        action->step(dt);
+    else
+        static_cast<ActionInterval*>(action)->stepPlain(dt, time); // the kinds left are the plain ones
+    return true;
 }
 
 } // namespace engine
