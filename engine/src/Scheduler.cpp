@@ -39,31 +39,17 @@ namespace {
 constexpr double TIMER_EPSILON = 1e-6;
 }
 
-void Scheduler::update(float rawDt) {
-    const float dt = rawDt * m_timeScale;
-    ++m_tickDepth;
-
-    // The updates in their order at the start of the tick, so that call-backs may schedule and
-    // unschedule freely (a new update is sorted in among them). The outermost tick walks the list kept
-    // from the last one, built again first when the updates changed meanwhile; nothing touches it until
-    // the next outermost tick, so a tick inside a tick makes its own. Timers need none: a new one is only
-    // ever appended and nothing leaves the list before the outermost tick ends, so the ones present at
-    // the start are the first `timerCount`, walked by index as the list may grow meanwhile.
-    std::vector<Entry*> nestedOrder;
-    const std::vector<Entry*>* order = &m_updateOrder;
-    if (m_tickDepth > 1) {
-        snapshot(m_updates, nestedOrder);
-        order = &nestedOrder;
-    } else if (m_updateOrderStale) {
-        snapshot(m_updates, m_updateOrder);
-        m_updateOrderStale = false;
-    }
-    for (Entry* entry : *order) {
+// Inline in both callers: the outermost tick, run every frame, then has no call more than it needs.
+inline __attribute__((always_inline)) void Scheduler::tick(const std::vector<Entry*>& order, float dt) {
+    for (Entry* entry : order) {
         if (entry->removed || entry->paused)
             continue;
         entry->callback(dt);
     }
 
+    // Timers need no list of their own: a new one is only ever appended and nothing leaves the list
+    // before the outermost tick ends, so the ones present at the start are the first `timerCount`,
+    // walked by index as the list may grow meanwhile.
     const std::size_t timerCount = m_timers.size();
     for (std::size_t i = 0; i < timerCount; ++i) {
         Entry* timer = m_timers[i].get();
@@ -100,10 +86,35 @@ void Scheduler::update(float rawDt) {
                 retire(*timer);
         }
     }
+}
 
+void Scheduler::update(float rawDt) {
+    const float dt = rawDt * m_timeScale;
+    // The updates in their order at the start of the tick, so that call-backs may schedule and
+    // unschedule freely (a new update is sorted in among them). The outermost tick walks the list kept
+    // from the last one, built again first when the updates changed meanwhile; nothing touches it until
+    // the next outermost tick, so a tick inside a tick makes its own, apart, so that the outermost one
+    // has no list of its own to set up and free.
+    if (m_tickDepth > 0) {
+        nestedUpdate(dt);
+        return;
+    }
+    if (m_updateOrderStale) {
+        snapshot(m_updates, m_updateOrder);
+        m_updateOrderStale = false;
+    }
+    ++m_tickDepth;
+    tick(m_updateOrder, dt);
     --m_tickDepth;
-    if (m_tickDepth == 0)
-        sweep();
+    sweep();
+}
+
+void Scheduler::nestedUpdate(float dt) {
+    std::vector<Entry*> order;
+    snapshot(m_updates, order);
+    ++m_tickDepth;
+    tick(order, dt);
+    --m_tickDepth;
 }
 
 void Scheduler::snapshot(const std::vector<std::shared_ptr<Entry>>& list, std::vector<Entry*>& copy) {
@@ -247,18 +258,17 @@ void Scheduler::unscheduleAll() {
 }
 
 void Scheduler::pauseTarget(const void* target) {
-    if (m_paused.insert(target))
+    // Most targets that pause and resume are nodes without entries: they make no call to mark them.
+    if (m_paused.insert(target) && mayHaveEntries(target))
         markPaused(target, true);
 }
 
 void Scheduler::resumeTarget(const void* target) {
-    if (m_paused.erase(target))
+    if (m_paused.erase(target) && mayHaveEntries(target))
         markPaused(target, false);
 }
 
 void Scheduler::markPaused(const void* target, bool paused) {
-    if (!mayHaveEntries(target))
-        return;
     for (const std::shared_ptr<Entry>& entry : m_updates) {
         if (entry->target == target)
             entry->paused = paused;

@@ -68,6 +68,10 @@ private:
     struct Entry;
 
     std::shared_ptr<Entry> findTimer(const std::string& key, const void* target) const;
+    /// The updates of `order` and the timers, as one tick runs them.
+    void tick(const std::vector<Entry*>& order, float dt);
+    /// A tick inside a tick: it walks a list of the updates of its own.
+    void nestedUpdate(float dt);
     static void snapshot(const std::vector<std::shared_ptr<Entry>>& list, std::vector<Entry*>& copy);
     void retire(Entry& entry);
     void sweep();
