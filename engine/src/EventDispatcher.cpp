@@ -126,13 +126,9 @@ void EventDispatcher::forgetTarget(Node* node) {
     m_pausedNodes.erase(node);
 }
 
-void EventDispatcher::setListenersPaused(Node* node, bool recursive, bool paused) {
+void EventDispatcher::setSubtreePaused(Node* node, bool paused) {
     if (node == nullptr)
         return;
-    if (!recursive) {
-        setNodePaused(node, paused);
-        return;
-    }
     std::vector<Node*> nodes;
     collectSubtree(node, nodes);
     for (Node* n : nodes)

@@ -75,7 +75,14 @@ private:
     std::vector<RefPtr<EventListener>> orderedListeners(EventListener::Type type) const;
     void dispatchTouch(Phase phase, int touchId, const Point& location);
     void sweepRemoved();
-    void setListenersPaused(Node* node, bool recursive, bool paused);
+    /// One node straight away, as nodes pause and resume by the thousand; a subtree through the walk.
+    void setListenersPaused(Node* node, bool recursive, bool paused) {
+        if (recursive)
+            setSubtreePaused(node, paused);
+        else if (node != nullptr)
+            setNodePaused(node, paused);
+    }
+    void setSubtreePaused(Node* node, bool paused);
     void setNodePaused(Node* node, bool paused);
     // Key presses and releases go through the same listeners in the same order; only the handler differs.
     using KeyHandler = std::function<void(KeyCode, Event*)>;
