@@ -423,11 +423,11 @@ private:
     void claimCrossings();
     void claimFours();
     void claimThrees();
-    /// The claims' list of cells with the room the last one left it; the board holds none while a claim
-    /// runs, so that a claim started meanwhile would make its own. What the list holds is not read: every
-    /// claim sets it before each use.
-    std::vector<_jewel_sprite_info> takeClaimCells() { return std::move(m_claimCells); }
-    std::vector<_jewel_sprite_info> m_claimCells;
+    /// The list of cells the claims and the clearing work on, with the room the last one left it; the board
+    /// holds none while one runs, so that one started meanwhile would make its own. What the list holds is
+    /// not read: each sets it before every use.
+    std::vector<_jewel_sprite_info> takeCellList() { return std::move(m_cellList); }
+    std::vector<_jewel_sprite_info> m_cellList;
     /// Adds every piece of colour `colour` to the targets of a colour piece's lines.
     void collectColourTargets(int colour);
     /// The end of a colour piece swapped with a plain or area piece in `partnerCell`: the colour piece

@@ -191,7 +191,7 @@ void JewelMatrixOper::scanFiveElimit() {
 }
 
 void JewelMatrixOper::claimFives() {
-    CellList list = takeClaimCells();
+    CellList list = takeCellList();
     for (int tag = 0; tag < m_row * m_col; ++tag) {
         if (!m_lineCells[static_cast<std::size_t>(tag)])
             continue;
@@ -208,7 +208,7 @@ void JewelMatrixOper::claimFives() {
         if (count >= 5)
             addElimitGroup(list, kElimitColour);
     }
-    m_claimCells = std::move(list);
+    m_cellList = std::move(list);
 }
 
 void JewelMatrixOper::scanThreeAndThreeElimit() {
@@ -217,7 +217,7 @@ void JewelMatrixOper::scanThreeAndThreeElimit() {
 }
 
 void JewelMatrixOper::claimCrossings() {
-    CellList list = takeClaimCells();
+    CellList list = takeCellList();
     for (int tag = 0; tag < m_row * m_col; ++tag) {
         if (!m_lineCells[static_cast<std::size_t>(tag)])
             continue;
@@ -252,7 +252,7 @@ void JewelMatrixOper::claimCrossings() {
             }
         }
     }
-    m_claimCells = std::move(list);
+    m_cellList = std::move(list);
 }
 
 void JewelMatrixOper::scanFourElimit() {
@@ -261,7 +261,7 @@ void JewelMatrixOper::scanFourElimit() {
 }
 
 void JewelMatrixOper::claimFours() {
-    CellList list = takeClaimCells();
+    CellList list = takeCellList();
     for (int tag = 0; tag < m_row * m_col; ++tag) {
         if (!m_lineCells[static_cast<std::size_t>(tag)])
             continue;
@@ -278,7 +278,7 @@ void JewelMatrixOper::claimFours() {
         if (count == 4)
             addElimitGroup(list, getEliminateType(1, 4));
     }
-    m_claimCells = std::move(list);
+    m_cellList = std::move(list);
 }
 
 void JewelMatrixOper::scanThreeElimit() {
@@ -287,7 +287,7 @@ void JewelMatrixOper::scanThreeElimit() {
 }
 
 void JewelMatrixOper::claimThrees() {
-    CellList list = takeClaimCells();
+    CellList list = takeCellList();
     for (int tag = 0; tag < m_row * m_col; ++tag) {
         if (!m_lineCells[static_cast<std::size_t>(tag)])
             continue;
@@ -304,7 +304,7 @@ void JewelMatrixOper::claimThrees() {
         if (count == 3)
             addElimitGroup(list, kElimitThree);
     }
-    m_claimCells = std::move(list);
+    m_cellList = std::move(list);
 }
 
 // ---- clearing --------------------------------------------------------------------------------------------
@@ -327,9 +327,11 @@ int JewelMatrixOper::getMoveStatueInVector(const std::vector<_jewel_sprite_info>
 void JewelMatrixOper::deleteElimitJewelsInfoMap() {
     if (m_elimitJewelsInfoMap.empty())
         return;
+    CellList list = takeCellList();
     while (!m_elimitJewelsInfoMap.empty()) {
         const auto first = m_elimitJewelsInfoMap.begin();
-        const CellList list = first->first;
+        // A copy: the group leaves the map only once it is cleared.
+        list.assign(first->first.begin(), first->first.end());
         const int value = first->second;
         m_deleteCount = 0;
         int kind = 0;
@@ -365,6 +367,7 @@ void JewelMatrixOper::deleteElimitJewelsInfoMap() {
             *counter = addWithinLimit(*counter, m_deleteCount, kMaxElimitCount);
         m_elimitJewelsInfoMap.erase(list);
     }
+    m_cellList = std::move(list);
     afterRemoveAllAndFallDown();
 }
 

@@ -71,7 +71,9 @@ void PlayUI::setScore(int groupElimit, int count, int bonus, int kind, const eng
 }
 
 void PlayUI::floatScore(int points, int kind, const engine::Point& pos) {
-    const std::string digits = getFileSrcByJewelType(kind, "playui/score/%d.png");
+    // Made once: a score floats up for every group cleared.
+    static const std::string kDigitsFormat = "playui/score/%d.png";
+    const std::string digits = getFileSrcByJewelType(kind, kDigitsFormat);
     if (digits.empty()) {
         return;
     }
