@@ -46,20 +46,36 @@ namespace engine {
 /// One step of an action that ends.
 [[gnu::always_inline]] inline float stepFinite(FiniteTimeAction* action, float dt, double time);
 
-[[gnu::always_inline]] inline float Sequence::stepSequence(float dt, double time) {
+[[gnu::always_inline]] inline bool Sequence::stepWithinPart(float dt, double time, float& left) {
     // Most frames step a plain interval that started earlier and does not end in this frame: that case
     // is taken here, the rest by the loop. A sequence that is done has no started step.
     // The started step is never done (a step that ends stops being the started one), so only whether
     // it reaches its end in this frame needs looking at.
     ActionInterval* action = m_startedPlain;
-    if (action == nullptr)
-        return m_done ? dt : stepParts(dt);
-    return action->advance(time) ? endStartedPart(action) : 0.f;
+    if (action == nullptr) {
+        left = m_done ? dt : stepParts(dt);
+        return false;
+    }
+    if (!action->advance(time))
+        return true;
+    left = endStartedPart(action);
+    return false;
+}
+
+[[gnu::always_inline]] inline float Sequence::stepSequence(float dt, double time) {
+    float left = 0.f;
+    return stepWithinPart(dt, time, left) ? 0.f : left;
 }
 
 [[gnu::always_inline]] inline float RepeatForever::stepForever(float dt, double time) {
     ActionInterval* inner = m_inner.get();
-    const float left = stepFinite(inner, dt, time);
+    float left = 0.f;
+    if (inner->getStepKind() == StepKind::Sequence) {
+        if (static_cast<Sequence*>(inner)->stepWithinPart(dt, time, left))
+            return 0.f; // the round goes on
+    } else {
+        left = stepFinite(inner, dt, time);
+    }
     if (m_target == nullptr || !inner->isDone())
         return 0.f;
     return nextRounds(left);

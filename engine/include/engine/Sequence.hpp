@@ -28,6 +28,9 @@ public:
     float step(float dt) override;
     /// `step`, for the engine's own step paths, which call it directly (defined with them).
     inline float stepSequence(float dt, double time);
+    /// `stepSequence`, true when the frame stayed within the started plain step (which then used all
+    /// of it and goes on), else false with the time left in `left`.
+    inline bool stepWithinPart(float dt, double time, float& left);
     Sequence* clone() const override;
     /// The reversed steps in reverse order; null when a step has no reverse.
     Sequence* reverse() const override;
