@@ -8,12 +8,6 @@
 
 namespace engine {
 
-bool ActionInterval::initWithDuration(float duration) {
-    m_duration = std::max(0.f, duration);
-    m_seconds = m_duration;
-    return true;
-}
-
 float ActionInterval::step(float dt) {
     return stepPlain(dt, dt);
 }

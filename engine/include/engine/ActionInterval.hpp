@@ -30,7 +30,12 @@ public:
 
 protected:
     ActionInterval() { m_kind = StepKind::Interval; }
-    bool initWithDuration(float duration);
+    // Inline, as every interval made goes through it.
+    bool initWithDuration(float duration) {
+        m_duration = duration > 0.f ? duration : 0.f;
+        m_seconds = m_duration;
+        return true;
+    }
     double m_elapsed = 0.0; // the time stepped since the start; compounds go by their parts' own
     double m_seconds = 0.0; // the duration, as the double the frame's arithmetic takes it in
 
