@@ -101,7 +101,7 @@ bool JewelMatrixOper::formsLine(int tag) {
 std::vector<_jewel_sprite_info> JewelMatrixOper::cmpJewel(int tag, int& hCount, int& vCount) {
     // Room for the whole row and column through the cell at once, rather than growth step by step.
     CellList list;
-    list.reserve(static_cast<std::size_t>(m_row + m_col));
+    list.reserve(static_cast<std::size_t>(m_row) + static_cast<std::size_t>(m_col));
     list.push_back(cell(tag));
     cmpHorizon(list, tag, hCount);
     cmpVertical(list, tag, vCount);
